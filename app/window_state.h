@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "curves/point3.h"
+#include "curves/qv_curve.h"
+#include "curves/qv_curveList.h"
+
+// Three signed 32-bit pixel coordinates.
+struct PixelPoint3 {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t z = 0;
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+// Zoom factors of one zoom click: in, and out by the double nearest 2/3.
+constexpr double kZoomInFactor = 1.25;
+constexpr double kZoomOutFactor = 0.6666666666666666;
+
+// The main window's own record: the curve table, the view window and the screen mapping, the
+// pointer modes, the layer switches and the point Q. Every rule that changes it lives here, once,
+// with no user-interface code: the desktop window, the render tool and the tests all call these.
+//
+// The view window is derived from the current curve's default window [boxMin, boxMax], `zoom` and
+// `panOffset`: its centre is the default window's centre + panOffset, its half-extent
+// (boxMax - boxMin) / (2 zoom) per axis. World y grows upward on the screen.
+class WindowState {
+public:
+    WindowState();
+    ~WindowState();
+
+    WindowState(const WindowState&) = delete;
+    WindowState& operator=(const WindowState&) = delete;
+
+    // --- The curve table ---------------------------------------------------------------------
+    // Builds the built-in curve set (owned in curveSet) and copies its curve pointers into
+    // curveTable. Does not select a curve.
+    void loadCurves();
+    // Releases the table's storage and makes n empty entries (none when n <= 0). The curves
+    // themselves are not touched: the set owns them.
+    void resizeCurveTable(int n);
+    void clearCurveTable();
+    // The index of the first curve whose name equals `name` with letter case ignored, or -1.
+    int curveIndexByName(const char* name) const;
+    // Makes entry `index` current, switches zoom mode off, shows the curve's default window and
+    // copies its parameter range. An index outside the table leaves no current curve. Does not
+    // repaint.
+    void selectCurve(int index);
+
+    // --- The view ----------------------------------------------------------------------------
+    // Sets `zoom` and recomputes the view window; a factor of exactly 0 is ignored. Needs a
+    // current curve (without one only the field changes).
+    void setZoom(double factor);
+    // panOffset := (x, y, 0), then setZoom(zoom).
+    void setPanOffset(double x, double y);
+    // The screen rectangle and scale of a pass over a width x height drawing area (pixels).
+    void setScreen(int width, int height);
+    // The world x and y of pixel (X, Y) of the drawing area (origin top left, y downward), with the
+    // screen rectangle of the last pass and the view window in force now. An axis of zero pixels
+    // (no pass yet, or a collapsed drawing area) maps every pixel to viewMin on that axis instead
+    // of dividing by zero.
+    void pixelToWorld(int X, int Y, double& x, double& y) const;
+
+    // --- The pointer -------------------------------------------------------------------------
+    // The state changes of the pointer handlers. The caller repaints where the comment says so.
+    void toggleZoomMode();  // no repaint
+    void resetView();       // then repaint
+    // In zoom mode: zoom in (left), out (right) or not at all (middle), then centre the view on
+    // the world point under the pointer. Otherwise: start a drag and put Q under the pointer.
+    // Either way, then repaint.
+    void mouseDown(MouseButton button, int X, int Y);
+    // Moves Q with the pointer while a drag is under way outside zoom mode. Returns true when it
+    // did, and then the caller repaints; otherwise nothing changed.
+    bool mouseMove(int X, int Y);
+    void mouseUp();  // no repaint
+
+    // --- The record, in declaration order ----------------------------------------------------
+    qv_curve* currentCurve = nullptr;
+    std::unique_ptr<qv_curve*[]> curveTable;
+    std::int32_t curveCount = 0;
+    std::unique_ptr<qv_curveList> curveSet;
+    Point3 viewMin;
+    Point3 viewMax;
+    Point3 viewSize;
+    PixelPoint3 screenMin;
+    PixelPoint3 screenMax;
+    PixelPoint3 screenSize;
+    Point3 scale;
+    double tMin = 0.0;
+    double tMax = 0.0;
+    double tStep = 0.0;
+    double zoom = 0.0;
+    Point3 panOffset;
+    std::int32_t zoomMode = 0;
+    std::int32_t showCurve = 1;
+    std::int32_t showNormals = 1;
+    std::int32_t showTangents = 1;
+    std::int32_t showPedal = 0;
+    std::int32_t showInversePedal = 0;
+    std::int32_t showDoddle = 0;
+    std::int32_t showEvolute = 0;
+    std::int32_t showTangentEvolute = 0;
+    double tangentLength = 1.0;
+    double normalLength = 0.5;
+    Point3 pedalPoint;
+    std::int32_t dragging = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// A colour as red, green and blue, each 0..255.
+struct Rgb {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+
+    friend bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+    friend bool operator!=(Rgb a, Rgb b) { return !(a == b); }
+};
+
+// The drawing calls the plot pass makes, as the window system's canvas gives them. Pixel
+// coordinates are signed 32-bit, origin top left, y downward.
+//
+// - MoveTo moves the pen without drawing.
+// - LineTo draws from the pen position to (x, y) in the pen colour, without painting the end pixel
+//   (so a line to the pen's own position paints nothing), and leaves the pen at (x, y).
+// - Ellipse is inscribed in the box [left, right) x [top, bottom): outlined with the pen, filled
+//   with the brush.
+// - FillRect fills [left, right) x [top, bottom) with the brush.
+// The pen is always solid and one pixel wide.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    virtual void setPenColor(Rgb color) = 0;
+    virtual void setBrushColor(Rgb color) = 0;
+    virtual void FillRect(int left, int top, int right, int bottom) = 0;
+    virtual void MoveTo(int x, int y) = 0;
+    virtual void LineTo(int x, int y) = 0;
+    virtual void Ellipse(int left, int top, int right, int bottom) = 0;
+};

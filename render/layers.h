@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/window_state.h"
+#include "curves/qv_curve.h"
+#include "platform/canvas.h"
+
+// The work points of one pass: set to zero at its start and reused by every layer for every call
+// and result of their kind, so the curve operations' untouched z stays 0 throughout.
+struct WorkPoints {
+    Point3 sample;        // point(t)
+    Point3 direction;     // normal(t) or tangent(t) of a line family
+    Point3 pedalTangent;  // tangent(t) of the pedal
+    Point3 pedalFoot;     // the foot of a perpendicular from Q (pedal and doddle)
+};
+
+// What every layer of a pass reads: the window's view and range, the curve, the canvas, the pass's
+// break threshold and the work points.
+struct PlotPass {
+    const WindowState& window;
+    const qv_curve& curve;
+    Canvas& canvas;
+    std::int32_t breakThreshold;
+    WorkPoints& work;
+};
+
+// Pen colours of the layers.
+constexpr Rgb kNormalAheadColor = {240, 0, 0};
+constexpr Rgb kNormalBehindColor = {208, 0, 0};
+constexpr Rgb kTangentAheadColor = {0, 255, 255};
+constexpr Rgb kTangentBehindColor = {0, 255, 128};
+constexpr Rgb kCurveColor = {255, 255, 255};
+constexpr Rgb kPedalColor = {255, 255, 0};
+constexpr Rgb kInversePedalColor = {255, 204, 0};
+constexpr Rgb kEvoluteColor = {221, 255, 0};
+constexpr Rgb kTangentEvoluteColor = {255, 0, 255};
+constexpr Rgb kDoddleColor = {0, 255, 255};
+
+// The layers, in the order a pass draws them. Each sets its own pen colour and starts its own
+// sweep at tMin.
+void drawNormalLines(PlotPass& pass);
+void drawTangentLines(PlotPass& pass);
+void drawCurve(PlotPass& pass);
+void drawPedal(PlotPass& pass);
+void drawInversePedal(PlotPass& pass);
+void drawEvolute(PlotPass& pass);
+void drawTangentEvolute(PlotPass& pass);
+void drawDoddle(PlotPass& pass);
