@@ -36,19 +36,18 @@ const std::string k31(31, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CopyTextTest,
-    ::testing::Values(
-        CopyCase{"line break expands", "x = t\ny = 0", 127, "x = t\r\ny = 0"},
-        CopyCase{"exactly bound characters", k31, 31, k31},
-        CopyCase{"one more loses the last", k31 + "b", 31, k31},
-        CopyCase{"bound zero keeps only the terminator", "abc", 0, ""},
-        CopyCase{"negative bound keeps only the terminator", "abc", -5, ""},
-        CopyCase{"existing CR LF becomes CR CR LF", "a\r\nb", 31, "a\r\r\nb"},
-        CopyCase{"empty source", "", 31, ""},
-        CopyCase{"line break as the last two places", "abc\n", 5, "abc\r\n"},
-        // With one place left a line break cannot fit: the copy ends before it, never storing a
-        // carriage return without its line feed.
-        CopyCase{"line break with one place left", "abcd\nz", 5, "abcd"},
-        CopyCase{"leading line break with bound one", "\nz", 1, ""}),
+    ::testing::Values(CopyCase{"line break expands", "x = t\ny = 0", 127, "x = t\r\ny = 0"},
+                      CopyCase{"exactly bound characters", k31, 31, k31},
+                      CopyCase{"one more loses the last", k31 + "b", 31, k31},
+                      CopyCase{"bound zero keeps only the terminator", "abc", 0, ""},
+                      CopyCase{"negative bound keeps only the terminator", "abc", -5, ""},
+                      CopyCase{"existing CR LF becomes CR CR LF", "a\r\nb", 31, "a\r\r\nb"},
+                      CopyCase{"empty source", "", 31, ""},
+                      CopyCase{"line break as the last two places", "abc\n", 5, "abc\r\n"},
+                      // With one place left a line break cannot fit: the copy ends before it, never
+                      // storing a carriage return without its line feed.
+                      CopyCase{"line break with one place left", "abcd\nz", 5, "abcd"},
+                      CopyCase{"leading line break with bound one", "\nz", 1, ""}),
     [](const ::testing::TestParamInfo<CopyCase>& info) {
         std::string name = info.param.label;
         for (char& ch : name)

@@ -90,8 +90,8 @@ TEST_P(CurveContract, TangentIsTheUnitDerivativeAndNormalIsItTurnedClockwise)
         }
         const Point3 central = unitDifference(c, t - h, t + h);
         ASSERT_GT(dot(tg, central), 1.0 - kDirectionTolerance)
-            << "t = " << t << ": tangent (" << tg.x << ", " << tg.y << ") against ("
-            << central.x << ", " << central.y << ")";
+            << "t = " << t << ": tangent (" << tg.x << ", " << tg.y << ") against (" << central.x
+            << ", " << central.y << ")";
     }
     // Only a cusp or a pole may escape the check, never a stretch of the curve.
     EXPECT_LE(singular, 2);

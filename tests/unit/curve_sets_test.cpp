@@ -12,8 +12,7 @@ class CountedCurve : public qv_curve {
 public:
     explicit CountedCurve(int& destroyed)
         : destroyed_(destroyed)
-    {
-    }
+    {}
     ~CountedCurve() override { ++destroyed_; }
 
 private:

@@ -1,0 +1,198 @@
+#include "tform1.h"
+
+#include <QBitmap>
+#include <QIcon>
+#include <QPixmap>
+
+#include "help/unit2.h"
+#include "render/plot.h"
+
+namespace {
+
+// Heights of the drawing area and of the control strip under it when the window opens.
+constexpr int kDrawingAreaHeight = 455;
+constexpr int kControlStripHeight = 114;
+// Help window width at creation: the user widens it.
+constexpr int kHelpWindowWidth = 20;
+// The glyphs' background colour, shown as transparent.
+const QColor kGlyphBackground(192, 192, 192);
+
+QIcon glyph(const QString& resource)
+{
+    QPixmap pixmap(resource);
+    pixmap.setMask(pixmap.createMaskFromColor(kGlyphBackground));
+    return QIcon(pixmap);
+}
+
+MouseButton toMouseButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::Left;
+    }
+}
+
+// A curve text stores its line breaks as CR LF; each pair shows as one line break.
+QString memoText(const char* text)
+{
+    return QString::fromLatin1(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+// Inserts `item` where the list stays in alphabetical order, letter case ignored, after any equal
+// items: the combo box keeps itself sorted the way the window system's sorted list does.
+void addSorted(QComboBox* box, const QString& item)
+{
+    int at = 0;
+    while (at < box->count() && QString::compare(box->itemText(at), item, Qt::CaseInsensitive) <= 0)
+        ++at;
+    box->insertItem(at, item);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner)
+    : QWidget(owner)
+{
+    setupUi(this);
+    Splitter1->setSizes({kDrawingAreaHeight, kControlStripHeight});
+    SpeedButton1->setIcon(glyph(QStringLiteral(":/forms/zoom.xpm")));
+    SpeedButton2->setIcon(glyph(QStringLiteral(":/forms/reset.xpm")));
+
+    connect(PaintBox1, &PaintBox::paintRequested, this, &TForm1::PaintBox1Paint);
+    connect(PaintBox1, &PaintBox::mousePressed, this, &TForm1::PaintBox1MouseDown);
+    connect(PaintBox1, &PaintBox::mouseMoved, this, &TForm1::PaintBox1MouseMove);
+    connect(PaintBox1, &PaintBox::mouseReleased, this, &TForm1::PaintBox1MouseUp);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
+    for (QCheckBox* box : {CheckBox3, CheckBox4, CheckBox8, CheckBox5, CheckBox6, CheckBox7})
+        connect(box, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+    // `activated` comes once per choice from the list, also when the chosen item is already the
+    // current one, and never for typing in the edit field or for changes made by the program.
+    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+
+    // The record's initialisers have given the fields their starting values: no curve, no table,
+    // no set, the first three layer switches on, the line lengths, no drag.
+    loadCurveSet();
+}
+
+void TForm1::PaintBox1Paint()
+{
+    repaintPlot();
+}
+
+void TForm1::CheckBox1Click()
+{
+    repaintPlot();
+}
+
+void TForm1::CheckBox2Click()
+{
+    repaintPlot();
+}
+
+void TForm1::CheckBox3Click()
+{
+    repaintPlot();
+}
+
+void TForm1::SpeedButton1Click()
+{
+    toggleZoomMode();
+}
+
+void TForm1::PaintBox1MouseDown(Qt::MouseButton button, int X, int Y)
+{
+    mouseDown(toMouseButton(button), X, Y);
+    repaintPlot();
+}
+
+void TForm1::SpeedButton2Click()
+{
+    resetView();
+    repaintPlot();
+}
+
+void TForm1::PaintBox1MouseMove(int X, int Y)
+{
+    if (mouseMove(X, Y))
+        repaintPlot();
+}
+
+void TForm1::PaintBox1MouseUp(Qt::MouseButton, int, int)
+{
+    mouseUp();
+}
+
+void TForm1::ComboBox1Change()
+{
+    const int index = ComboBox1->currentIndex();
+    if (index < 0)
+        return;
+    const QByteArray name = ComboBox1->itemText(index).toLatin1();
+    selectCurveByName(name.constData());
+}
+
+void TForm1::Button1Click()
+{
+    if (helpWindow_ == nullptr) {
+        helpWindow_ = new TForm2(this);
+        helpWindow_->resize(kHelpWindowWidth, helpWindow_->height());
+    }
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
+}
+
+void TForm1::loadCurveSet()
+{
+    loadCurves();
+    ComboBox1->clear();
+    for (int i = 0; i < curveCount; ++i)
+        addSorted(ComboBox1, QString::fromLatin1(curveTable[i]->name));
+    // The list selects its first item when filled from empty; the window system's list selects
+    // nothing and leaves its edit field empty.
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->clearEditText();
+    if (curveCount > 0)
+        selectCurveByName(curveTable[0]->name);
+}
+
+void TForm1::selectCurveByName(const char* name)
+{
+    const int found = curveIndexByName(name);
+    if (found != -1)
+        selectCurve(found);
+    repaintPlot();
+}
+
+void TForm1::selectCurve(int index)
+{
+    WindowState::selectCurve(index);
+    if (currentCurve == nullptr)
+        return;
+    Memo1->setPlainText(memoText(currentCurve->formula));
+    Memo2->setPlainText(memoText(currentCurve->description));
+}
+
+void TForm1::repaintPlot()
+{
+    LayerSwitches boxes;
+    boxes.curve = CheckBox1->isChecked();
+    boxes.normals = CheckBox2->isChecked();
+    boxes.tangents = CheckBox3->isChecked();
+    boxes.pedal = CheckBox4->isChecked();
+    boxes.inversePedal = CheckBox8->isChecked();
+    boxes.doddle = CheckBox5->isChecked();
+    boxes.evolute = CheckBox6->isChecked();
+    boxes.tangentEvolute = CheckBox7->isChecked();
+    ::repaintPlot(*this, PaintBox1->drawingArea(), boxes);
+    PaintBox1->update();
+    ++repaintCount;
+}
