@@ -195,40 +195,50 @@ void RasterCanvas::LineTo(int x, int y)
     const std::int64_t minorSize = xMajor ? height_ : width_;
 
     // The steps i in [first, last] whose pixel is inside the buffer. Both coordinates are
-    // monotone in i, so each one's visible steps form a range found by exact division.
+    // monotone in i, so each one's visible steps form a range found by exact division. A line
+    // whose two ends lie inside needs none of it: that is the common case, and the 128-bit
+    // divisions would otherwise dominate the cost of a short segment.
     Int128 first = 0;
     Int128 last = n - 1;
-    auto keepSteps = [&](Int128 lo, Int128 hi) {
-        first = std::max(first, lo);
-        last = std::min(last, hi);
-    };
-    if (majorSign > 0) {
-        keepSteps(-majorStart, majorSize - 1 - majorStart);
-    } else {
-        keepSteps(majorStart - (majorSize - 1), majorStart);
-    }
-    // Minor offset q(i) = floor((2im + n) / 2n) must lie in [qLo, qHi].
-    const Int128 qLo = minorSign > 0 ? -minorStart : minorStart - (minorSize - 1);
-    const Int128 qHi = minorSign > 0 ? minorSize - 1 - minorStart : minorStart;
-    if (m == 0) {
-        if (qLo > 0 || qHi < 0) {
+    const bool inside = fromX >= 0 && fromX < width_ && fromY >= 0 && fromY < height_ && x >= 0 &&
+                        x < width_ && y >= 0 && y < height_;
+    if (!inside) {
+        auto keepSteps = [&](Int128 lo, Int128 hi) {
+            first = std::max(first, lo);
+            last = std::min(last, hi);
+        };
+        if (majorSign > 0) {
+            keepSteps(-majorStart, majorSize - 1 - majorStart);
+        } else {
+            keepSteps(majorStart - (majorSize - 1), majorStart);
+        }
+        // Minor offset q(i) = floor((2im + n) / 2n) must lie in [qLo, qHi].
+        const Int128 qLo = minorSign > 0 ? -minorStart : minorStart - (minorSize - 1);
+        const Int128 qHi = minorSign > 0 ? minorSize - 1 - minorStart : minorStart;
+        if (m == 0) {
+            if (qLo > 0 || qHi < 0) {
+                return;
+            }
+        } else {
+            // q(i) >= qLo  <=>  2im >= 2n qLo - n;   q(i) <= qHi  <=>  2im <= 2n qHi + n - 1.
+            keepSteps(ceilDiv(2 * n * qLo - n, 2 * m), floorDiv(2 * n * qHi + n - 1, 2 * m));
+        }
+        if (first > last) {
             return;
         }
-    } else {
-        // q(i) >= qLo  <=>  2im >= 2n qLo - n;   q(i) <= qHi  <=>  2im <= 2n qHi + n - 1.
-        keepSteps(ceilDiv(2 * n * qLo - n, 2 * m), floorDiv(2 * n * qHi + n - 1, 2 * m));
-    }
-    if (first > last) {
-        return;
     }
 
     // Start the incremental walk at the first visible step: the error term is the remainder of
     // the closed form's division there, so the walk reproduces the closed form exactly.
     const std::int64_t twoN = 2 * n;
     const std::int64_t twoM = 2 * m;
-    const Int128 numerator = 2 * first * m + n;
-    std::int64_t error = static_cast<std::int64_t>(numerator % twoN);
-    const auto minorOffset = static_cast<std::int64_t>(numerator / twoN);
+    std::int64_t error = n;  // the remainder at step 0, where the minor offset is 0
+    std::int64_t minorOffset = 0;
+    if (first != 0) {
+        const Int128 numerator = 2 * first * m + n;
+        error = static_cast<std::int64_t>(numerator % twoN);
+        minorOffset = static_cast<std::int64_t>(numerator / twoN);
+    }
     const std::int64_t major = majorStart + majorSign * static_cast<std::int64_t>(first);
     const std::int64_t minor = minorStart + minorSign * minorOffset;
     const std::int64_t px = xMajor ? major : minor;

@@ -1,0 +1,103 @@
+// The cost of one full repaint against a bare fill of the same buffer.
+//
+//   build/bench/plot_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+//
+// Compare the medians: at 1920x1080 a repaint with every layer on should cost at most twice the
+// bare fill, and zooming in 10000 times should not make it dearer, because lines are clipped
+// before they are walked.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <utility>
+
+#include "app/window_state.h"
+#include "platform/raster_canvas.h"
+#include "render/plot.h"
+
+namespace {
+
+struct Size {
+    int width;
+    int height;
+};
+
+constexpr Size kSizes[] = {{475, 455}, {1920, 1080}};
+const char* const kCurves[] = {"Circle", "Cardiod", "Spiral 1", "Wacky 1"};
+
+void bareFill(benchmark::State& state, Size size)
+{
+    RasterCanvas canvas(size.width, size.height);
+    canvas.setBrushColor(kBackgroundGray);
+    for (auto _ : state) {
+        canvas.FillRect(0, 0, size.width, size.height);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+}
+
+void fullRepaint(benchmark::State& state, const char* curve, Size size, double zoom)
+{
+    WindowState window;
+    window.loadCurves();
+    window.selectCurve(window.curveIndexByName(curve));
+    window.setZoom(zoom);
+    window.pedalPoint = {0.5, 0.5, 0.0};
+    const LayerSwitches all{true, true, true, true, true, true, true, true};
+    RasterCanvas canvas(size.width, size.height);
+    const DrawingArea area{&canvas, size.width, size.height};
+    for (auto _ : state) {
+        repaintPlot(window, area, all);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+}
+
+// One layer alone on the largest size, to see where a repaint's time goes.
+void singleLayer(benchmark::State& state, bool LayerSwitches::*layer)
+{
+    WindowState window;
+    window.loadCurves();
+    window.selectCurve(window.curveIndexByName("Circle"));
+    window.pedalPoint = {0.5, 0.5, 0.0};
+    LayerSwitches only{false, false, false, false, false, false, false, false};
+    only.*layer = true;
+    RasterCanvas canvas(1920, 1080);
+    const DrawingArea area{&canvas, 1920, 1080};
+    for (auto _ : state) {
+        repaintPlot(window, area, only);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+}
+
+const bool registered = [] {
+    const std::pair<const char*, bool LayerSwitches::*> layers[] = {
+        {"normals", &LayerSwitches::normals},
+        {"tangents", &LayerSwitches::tangents},
+        {"curve", &LayerSwitches::curve},
+        {"pedal", &LayerSwitches::pedal},
+        {"inverse-pedal", &LayerSwitches::inversePedal},
+        {"evolute", &LayerSwitches::evolute},
+        {"tangent-evolute", &LayerSwitches::tangentEvolute},
+        {"doddle", &LayerSwitches::doddle},
+    };
+    for (const auto& [name, layer] : layers)
+        benchmark::RegisterBenchmark((std::string("Layer/Circle/1920x1080/") + name).c_str(),
+                                     singleLayer, layer)
+            ->Unit(benchmark::kMicrosecond);
+    for (const Size& size : kSizes) {
+        const std::string dims = std::to_string(size.width) + "x" + std::to_string(size.height);
+        benchmark::RegisterBenchmark(("BareFill/" + dims).c_str(), bareFill, size)
+            ->Unit(benchmark::kMicrosecond);
+        for (const char* curve : kCurves) {
+            for (double zoom : {1.0, 10000.0}) {
+                const std::string name = "FullRepaint/" + std::string(curve) + "/" + dims +
+                                         "/zoom:" + std::to_string(static_cast<int>(zoom));
+                benchmark::RegisterBenchmark(name.c_str(), fullRepaint, curve, size, zoom)
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
