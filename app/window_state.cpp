@@ -1,6 +1,7 @@
 #include "window_state.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "curves/qv_curveList1.h"
 
@@ -75,32 +76,61 @@ void WindowState::selectCurve(int index)
     tStep = currentCurve->tStep;
 }
 
+namespace {
+
+bool isFinite(const Point3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+}  // namespace
+
+bool WindowState::recomputeView(double newZoom, const Point3& newPan)
+{
+    // The order of these steps fixes the rounding of every stored figure: keep it.
+    Point3 low = currentCurve->boxMin;
+    Point3 high = currentCurve->boxMax;
+    Point3 size = {high.x - low.x, high.y - low.y, high.z - low.z};
+    Point3 centre = {(high.x + low.x) * 0.5, (high.y + low.y) * 0.5, (high.z + low.z) * 0.5};
+    const double divisor = newZoom * 2.0;
+    const Point3 half = {size.x / divisor, size.y / divisor, size.z / divisor};
+    centre = {newPan.x + centre.x, newPan.y + centre.y, newPan.z + centre.z};
+    low = {centre.x - half.x, centre.y - half.y, centre.z - half.z};
+    high = {half.x + centre.x, half.y + centre.y, half.z + centre.z};
+    size = {high.x - low.x, high.y - low.y, high.z - low.z};
+
+    // Hundreds of zoom-out clicks, or a pan to the end of the double range, would make the window
+    // overflow; a window that is not finite could never be mapped back from a pixel, and the next
+    // zoom click would pan to not-a-number. Such a request is ignored, like a zoom of 0.
+    if (!isFinite(low) || !isFinite(high) || !isFinite(size))
+        return false;
+    zoom = newZoom;
+    panOffset = newPan;
+    viewMin = low;
+    viewMax = high;
+    viewSize = size;
+    return true;
+}
+
 void WindowState::setZoom(double factor)
 {
     if (factor == 0.0)
         return;
-    zoom = factor;
-    if (currentCurve == nullptr)
+    if (currentCurve == nullptr) {
+        zoom = factor;
         return;
-
-    // The order of these steps fixes the rounding of every stored figure: keep it.
-    viewMin = currentCurve->boxMin;
-    viewMax = currentCurve->boxMax;
-    viewSize = {viewMax.x - viewMin.x, viewMax.y - viewMin.y, viewMax.z - viewMin.z};
-    Point3 centre = {(viewMax.x + viewMin.x) * 0.5, (viewMax.y + viewMin.y) * 0.5,
-                     (viewMax.z + viewMin.z) * 0.5};
-    const double divisor = zoom * 2.0;
-    const Point3 half = {viewSize.x / divisor, viewSize.y / divisor, viewSize.z / divisor};
-    centre = {panOffset.x + centre.x, panOffset.y + centre.y, panOffset.z + centre.z};
-    viewMin = {centre.x - half.x, centre.y - half.y, centre.z - half.z};
-    viewMax = {half.x + centre.x, half.y + centre.y, half.z + centre.z};
-    viewSize = {viewMax.x - viewMin.x, viewMax.y - viewMin.y, viewMax.z - viewMin.z};
+    }
+    recomputeView(factor, panOffset);
 }
 
 void WindowState::setPanOffset(double x, double y)
 {
-    panOffset = {x, y, 0.0};
-    setZoom(zoom);
+    const Point3 pan = {x, y, 0.0};
+    if (currentCurve == nullptr || zoom == 0.0) {
+        panOffset = pan;
+        return;
+    }
+    recomputeView(zoom, pan);
 }
 
 void WindowState::setScreen(int width, int height)
@@ -140,9 +170,9 @@ void WindowState::resetView()
 
 void WindowState::mouseDown(MouseButton button, int X, int Y)
 {
-    double x = 0.0;
-    double y = 0.0;
     if (zoomMode == 1) {
+        double x = 0.0;
+        double y = 0.0;
         if (button == MouseButton::Left)
             setZoom(zoom * kZoomInFactor);
         else if (button == MouseButton::Right)
@@ -151,9 +181,7 @@ void WindowState::mouseDown(MouseButton button, int X, int Y)
         setPanOffset(x, y);
     } else {
         dragging = 1;
-        pixelToWorld(X, Y, x, y);
-        pedalPoint.x = x;
-        pedalPoint.y = y;
+        moveQ(X, Y);
     }
 }
 
@@ -161,8 +189,21 @@ bool WindowState::mouseMove(int X, int Y)
 {
     if (zoomMode == 1 || dragging == 0)
         return false;
-    pixelToWorld(X, Y, pedalPoint.x, pedalPoint.y);
+    moveQ(X, Y);
     return true;
+}
+
+void WindowState::moveQ(int X, int Y)
+{
+    double x = 0.0;
+    double y = 0.0;
+    pixelToWorld(X, Y, x, y);
+    // A pointer far outside a window zoomed out to the end of the double range maps beyond it;
+    // Q stays where it was rather than becoming infinite.
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    pedalPoint.x = x;
+    pedalPoint.y = y;
 }
 
 void WindowState::mouseUp()

@@ -51,10 +51,12 @@ public:
     void selectCurve(int index);
 
     // --- The view ----------------------------------------------------------------------------
-    // Sets `zoom` and recomputes the view window; a factor of exactly 0 is ignored. Needs a
-    // current curve (without one only the field changes).
+    // Sets `zoom` and recomputes the view window. A factor of exactly 0 is ignored, and so is one
+    // whose window would not be finite (zoomed out past the double range). Needs a current curve
+    // (without one only the field changes).
     void setZoom(double factor);
-    // panOffset := (x, y, 0), then setZoom(zoom).
+    // panOffset := (x, y, 0), then the view is recomputed with the current zoom; ignored when that
+    // window would not be finite. Before the first curve selection only the field changes.
     void setPanOffset(double x, double y);
     // The screen rectangle and scale of a pass over a width x height drawing area (pixels).
     void setScreen(int width, int height);
@@ -107,4 +109,11 @@ public:
     double normalLength = 0.5;
     Point3 pedalPoint;
     std::int32_t dragging = 0;
+
+private:
+    // Derives the view window from the current curve's default window, `newZoom` and `newPan`, and
+    // commits all of them when the window is finite. Returns whether it did.
+    bool recomputeView(double newZoom, const Point3& newPan);
+    // Q := the world point under pixel (X, Y), when that point is finite.
+    void moveQ(int X, int Y);
 };

@@ -298,6 +298,62 @@ TEST_F(WindowStateTest, ZoomModeTogglesAndResetRestoresTheDefaultWindow)
     expectPoint(w.pedalPoint, {2, 2, 0});
 }
 
+bool finite(const Point3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+TEST_F(WindowStateTest, HundredsOfZoomClicksKeepTheWindowFiniteAndResetRestoresIt)
+{
+    for (MouseButton button : {MouseButton::Right, MouseButton::Left}) {
+        SCOPED_TRACE(static_cast<int>(button));
+        w.resetView();
+        w.setScreen(600, 600);
+        w.toggleZoomMode();
+        // Off centre, so every click also pans.
+        for (int i = 0; i < 4000; ++i) {
+            w.mouseDown(button, 450 + i % 7, 150 - i % 5);
+            ASSERT_TRUE(finite(w.viewMin) && finite(w.viewMax) && finite(w.viewSize)) << i;
+            ASSERT_TRUE(finite(w.panOffset)) << i;
+            ASSERT_GT(w.zoom, 0.0) << i;
+        }
+        w.toggleZoomMode();
+        // A drag far outside the area of a window zoomed out as far as it goes leaves Q finite.
+        w.mouseDown(MouseButton::Left, INT32_MAX, INT32_MIN);
+        w.mouseMove(INT32_MIN, INT32_MAX);
+        EXPECT_TRUE(finite(w.pedalPoint));
+
+        w.resetView();
+        expectPoint(w.viewMin, {-3, -3, -1});
+        expectPoint(w.viewMax, {3, 3, 1});
+    }
+}
+
+TEST_F(WindowStateTest, RequestsWhoseWindowWouldOverflowAreIgnored)
+{
+    const struct {
+        double zoom, panX, panY;
+    } requests[] = {{1e-308, 0, 0}, {1, 1.7e308, 0}, {1, 0, -1.7e308}, {1, NAN, 0}, {NAN, 0, 0}};
+    for (const auto& r : requests) {
+        w.resetView();
+        w.setZoom(2);
+        w.setPanOffset(0.5, 0.25);
+        const WindowSnapshot before(w);
+        w.setZoom(r.zoom);
+        w.setPanOffset(r.panX, r.panY);
+        const bool zoomAccepted = std::isfinite(r.zoom) && r.zoom > 1e-300;
+        if (!zoomAccepted) {
+            EXPECT_EQ(w.zoom, 2.0);
+        }
+        EXPECT_TRUE(finite(w.viewMin) && finite(w.viewMax) && finite(w.viewSize));
+        EXPECT_TRUE(finite(w.panOffset));
+        if (!zoomAccepted &&
+            !(std::isfinite(r.panX) && std::fabs(r.panX) < 1e300 && std::fabs(r.panY) < 1e300)) {
+            EXPECT_TRUE(WindowSnapshot(w) == before);
+        }
+    }
+}
+
 TEST(WindowStateOwnership, TableBorrowsTheSetsCurves)
 {
     WindowState w;

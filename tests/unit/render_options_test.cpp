@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/window_state.h"
+#include "tools/vorbel-render/render_options.h"
+
+namespace {
+
+const WindowState& loadedWindow()
+{
+    static WindowState window;
+    static const bool loaded = (window.loadCurves(), true);
+    (void)loaded;
+    return window;
+}
+
+int indexOf(const char* exactName)
+{
+    const WindowState& window = loadedWindow();
+    for (int i = 0; i < window.curveCount; ++i) {
+        if (std::strcmp(window.curveTable[i]->name, exactName) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void expectSameOptions(const RenderOptions& actual, const RenderOptions& expected)
+{
+    EXPECT_EQ(actual.curveIndex, expected.curveIndex);
+    EXPECT_EQ(actual.width, expected.width);
+    EXPECT_EQ(actual.height, expected.height);
+    EXPECT_EQ(actual.layers.curve, expected.layers.curve);
+    EXPECT_EQ(actual.layers.normals, expected.layers.normals);
+    EXPECT_EQ(actual.layers.tangents, expected.layers.tangents);
+    EXPECT_EQ(actual.layers.pedal, expected.layers.pedal);
+    EXPECT_EQ(actual.layers.inversePedal, expected.layers.inversePedal);
+    EXPECT_EQ(actual.layers.doddle, expected.layers.doddle);
+    EXPECT_EQ(actual.layers.evolute, expected.layers.evolute);
+    EXPECT_EQ(actual.layers.tangentEvolute, expected.layers.tangentEvolute);
+    // Bit for bit: -0.0 must stay -0.0 and every digit must count.
+    EXPECT_TRUE(sameBits(actual.qX, expected.qX)) << actual.qX << " vs " << expected.qX;
+    EXPECT_TRUE(sameBits(actual.qY, expected.qY)) << actual.qY << " vs " << expected.qY;
+    EXPECT_TRUE(sameBits(actual.zoom, expected.zoom)) << actual.zoom << " vs " << expected.zoom;
+    EXPECT_TRUE(sameBits(actual.panX, expected.panX)) << actual.panX << " vs " << expected.panX;
+    EXPECT_TRUE(sameBits(actual.panY, expected.panY)) << actual.panY << " vs " << expected.panY;
+    EXPECT_EQ(actual.tracePath, expected.tracePath);
+    EXPECT_EQ(actual.pngPath, expected.pngPath);
+    EXPECT_EQ(actual.svgPath, expected.svgPath);
+    EXPECT_EQ(actual.listCurves, expected.listCurves);
+    EXPECT_EQ(actual.help, expected.help);
+}
+
+LayerSwitches onlyLayers(std::initializer_list<bool LayerSwitches::*> on)
+{
+    LayerSwitches layers;
+    layers.curve = false;
+    for (bool LayerSwitches::*field : on)
+        layers.*field = true;
+    return layers;
+}
+
+std::string joined(const std::vector<std::string>& args)
+{
+    std::string out;
+    for (const std::string& arg : args)
+        out += "[" + arg + "] ";
+    return out;
+}
+
+struct Accepted {
+    std::vector<std::string> args;
+    std::function<void(RenderOptions&)> expect;  // changes from the defaults with --trace -
+};
+
+TEST(RenderOptions, AcceptedFormsGiveTheirExactValues)
+{
+    const std::vector<Accepted> cases = {
+        {{}, [](RenderOptions&) {}},
+        // Curves: letter case ignored, both option forms.
+        {{"--curve", "circle"}, [](RenderOptions& o) { o.curveIndex = indexOf("Circle"); }},
+        {{"--curve", "CARDIOD"}, [](RenderOptions& o) { o.curveIndex = indexOf("Cardiod"); }},
+        {{"--curve=fermat's spiral (2)"},
+         [](RenderOptions& o) { o.curveIndex = indexOf("Fermat's Spiral (2)"); }},
+        {{"--curve", "Fermat's Spiral"},
+         [](RenderOptions& o) { o.curveIndex = indexOf("Fermat's Spiral"); }},
+        // Sizes: zero is fine for a trace, leading zeros are plain decimal, the limit is inclusive.
+        {{"--size", "0x0"},
+         [](RenderOptions& o) {
+             o.width = 0;
+             o.height = 0;
+         }},
+        {{"--size=0010x7"},
+         [](RenderOptions& o) {
+             o.width = 10;
+             o.height = 7;
+         }},
+        {{"--size", "16384x16384"},
+         [](RenderOptions& o) {
+             o.width = 16384;
+             o.height = 16384;
+         }},
+        {{"--size", "268435456x1"},
+         [](RenderOptions& o) {
+             o.width = 268435456;
+             o.height = 1;
+         }},
+        {{"--size", "0x268435456"},
+         [](RenderOptions& o) {
+             o.width = 0;
+             o.height = 268435456;
+         }},
+        // Layers: a set in any order, repeats harmless, none and all alone.
+        {{"--layers", "none"}, [](RenderOptions& o) { o.layers = onlyLayers({}); }},
+        {{"--layers", "all"},
+         [](RenderOptions& o) {
+             o.layers = onlyLayers({&LayerSwitches::curve, &LayerSwitches::normals,
+                                    &LayerSwitches::tangents, &LayerSwitches::pedal,
+                                    &LayerSwitches::inversePedal, &LayerSwitches::doddle,
+                                    &LayerSwitches::evolute, &LayerSwitches::tangentEvolute});
+         }},
+        {{"--layers", "doddle,pedal,doddle"},
+         [](RenderOptions& o) {
+             o.layers = onlyLayers({&LayerSwitches::doddle, &LayerSwitches::pedal});
+         }},
+        {{"--layers", "normals"},
+         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::normals}); }},
+        {{"--layers", "tangents"},
+         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::tangents}); }},
+        {{"--layers", "curve"},
+         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::curve}); }},
+        {{"--layers", "inverse-pedal"},
+         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::inversePedal}); }},
+        {{"--layers", "evolute"},
+         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::evolute}); }},
+        {{"--layers", "tangent-evolute"},
+         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::tangentEvolute}); }},
+        // Numbers: signs, exponents, 17 significant digits, subnormals, negative zero; a value
+        // after the option may start with '-'.
+        {{"--q", "-1,0.5"},
+         [](RenderOptions& o) {
+             o.qX = -1.0;
+             o.qY = 0.5;
+         }},
+        {{"--q=1.5e-3,-2E2"},
+         [](RenderOptions& o) {
+             o.qX = 1.5e-3;
+             o.qY = -200.0;
+         }},
+        {{"--q", "0.10000000000000001,2.2250738585072014e-308"},
+         [](RenderOptions& o) {
+             o.qX = 0.1;
+             o.qY = DBL_MIN;
+         }},
+        {{"--q", "4.9406564584124654e-324,-0"},
+         [](RenderOptions& o) {
+             o.qX = 4.9406564584124654e-324;
+             o.qY = -0.0;
+         }},
+        {{"--q", "1.,.5"},
+         [](RenderOptions& o) {
+             o.qX = 1.0;
+             o.qY = 0.5;
+         }},
+        {{"--zoom", "2.5"}, [](RenderOptions& o) { o.zoom = 2.5; }},
+        {{"--zoom", "1e-300"}, [](RenderOptions& o) { o.zoom = 1e-300; }},
+        {{"--zoom", "1.7976931348623157e308"}, [](RenderOptions& o) { o.zoom = DBL_MAX; }},
+        {{"--pan", "-3,0.30000000000000004"},
+         [](RenderOptions& o) {
+             o.panX = -3.0;
+             o.panY = 0.1 + 0.2;
+         }},
+        // Outputs and actions; the trace path given here replaces the default "-".
+        {{"--png", "a.png", "--svg", "dir/b.svg"},
+         [](RenderOptions& o) {
+             o.pngPath = "a.png";
+             o.svgPath = "dir/b.svg";
+         }},
+        {{"--svg", "-", "--trace", "t.txt"},
+         [](RenderOptions& o) {
+             o.svgPath = "-";
+             o.tracePath = "t.txt";
+         }},
+        {{"--list-curves", "--trace", "t.txt"},
+         [](RenderOptions& o) {
+             o.listCurves = true;
+             o.tracePath = "t.txt";
+         }},
+        {{"--help", "--trace", "-"}, [](RenderOptions& o) { o.help = true; }},
+    };
+
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        std::vector<std::string> args = c.args;
+        const bool hasTrace = [&] {
+            for (const std::string& a : args) {
+                if (a == "--trace")
+                    return true;
+            }
+            return false;
+        }();
+        if (!hasTrace) {
+            args.push_back("--trace");
+            args.push_back("-");
+        }
+        RenderOptions expected;
+        expected.curveIndex = indexOf("Circle");
+        expected.tracePath = "-";
+        c.expect(expected);
+
+        const RenderOptionsResult result = parseRenderOptions(args, loadedWindow());
+        ASSERT_TRUE(result.ok()) << result.error;
+        expectSameOptions(result.options, expected);
+    }
+}
+
+TEST(RenderOptions, NumbersPrintedWithSeventeenDigitsReadBackExactly)
+{
+    const double values[] = {1.0 / 3.0, -2.0 / 3.0, 0.1, 1e-310, 6.02214076e23, -DBL_MAX, DBL_MIN};
+    for (const double value : values) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g,%.17g", value, -value);
+        SCOPED_TRACE(text);
+        const RenderOptionsResult result =
+            parseRenderOptions({"--pan", text, "--trace", "-"}, loadedWindow());
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_TRUE(sameBits(result.options.panX, value));
+        EXPECT_TRUE(sameBits(result.options.panY, -value));
+    }
+}
+
+TEST(RenderOptions, ActionsAloneNeedNoOutput)
+{
+    for (const char* action : {"--help", "--list-curves"}) {
+        const RenderOptionsResult result = parseRenderOptions({action}, loadedWindow());
+        EXPECT_TRUE(result.ok()) << action << ": " << result.error;
+    }
+}
+
+struct Refused {
+    std::vector<std::string> args;
+    const char* reasonPart;  // a piece of the message that names the fault
+};
+
+TEST(RenderOptions, EveryRefusalIsOneLineNamingTheFault)
+{
+    const std::vector<Refused> cases = {
+        // The command line's shape.
+        {{}, "nothing to do"},
+        {{"--curve", "Circle", "--zoom", "2"}, "nothing to do"},
+        {{"--bogus", "--trace", "-"}, "unknown option \"--bogus\""},
+        {{"-h"}, "unexpected argument \"-h\""},
+        {{"--trace", "-", "extra"}, "unexpected argument \"extra\""},
+        {{"--trace", "-", "--zoom"}, "--zoom needs a value"},
+        {{"--help=yes"}, "--help takes no value"},
+        {{"--zoom", "1", "--zoom", "2", "--trace", "-"}, "--zoom given more than once"},
+        {{"--trace", "a", "--trace=b"}, "--trace given more than once"},
+        {{"--list-curves", "--list-curves"}, "--list-curves given more than once"},
+        {{"--bad\noption"}, "unknown option \"--bad\\x0aoption\""},
+        // Curves.
+        {{"--curve", "Circl", "--trace", "-"},
+         "unknown curve \"Circl\" (the curves: Circle, Line,"},
+        {{"--curve", "", "--trace", "-"}, "unknown curve \"\""},
+        {{"--curve", " Circle", "--trace", "-"}, "unknown curve \" Circle\""},
+        // Sizes: malformed, negative, too large, too small for a picture.
+        {{"--size", "10x", "--trace", "-"}, "expected WxH"},
+        {{"--size", "x10", "--trace", "-"}, "expected WxH"},
+        {{"--size", "10x10x", "--trace", "-"}, "expected WxH"},
+        {{"--size", "1e3x5", "--trace", "-"}, "expected WxH"},
+        {{"--size", "+5x5", "--trace", "-"}, "expected WxH"},
+        {{"--size", "10X10", "--trace", "-"}, "expected WxH"},
+        {{"--size", "10x10 ", "--trace", "-"}, "expected WxH"},
+        {{"--size", "10", "--trace", "-"}, "expected WxH"},
+        {{"--size", "", "--trace", "-"}, "expected WxH"},
+        {{"--size", "-5x5", "--trace", "-"}, "negative"},
+        {{"--size", "5x-5", "--trace", "-"}, "negative"},
+        {{"--size", "268435457x1", "--trace", "-"}, "too large: at most 268435456 pixels"},
+        {{"--size", "0x268435457", "--trace", "-"}, "too large"},
+        {{"--size", "16385x16384", "--trace", "-"}, "too large"},
+        {{"--size", "99999999999999999999999x1", "--trace", "-"}, "too large"},
+        {{"--size", "0x5", "--png", "a.png"}, "needs at least 1x1 pixels, got 0x5"},
+        {{"--size", "5x0", "--svg", "-"}, "needs at least 1x1 pixels, got 5x0"},
+        // Layers.
+        {{"--layers", "", "--trace", "-"}, "--layers: empty list"},
+        {{"--layers", "curve,", "--trace", "-"}, "empty item"},
+        {{"--layers", ",curve", "--trace", "-"}, "empty item"},
+        {{"--layers", "curve,,pedal", "--trace", "-"}, "empty item"},
+        {{"--layers", "Curve", "--trace", "-"}, "unknown layer \"Curve\""},
+        {{"--layers", "curve,bogus", "--trace", "-"}, "unknown layer \"bogus\" (the layers:"},
+        {{"--layers", "inverse_pedal", "--trace", "-"}, "unknown layer"},
+        {{"--layers", "none,curve", "--trace", "-"}, "none cannot be combined"},
+        {{"--layers", "pedal,all", "--trace", "-"}, "all cannot be combined"},
+        // Numbers: not finite, out of range, malformed, wrong count for a pair.
+        {{"--q", "nan,0", "--trace", "-"}, "\"nan\" is not a finite number"},
+        {{"--q", "0,-inf", "--trace", "-"}, "\"-inf\" is not a finite number"},
+        {{"--zoom", "infinity", "--trace", "-"}, "not a finite number"},
+        {{"--q", "1e999,0", "--trace", "-"}, "out of range"},
+        {{"--q", "1,2,3", "--trace", "-"}, "expected two numbers X,Y"},
+        {{"--q", "1", "--trace", "-"}, "expected two numbers X,Y"},
+        {{"--q", "", "--trace", "-"}, "expected two numbers X,Y"},
+        {{"--q", "1,", "--trace", "-"}, "empty number"},
+        {{"--pan", ",1", "--trace", "-"}, "empty number"},
+        {{"--pan", "1x,2", "--trace", "-"}, "\"1x\" is not a number"},
+        {{"--pan", " 1,2", "--trace", "-"}, "not a number"},
+        {{"--pan", "1,2 ", "--trace", "-"}, "not a number"},
+        {{"--pan", "+1,2", "--trace", "-"}, "not a number"},
+        {{"--pan", "0x1p3,0", "--trace", "-"}, "not a number"},
+        {{"--zoom", "1,5", "--trace", "-"}, "not a number"},
+        {{"--zoom", "", "--trace", "-"}, "empty number"},
+        {{"--zoom", "0", "--trace", "-"}, "--zoom: must be greater than 0"},
+        {{"--zoom", "-2", "--trace", "-"}, "must be greater than 0"},
+        // Outputs.
+        {{"--png", "-"}, "--png: cannot write to standard output"},
+        {{"--png", ""}, "--png: empty file name"},
+        {{"--trace", ""}, "--trace: empty file name"},
+        {{"--trace", "-", "--svg", "-"}, "only one of"},
+        {{"--list-curves", "--svg", "-"}, "only one of"},
+        {{"--png", "out", "--svg", "out"}, "--png and --svg name the same file \"out\""},
+        {{"--trace", "x", "--svg", "x"}, "--trace and --svg name the same file"},
+    };
+
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const RenderOptionsResult result = parseRenderOptions(c.args, loadedWindow());
+        ASSERT_FALSE(result.ok());
+        EXPECT_NE(result.error.find(c.reasonPart), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+    }
+}
+
+TEST(RenderOptions, UnknownCurveListsEveryNameInTheSetsOrder)
+{
+    const RenderOptionsResult result =
+        parseRenderOptions({"--curve", "Astroid", "--trace", "-"}, loadedWindow());
+    ASSERT_FALSE(result.ok());
+    const WindowState& window = loadedWindow();
+    ASSERT_EQ(window.curveCount, 16);
+    std::size_t from = 0;
+    for (int i = 0; i < window.curveCount; ++i) {
+        const std::size_t at = result.error.find(window.curveTable[i]->name, from);
+        ASSERT_NE(at, std::string::npos) << window.curveTable[i]->name << " in " << result.error;
+        from = at + std::strlen(window.curveTable[i]->name);
+    }
+}
+
+TEST(RenderOptions, CurveListingShowsNamesInOrderAndFormulasOnOneLine)
+{
+    const WindowState& window = loadedWindow();
+    const std::string listing = curveListing(window);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(listing.substr(start, end - start));
+    EXPECT_EQ(start, listing.size()) << "the last line ends with a line break";
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(listing.find('\r'), std::string::npos);
+
+    const std::size_t column = lines[0].find("r = 1");
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = window.curveTable[i]->name;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(lines[i].compare(0, name.size() + 2, name + "  "), 0) << lines[i];
+        EXPECT_NE(lines[i][column], ' ') << "formulas start in one column";
+    }
+    EXPECT_EQ(lines[0].substr(column), "r = 1; theta = t");
+    EXPECT_EQ(lines[15].substr(column), "r = 2 * (1 + cos(a*theta)); theta = t");
+}
+
+TEST(RenderOptions, QuotedTextStaysOnOneLine)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"plain name", "\"plain name\""},
+        {"two\nlines\r", "\"two\\x0alines\\x0d\""},
+        {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
+        {"tab\tdel\x7f", "\"tab\\x09del\\x7f\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quoted(c.text), c.shown);
+}
+
+}  // namespace

@@ -1,0 +1,613 @@
+// Runs the real vorbel-render binary: exit status, standard error, and what it leaves on disk.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "app/window_state.h"
+#include "curves/qv_curveList1.h"
+#include "platform/raster_canvas.h"
+#include "platform/svg_canvas.h"
+#include "platform/trace_canvas.h"
+#include "render/plot.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRefused = 2;
+constexpr const char* kPreviousContent = "previous output\n";
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vorbel-render-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+    std::string operator/(const char* name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in a directory, hidden ones (a staged temporary file) included.
+std::set<std::string> listing(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct RunResult {
+    int status = -1;  // the exit status, or -1 when the tool did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool with `args`, no shell; standard output and error go to files in `scratch`, or
+// standard output to `outputFd` when one is given.
+RunResult runTool(const std::vector<std::string>& args, const TempDir& scratch, int outputFd = -1)
+{
+    const std::string outPath = scratch / "stdout";
+    const std::string errPath = scratch / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<char*> argv;
+    std::string program = VORBEL_RENDER_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    RunResult result;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
+        return result;
+    }
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(wstatus))
+        result.status = WEXITSTATUS(wstatus);
+    if (outputFd < 0)
+        result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+}
+
+std::string joined(const std::vector<std::string>& args)
+{
+    std::string out;
+    for (const std::string& arg : args)
+        out += "[" + arg + "] ";
+    return out;
+}
+
+// Where two long texts first differ, as a short message; empty when they are equal.
+std::string firstDifference(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return {};
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const std::size_t lineStart =
+        expected.rfind('\n', at) == std::string::npos ? 0 : expected.rfind('\n', at) + 1;
+    return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) +
+           ", first difference at byte " + std::to_string(at) + ": got \"" +
+           actual.substr(lineStart, 40) + "\", expected \"" + expected.substr(lineStart, 40) + "\"";
+}
+
+void expectOneRefusalLine(const RunResult& run)
+{
+    EXPECT_EQ(run.status, kRefused);
+    EXPECT_EQ(run.err.rfind("vorbel-render: ", 0), 0u) << run.err;
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+// --- The picture the tool should draw, drawn here -------------------------------------------
+
+struct View {
+    const char* curve;  // the exact name
+    int width;
+    int height;
+    LayerSwitches layers;
+    double qX, qY, zoom, panX, panY;
+};
+
+void prepareWindow(WindowState& window, const View& view)
+{
+    window.loadCurves();
+    int index = -1;
+    for (int i = 0; i < window.curveCount; ++i) {
+        if (std::strcmp(window.curveTable[i]->name, view.curve) == 0)
+            index = i;
+    }
+    ASSERT_GE(index, 0) << view.curve;
+    window.selectCurve(index);
+    window.pedalPoint.x = view.qX;
+    window.pedalPoint.y = view.qY;
+    window.setZoom(view.zoom);
+    window.setPanOffset(view.panX, view.panY);
+}
+
+template <class CanvasType> void drawHere(const View& view, CanvasType& canvas)
+{
+    WindowState window;
+    prepareWindow(window, view);
+    repaintPlot(window, {&canvas, view.width, view.height}, view.layers);
+}
+
+// --- A PNG reader, enough for what the tool writes -------------------------------------------
+
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+int paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc)
+        return a;
+    return pb <= pc ? b : c;
+}
+
+struct DecodedPng {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<Rgb> pixels;  // row-major
+
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Reads an 8-bit, non-interlaced RGB or RGBA PNG (alpha ignored); fails the test otherwise.
+DecodedPng decodePng(const std::string& bytes)
+{
+    DecodedPng png;
+    const std::size_t kHeaderEnd = 33;  // signature, then the IHDR chunk
+    if (bytes.size() < kHeaderEnd || std::memcmp(bytes.data(), kPngSignature, 8) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0) {
+        ADD_FAILURE() << "not a PNG";
+        return png;
+    }
+    png.width = bigEndian32(bytes, 16);
+    png.height = bigEndian32(bytes, 20);
+    const int bitDepth = static_cast<unsigned char>(bytes[24]);
+    const int colourType = static_cast<unsigned char>(bytes[25]);
+    const int interlace = static_cast<unsigned char>(bytes[28]);
+    if (bitDepth != 8 || (colourType != 2 && colourType != 6) || interlace != 0) {
+        ADD_FAILURE() << "unexpected PNG format: depth " << bitDepth << ", colour type "
+                      << colourType << ", interlace " << interlace;
+        return png;
+    }
+    const std::size_t channels = colourType == 2 ? 3 : 4;
+
+    std::string compressed;
+    bool ended = false;
+    for (std::size_t at = 8; at + 12 <= bytes.size() && !ended;) {
+        const std::uint32_t length = bigEndian32(bytes, at);
+        const std::string type = bytes.substr(at + 4, 4);
+        if (type == "IDAT")
+            compressed += bytes.substr(at + 8, length);
+        ended = type == "IEND";
+        at += 12 + length;
+    }
+    EXPECT_TRUE(ended) << "no IEND chunk";
+
+    const std::size_t stride = png.width * channels;
+    std::vector<unsigned char> raw((stride + 1) * png.height);
+    uLongf rawSize = raw.size();
+    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(compressed.data()),
+                   compressed.size()) != Z_OK ||
+        rawSize != raw.size()) {
+        ADD_FAILURE() << "the image data does not inflate to its size";
+        return png;
+    }
+
+    std::vector<unsigned char> previous(stride, 0);
+    std::vector<unsigned char> row(stride);
+    for (std::uint32_t y = 0; y < png.height; ++y) {
+        const unsigned char* line = raw.data() + y * (stride + 1);
+        const int filter = line[0];
+        for (std::size_t i = 0; i < stride; ++i) {
+            const int left = i >= channels ? row[i - channels] : 0;
+            const int up = previous[i];
+            const int upLeft = i >= channels ? previous[i - channels] : 0;
+            int predictor = 0;
+            switch (filter) {
+            case 0:
+                predictor = 0;
+                break;
+            case 1:
+                predictor = left;
+                break;
+            case 2:
+                predictor = up;
+                break;
+            case 3:
+                predictor = (left + up) / 2;
+                break;
+            case 4:
+                predictor = paeth(left, up, upLeft);
+                break;
+            default:
+                ADD_FAILURE() << "bad filter " << filter;
+                return png;
+            }
+            row[i] = static_cast<unsigned char>(line[i + 1] + predictor);
+        }
+        for (std::uint32_t x = 0; x < png.width; ++x) {
+            const unsigned char* p = row.data() + x * channels;
+            png.pixels.push_back({p[0], p[1], p[2]});
+        }
+        previous = row;
+    }
+    return png;
+}
+
+// --- Refusals --------------------------------------------------------------------------------
+
+struct Refusal {
+    const char* what;
+    std::vector<std::string> args;  // "{dir}" stands for the output directory
+};
+
+TEST(RenderTool, RefusalsExitWithTwoOneLineAndLeaveTheOutputDirectoryAsItWas)
+{
+    const std::vector<Refusal> cases = {
+        {"no output", {"--curve", "Circle"}},
+        {"unknown option", {"--colour", "red", "--png", "{dir}/out.png"}},
+        {"missing value", {"--png", "{dir}/out.png", "--zoom"}},
+        {"repeated option", {"--png", "{dir}/out.png", "--size", "5x5", "--size", "6x6"}},
+        {"unknown curve", {"--curve", "Astroid", "--png", "{dir}/out.png"}},
+        {"malformed size", {"--size", "10x10x", "--png", "{dir}/out.png"}},
+        {"negative size", {"--size", "-10x10", "--png", "{dir}/out.png"}},
+        {"size too large", {"--size", "65536x65536", "--png", "{dir}/out.png"}},
+        {"picture of zero size", {"--size", "0x10", "--png", "{dir}/out.png"}},
+        {"unknown layer", {"--layers", "curve,cusps", "--png", "{dir}/out.png"}},
+        {"empty layer item", {"--layers", "curve,", "--png", "{dir}/out.png"}},
+        {"not a number", {"--q", "1,2,3", "--png", "{dir}/out.png"}},
+        {"not finite", {"--zoom", "nan", "--png", "{dir}/out.png"}},
+        {"zero zoom", {"--zoom", "0", "--png", "{dir}/out.png"}},
+        {"PNG to standard output", {"--png", "-"}},
+        {"two outputs on standard output", {"--trace", "-", "--svg", "-"}},
+        {"same file twice", {"--png", "{dir}/out.png", "--svg", "{dir}/out.png"}},
+        {"missing directory", {"--png", "{dir}/missing/out.png"}},
+        {"directory that is a file", {"--svg", "{dir}/out.png/picture.svg"}},
+        {"target that is a directory", {"--trace", "{dir}/sub"}},
+        {"one good output, one missing directory",
+         {"--trace", "{dir}/trace.txt", "--png", "{dir}/out.png", "--svg", "{dir}/no/out.svg"}},
+    };
+
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TempDir scratch;
+        writeFile(dir.path() / "out.png", kPreviousContent);
+        fs::create_directory(dir.path() / "sub");
+        const std::set<std::string> before = listing(dir.path());
+
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args) {
+            if (arg.rfind("{dir}", 0) == 0)
+                arg = dir.path().string() + arg.substr(5);
+        }
+        const RunResult run = runTool(args, scratch);
+        SCOPED_TRACE(joined(args));
+        expectOneRefusalLine(run);
+        EXPECT_EQ(listing(dir.path()), before);
+        EXPECT_EQ(readFile(dir.path() / "out.png"), kPreviousContent);
+        EXPECT_TRUE(fs::is_empty(dir.path() / "sub"));
+    }
+}
+
+TEST(RenderTool, UnknownCurveNamesEveryCurveInTheSetsOrder)
+{
+    TempDir scratch;
+    const RunResult run = runTool({"--curve", "Astroid", "--trace", "-"}, scratch);
+    expectOneRefusalLine(run);
+    const qv_curveList1 set;
+    std::size_t from = 0;
+    for (int i = 0; i < set.count; ++i) {
+        const std::size_t at = run.err.find(set.curves[i]->name, from);
+        ASSERT_NE(at, std::string::npos) << set.curves[i]->name << " in " << run.err;
+        from = at + std::strlen(set.curves[i]->name);
+    }
+}
+
+// --- What a successful run writes ------------------------------------------------------------
+
+TEST(RenderTool, TraceOfAnEmptyAreaWithNoLayersIsTheGreyFillAlone)
+{
+    TempDir scratch;
+    const RunResult run = runTool({"--size", "0x0", "--layers", "none", "--trace", "-"}, scratch);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "brush 128 128 128\nfill 0 0 0 0\n");
+}
+
+TEST(RenderTool, CurveNamesAreMatchedIgnoringLetterCase)
+{
+    const struct {
+        const char* given;
+        const char* curve;
+    } cases[] = {
+        {"circle", "Circle"},
+        {"CARDIOD", "Cardiod"},
+        {"fermat's spiral (2)", "Fermat's Spiral (2)"},
+        {"LISSAJOUS", "lissajous"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        TempDir scratch;
+        const RunResult run =
+            runTool({"--curve", c.given, "--size", "40x30", "--trace", "-"}, scratch);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        TraceCanvas expected;
+        drawHere({c.curve, 40, 30, LayerSwitches{}, 0, 0, 1, 0, 0}, expected);
+        EXPECT_EQ(firstDifference(run.out, expected.text()), "");
+    }
+}
+
+TEST(RenderTool, EveryOutputIsTheRepaintOfTheSameView)
+{
+    TempDir dir;
+    TempDir scratch;
+    const std::vector<std::string> args = {"--curve",  "cardiod",
+                                           "--size",   "61x43",
+                                           "--layers", "curve,pedal,evolute,doddle",
+                                           "--q",      "0.10000000000000001,-0.5",
+                                           "--zoom",   "1.25",
+                                           "--pan",    "0.5,-0.25",
+                                           "--trace",  dir / "trace.txt",
+                                           "--png",    dir / "plot.png",
+                                           "--svg",    dir / "plot.svg"};
+    const RunResult run = runTool(args, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"trace.txt", "plot.png", "plot.svg"}));
+
+    LayerSwitches layers;
+    layers.pedal = layers.evolute = layers.doddle = true;
+    const View view{"Cardiod", 61, 43, layers, 0.1, -0.5, 1.25, 0.5, -0.25};
+
+    TraceCanvas trace;
+    drawHere(view, trace);
+    EXPECT_EQ(firstDifference(readFile(dir.path() / "trace.txt"), trace.text()), "");
+
+    SvgCanvas svg(view.width, view.height);
+    drawHere(view, svg);
+    const std::string svgText = readFile(dir.path() / "plot.svg");
+    EXPECT_NE(svgText.find("<svg"), std::string::npos);
+    EXPECT_EQ(firstDifference(svgText, svg.document()), "");
+
+    const std::string pngBytes = readFile(dir.path() / "plot.png");
+    ASSERT_GE(pngBytes.size(), 24u);
+    EXPECT_EQ(std::memcmp(pngBytes.data(), kPngSignature, 8), 0);
+    EXPECT_EQ(bigEndian32(pngBytes, 16), 61u);
+    EXPECT_EQ(bigEndian32(pngBytes, 20), 43u);
+    const DecodedPng png = decodePng(pngBytes);
+    ASSERT_EQ(png.pixels.size(), 61u * 43u);
+    const Rgb grey = kBackgroundGray;
+    EXPECT_EQ(png.at(0, 0), grey);
+    EXPECT_EQ(png.at(60, 42), grey);
+
+    RasterCanvas raster(view.width, view.height);
+    drawHere(view, raster);
+    int differences = 0;
+    int drawn = 0;
+    for (int y = 0; y < view.height; ++y) {
+        for (int x = 0; x < view.width; ++x) {
+            differences += png.at(x, y) != raster.pixel(x, y);
+            drawn += png.at(x, y) != grey;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(drawn, 0) << "the curve shows in the picture";
+}
+
+TEST(RenderTool, SvgGoesToStandardOutput)
+{
+    TempDir scratch;
+    const RunResult run = runTool({"--size", "20x10", "--svg", "-"}, scratch);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    SvgCanvas expected(20, 10);
+    drawHere({"Circle", 20, 10, LayerSwitches{}, 0, 0, 1, 0, 0}, expected);
+    EXPECT_EQ(firstDifference(run.out, expected.document()), "");
+}
+
+mode_t permissions(const fs::path& path)
+{
+    struct stat status;
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST(RenderTool, SuccessReplacesTheFileKeepingItsPermissionsOrGivesANewFilesOnes)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const struct {
+        const char* what;
+        bool exists;
+        mode_t mode;  // of the file there before, and so after
+    } cases[] = {
+        {"new file", false, static_cast<mode_t>(0666 & ~mask)},
+        {"private file", true, 0600},
+        {"shared file", true, 0664},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TempDir scratch;
+        const fs::path target = dir.path() / "out.png";
+        if (c.exists) {
+            writeFile(target, kPreviousContent);
+            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        }
+        const RunResult run = runTool({"--size", "8x6", "--png", target.string()}, scratch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(listing(dir.path()), std::set<std::string>{"out.png"});
+        const DecodedPng png = decodePng(readFile(target));
+        EXPECT_EQ(png.width, 8u);
+        EXPECT_EQ(png.height, 6u);
+        EXPECT_EQ(permissions(target), c.mode);
+    }
+}
+
+TEST(RenderTool, ALinkHasTheFileItNamesReplaced)
+{
+    TempDir dir;
+    TempDir scratch;
+    fs::create_directory(dir.path() / "real");
+    writeFile(dir.path() / "real" / "plot.svg", kPreviousContent);
+    fs::create_symlink("real/plot.svg", dir.path() / "link.svg");
+
+    const RunResult run = runTool({"--size", "8x6", "--svg", dir / "link.svg"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.svg"));
+    EXPECT_EQ(listing(dir.path() / "real"), std::set<std::string>{"plot.svg"});
+    EXPECT_NE(readFile(dir.path() / "real" / "plot.svg").find("<svg"), std::string::npos);
+}
+
+TEST(RenderTool, APipeIsWrittenDirectlyAndStaysAPipe)
+{
+    TempDir dir;
+    TempDir scratch;
+    const fs::path fifo = dir.path() / "trace.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for reading first, so the tool's open does not wait for a reader; the tiny trace fits
+    // in the pipe's buffer.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    const RunResult run =
+        runTool({"--size", "0x0", "--layers", "none", "--trace", fifo.string()}, scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    char buffer[256];
+    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0),
+              "brush 128 128 128\nfill 0 0 0 0\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"trace.fifo"});
+}
+
+TEST(RenderTool, AFailedWriteToStandardOutputLeavesTheFilesAsTheyWere)
+{
+    TempDir dir;
+    TempDir scratch;
+    writeFile(dir.path() / "out.png", kPreviousContent);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);  // nobody reads: every write fails
+
+    const RunResult run = runTool(
+        {"--trace", "-", "--png", dir / "out.png", "--svg", dir / "new.svg"}, scratch, ends[1]);
+    ::close(ends[1]);
+    expectOneRefusalLine(run);
+    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"out.png"});
+    EXPECT_EQ(readFile(dir.path() / "out.png"), kPreviousContent);
+}
+
+TEST(RenderTool, ListCurvesNamesTheSixteenInOrder)
+{
+    TempDir scratch;
+    const RunResult run = runTool({"--list-curves"}, scratch);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::istringstream lines(run.out);
+    std::vector<std::string> lineList;
+    for (std::string line; std::getline(lines, line);)
+        lineList.push_back(line);
+    const qv_curveList1 set;
+    ASSERT_EQ(set.count, 16);
+    ASSERT_EQ(lineList.size(), 16u) << run.out;
+    for (int i = 0; i < set.count; ++i) {
+        const std::string name = set.curves[i]->name;
+        EXPECT_EQ(lineList[i].compare(0, name.size() + 2, name + "  "), 0) << lineList[i];
+    }
+}
+
+TEST(RenderTool, HelpIsUsageOnStandardOutput)
+{
+    TempDir scratch;
+    const RunResult run = runTool({"--help"}, scratch);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("Usage: vorbel-render", 0), 0u) << run.out;
+}
+
+}  // namespace

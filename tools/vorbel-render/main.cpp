@@ -1,0 +1,167 @@
+// vorbel-render: draws what one repaint of the plot draws, without a display, as a trace of the
+// drawing calls, a PNG picture or an SVG document.
+
+#include <csignal>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <unistd.h>
+
+#include "app/window_state.h"
+#include "platform/raster_canvas.h"
+#include "platform/svg_canvas.h"
+#include "platform/trace_canvas.h"
+#include "render/plot.h"
+#include "render_options.h"
+#include "staged_file.h"
+
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitRefused = 2;
+
+constexpr int kBytesPerPixel = 4;
+
+// A refusal of the run: its reason, one line on standard error.
+struct Refusal {
+    std::string reason;
+};
+
+std::string renderTrace(WindowState& window, const RenderOptions& options)
+{
+    TraceCanvas canvas;
+    repaintPlot(window, {&canvas, options.width, options.height}, options.layers);
+    return canvas.text();
+}
+
+std::string renderSvg(WindowState& window, const RenderOptions& options)
+{
+    SvgCanvas canvas(options.width, options.height);
+    repaintPlot(window, {&canvas, options.width, options.height}, options.layers);
+    return canvas.document();
+}
+
+std::string renderPng(WindowState& window, const RenderOptions& options)
+{
+    RasterCanvas canvas(options.width, options.height);
+    repaintPlot(window, {&canvas, options.width, options.height}, options.layers);
+    // The canvas's buffer is laid out as Format_RGB32: the image borrows it without a copy.
+    const QImage image(reinterpret_cast<const uchar*>(canvas.data()), canvas.width(),
+                       canvas.height(), qsizetype{canvas.width()} * kBytesPerPixel,
+                       QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw Refusal{"--png: the picture could not be encoded as PNG"};
+    return bytes.toStdString();
+}
+
+// One wanted output: its path ("-" for standard output), how it is drawn, and its staged file.
+struct Output {
+    const std::string& path;
+    std::string (*render)(WindowState&, const RenderOptions&);
+    StagedFile file;
+};
+
+std::string cannotWrite(const std::string& path, const std::string& why)
+{
+    return "cannot write " + quoted(path) + ": " + why;
+}
+
+void writeStandardOutput(const std::string& text)
+{
+    const std::string why = writeAll(STDOUT_FILENO, text.data(), text.size());
+    if (!why.empty())
+        throw Refusal{"cannot write to standard output: " + why};
+}
+
+void run(const RenderOptions& options, WindowState& window)
+{
+    if (options.help) {
+        writeStandardOutput(renderUsage());
+        return;
+    }
+
+    window.selectCurve(options.curveIndex);
+    window.pedalPoint.x = options.qX;
+    window.pedalPoint.y = options.qY;
+    window.setZoom(options.zoom);
+    window.setPanOffset(options.panX, options.panY);
+
+    Output outputs[] = {{options.tracePath, renderTrace, {}},
+                        {options.pngPath, renderPng, {}},
+                        {options.svgPath, renderSvg, {}}};
+
+    // Every output file is staged before anything is drawn, so an unwritable path costs no work
+    // and leaves no other output behind.
+    for (Output& output : outputs) {
+        if (output.path.empty() || output.path == kStandardOutputPath)
+            continue;
+        const std::string why = output.file.open(output.path);
+        if (!why.empty())
+            throw Refusal{cannotWrite(output.path, why)};
+    }
+
+    std::string standardOutput = options.listCurves ? curveListing(window) : std::string();
+    for (Output& output : outputs) {
+        if (output.path.empty())
+            continue;
+        // Each output is its own repaint of the same view on a fresh canvas.
+        std::string bytes = output.render(window, options);
+        if (output.path == kStandardOutputPath) {
+            standardOutput = std::move(bytes);
+            continue;
+        }
+        const std::string why = output.file.write(bytes);
+        if (!why.empty())
+            throw Refusal{cannotWrite(output.path, why)};
+    }
+
+    writeStandardOutput(standardOutput);
+    for (Output& output : outputs) {
+        if (output.path.empty() || output.path == kStandardOutputPath)
+            continue;
+        const std::string why = output.file.commit();
+        if (!why.empty())
+            throw Refusal{cannotWrite(output.path, why)};
+    }
+}
+
+int refuse(const std::string& reason)
+{
+    std::fprintf(stderr, "vorbel-render: %s\n", reason.c_str());
+    return kExitRefused;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A closed pipe on standard output must be a write error that the run reports and cleans up
+    // after, not a signal that ends it with its temporary files in place.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    WindowState window;
+    window.loadCurves();
+    const RenderOptionsResult parsed =
+        parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), window);
+    if (!parsed.ok())
+        return refuse(parsed.error);
+
+    try {
+        run(parsed.options, window);
+    } catch (const Refusal& refusal) {
+        return refuse(refusal.reason);
+    } catch (const std::bad_alloc&) {
+        return refuse("out of memory");
+    }
+    return kExitSuccess;
+}
