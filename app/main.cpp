@@ -23,18 +23,33 @@ bool displayAvailable()
 #endif
 }
 
+constexpr const char* kNoDisplay =
+    "vorbel: no display found: set DISPLAY or WAYLAND_DISPLAY (for instance run under xvfb-run), "
+    "or set QT_QPA_PLATFORM=offscreen\n";
+
+// While the application starts, a display that is named but cannot be opened ends Qt with a
+// fatal message and an abort: say the one line above and exit with status 1 instead. The
+// platform's own warnings of that moment are the same news in many lines, so they are held back.
+void startupMessage(QtMsgType type, const QMessageLogContext&, const QString&)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(kNoDisplay, stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     if (!displayAvailable()) {
-        std::fputs("vorbel: no display found: set DISPLAY or WAYLAND_DISPLAY (for instance run "
-                   "under xvfb-run), or set QT_QPA_PLATFORM=offscreen\n",
-                   stderr);
+        std::fputs(kNoDisplay, stderr);
         return EXIT_FAILURE;
     }
 
+    const QtMessageHandler platformHandler = qInstallMessageHandler(startupMessage);
     QApplication application(argc, argv);
+    qInstallMessageHandler(platformHandler);
     try {
         TForm1 mainWindow;
         mainWindow.show();

@@ -61,6 +61,12 @@ TForm1::TForm1(QWidget* owner)
     Splitter1->setSizes({kDrawingAreaHeight, kControlStripHeight});
     SpeedButton1->setIcon(glyph(QStringLiteral(":/forms/zoom.xpm")));
     SpeedButton2->setIcon(glyph(QStringLiteral(":/forms/reset.xpm")));
+    // Where the form's font is not installed its substitute may be wider: a check box grows to show
+    // its whole caption rather than cut it, and the speed buttons stay on top of any overlap.
+    for (QCheckBox* box : Panel2->findChildren<QCheckBox*>())
+        box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
+    SpeedButton1->raise();
+    SpeedButton2->raise();
 
     connect(PaintBox1, &PaintBox::paintRequested, this, &TForm1::PaintBox1Paint);
     connect(PaintBox1, &PaintBox::mousePressed, this, &TForm1::PaintBox1MouseDown);

@@ -1,0 +1,121 @@
+#include "paint_box.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+
+// The canvas stores each pixel as 0xFFRRGGBB.
+constexpr int kBytesPerPixel = 4;
+
+bool isPlainButton(Qt::MouseButton button)
+{
+    return button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton;
+}
+
+}  // namespace
+
+PaintBox::PaintBox(QWidget* parent)
+    : QWidget(parent)
+{
+    // Every paint covers the whole widget with the frame: no background fill underneath.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // The owner sees pointer moves also while no button is held.
+    setMouseTracking(true);
+    setCursor(Qt::ArrowCursor);
+}
+
+DrawingArea PaintBox::drawingArea()
+{
+    return {&canvas_, canvas_.width(), canvas_.height()};
+}
+
+bool PaintBox::event(QEvent* event)
+{
+    // Moved to a screen of another pixel ratio: the canvas follows the device pixels.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange)
+        fitCanvas();
+#else
+    if (event->type() == QEvent::ScreenChangeInternal)
+        fitCanvas();
+#endif
+    return QWidget::event(event);
+}
+
+void PaintBox::paintEvent(QPaintEvent* event)
+{
+    if (canvas_.width() <= 0 || canvas_.height() <= 0)
+        return;
+    const QImage frame(reinterpret_cast<const uchar*>(canvas_.data()), canvas_.width(),
+                       canvas_.height(), canvas_.width() * kBytesPerPixel, QImage::Format_RGB32);
+    QImage shown = frame;
+    shown.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawImage(0, 0, shown);
+}
+
+void PaintBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitCanvas();
+}
+
+void PaintBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (frameDue_)
+        requestFrame();
+}
+
+void PaintBox::mousePressEvent(QMouseEvent* event)
+{
+    if (!isPlainButton(event->button()))
+        return;
+    const QPoint p = devicePosition(event);
+    emit mousePressed(event->button(), p.x(), p.y());
+}
+
+void PaintBox::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = devicePosition(event);
+    emit mouseMoved(p.x(), p.y());
+}
+
+void PaintBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!isPlainButton(event->button()))
+        return;
+    const QPoint p = devicePosition(event);
+    emit mouseReleased(event->button(), p.x(), p.y());
+}
+
+void PaintBox::fitCanvas()
+{
+    const qreal ratio = devicePixelRatioF();
+    const int w = qRound(width() * ratio);
+    const int h = qRound(height() * ratio);
+    if (w != canvas_.width() || h != canvas_.height()) {
+        canvas_.resize(w, h);
+        frameDue_ = true;
+    }
+    if (frameDue_ && isVisible())
+        requestFrame();
+}
+
+void PaintBox::requestFrame()
+{
+    frameDue_ = false;
+    emit paintRequested();
+}
+
+QPoint PaintBox::devicePosition(const QMouseEvent* event) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QPointF p = event->position();
+    return {qFloor(p.x() * ratio), qFloor(p.y() * ratio)};
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+#include "platform/raster_canvas.h"
+#include "render/plot.h"
+
+// The drawing area of a window: a widget that owns a raster canvas at its own size in device
+// pixels and shows the last frame drawn into it.
+//
+// Drawing happens only when the owner answers paintRequested (on first showing, after every resize
+// and when the screen's pixel ratio changes): it draws the whole frame into drawingArea() and calls
+// update(). An expose of the widget copies the last frame to the screen and draws nothing, so the
+// picture never flickers and a frame is drawn once per request.
+//
+// Pointer positions are reported in device pixels of the canvas, origin at the top left.
+class PaintBox : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PaintBox(QWidget* parent = nullptr);
+
+    // The canvas and its size in device pixels.
+    DrawingArea drawingArea();
+    const RasterCanvas& canvas() const { return canvas_; }
+
+signals:
+    void paintRequested();
+    void mousePressed(Qt::MouseButton button, int x, int y);
+    void mouseMoved(int x, int y);
+    void mouseReleased(Qt::MouseButton button, int x, int y);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Makes the canvas match the widget's size in device pixels, then asks for a frame; while the
+    // widget is hidden the request waits for the next showing.
+    void fitCanvas();
+    void requestFrame();
+    QPoint devicePosition(const QMouseEvent* event) const;
+
+    RasterCanvas canvas_;
+    // The canvas holds no frame of its current size yet.
+    bool frameDue_ = true;
+};
