@@ -2,6 +2,8 @@
 
 #include <QBitmap>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPixmap>
 
 #include "help/unit2.h"
@@ -81,6 +83,9 @@ TForm1::TForm1(QWidget* owner)
     // `activated` comes once per choice from the list, also when the chosen item is already the
     // current one, and never for typing in the edit field or for changes made by the program.
     connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    // Enter on a typed name is a choice too, but Qt stays silent when the text is exactly that of
+    // the current item: choosing the current curve again must still reset its view.
+    ComboBox1->lineEdit()->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
 
     // The record's initialisers have given the fields their starting values: no curve, no table,
@@ -143,6 +148,18 @@ void TForm1::ComboBox1Change()
         return;
     const QByteArray name = ComboBox1->itemText(index).toLatin1();
     selectCurveByName(name.constData());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ComboBox1->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int index = ComboBox1->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && index >= 0 &&
+            ComboBox1->lineEdit()->text() == ComboBox1->itemText(index))
+            ComboBox1Change();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::Button1Click()

@@ -46,6 +46,9 @@ public:
     // Plot passes run so far.
     int repaintCount = 0;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TForm2* helpWindow_ = nullptr;
 };

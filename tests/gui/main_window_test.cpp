@@ -87,6 +87,7 @@ private slots:
     void curveChoice();
     void descriptionLineBreaks();
     void typingNeverChoosesOrAdds();
+    void typingTheCurrentCurveAgainResetsItsView();
     void zoomModeToggleDoesNotRepaint();
     void zoomClick_data();
     void zoomClick();
@@ -322,6 +323,22 @@ void MainWindowTest::typingNeverChoosesOrAdds()
     QCOMPARE(form->ComboBox1->findText(QStringLiteral("Parabola")), -1);
     QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Circle"));
     QCOMPARE(form->repaintCount, before);
+}
+
+void MainWindowTest::typingTheCurrentCurveAgainResetsItsView()
+{
+    chooseByTyping(QStringLiteral("Tangent"));
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QTest::mousePress(form->PaintBox1, Qt::LeftButton, {}, QPoint(450, 150));
+    QVERIFY(form->zoom != 1.0);
+    const int before = form->repaintCount;
+
+    // The edit field already shows "Tangent": Enter alone chooses it again.
+    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    QCOMPARE(form->repaintCount, before + 1);
+    QCOMPARE(form->zoom, 1.0);
+    QCOMPARE(form->zoomMode, 0);
+    QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Tangent"));
 }
 
 void MainWindowTest::zoomModeToggleDoesNotRepaint()
