@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <utility>
 
 #include "app/window_state.h"
 #include "platform/raster_canvas.h"
+#include "render/layer_names.h"
 #include "render/plot.h"
 
 namespace {
@@ -68,17 +68,7 @@ void singleLayer(benchmark::State& state, bool LayerSwitches::*layer)
 }
 
 const bool registered = [] {
-    const std::pair<const char*, bool LayerSwitches::*> layers[] = {
-        {"normals", &LayerSwitches::normals},
-        {"tangents", &LayerSwitches::tangents},
-        {"curve", &LayerSwitches::curve},
-        {"pedal", &LayerSwitches::pedal},
-        {"inverse-pedal", &LayerSwitches::inversePedal},
-        {"evolute", &LayerSwitches::evolute},
-        {"tangent-evolute", &LayerSwitches::tangentEvolute},
-        {"doddle", &LayerSwitches::doddle},
-    };
-    for (const auto& [name, layer] : layers)
+    for (const auto& [name, layer] : kLayerNames)
         benchmark::RegisterBenchmark((std::string("Layer/Circle/1920x1080/") + name).c_str(),
                                      singleLayer, layer)
             ->Unit(benchmark::kMicrosecond);

@@ -27,10 +27,8 @@ public:
     Reader(const std::uint8_t* data, size_t size)
         : data_(data)
         , size_(size)
-    {
-    }
-    template <typename T>
-    T read()
+    {}
+    template <typename T> T read()
     {
         unsigned char bytes[sizeof(T)] = {};
         for (size_t i = 0; i < sizeof(T) && offset_ < size_; ++i)
@@ -51,8 +49,7 @@ class CountingCanvas : public Canvas {
 public:
     explicit CountingCanvas(Canvas& inner)
         : inner_(inner)
-    {
-    }
+    {}
     void setPenColor(Rgb c) override { ++calls, inner_.setPenColor(c); }
     void setBrushColor(Rgb c) override { ++calls, inner_.setBrushColor(c); }
     void FillRect(int l, int t, int r, int b) override { ++calls, inner_.FillRect(l, t, r, b); }

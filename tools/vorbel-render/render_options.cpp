@@ -1,5 +1,7 @@
 #include "render_options.h"
 
+#include "render/layer_names.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,13 +16,13 @@ constexpr const char* kDefaultCurve = "Circle";
 
 enum class OptionId { Curve, Size, Layers, Q, Zoom, Pan, Trace, Png, Svg, ListCurves, Help };
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     OptionId id;
     bool takesValue;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"--curve", OptionId::Curve, true},   {"--size", OptionId::Size, true},
     {"--layers", OptionId::Layers, true}, {"--q", OptionId::Q, true},
     {"--zoom", OptionId::Zoom, true},     {"--pan", OptionId::Pan, true},
@@ -29,23 +31,6 @@ constexpr OptionSpec kOptions[] = {
     {"--help", OptionId::Help, false},
 };
 constexpr std::size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
-
-struct LayerName {
-    const char* name;
-    bool LayerSwitches::*field;
-};
-
-// In the order a pass draws them, as --help lists them.
-constexpr LayerName kLayerNames[] = {
-    {"normals", &LayerSwitches::normals},
-    {"tangents", &LayerSwitches::tangents},
-    {"curve", &LayerSwitches::curve},
-    {"pedal", &LayerSwitches::pedal},
-    {"inverse-pedal", &LayerSwitches::inversePedal},
-    {"evolute", &LayerSwitches::evolute},
-    {"tangent-evolute", &LayerSwitches::tangentEvolute},
-    {"doddle", &LayerSwitches::doddle},
-};
 
 constexpr std::string_view kLayersNone = "none";
 constexpr std::string_view kLayersAll = "all";
@@ -233,11 +218,11 @@ std::string parseOutputPath(std::string_view text, bool standardOutputAllowed, s
     return {};
 }
 
-const OptionSpec* findOption(std::string_view name)
+const KnownOption* findOption(std::string_view name)
 {
-    for (const OptionSpec& spec : kOptions) {
-        if (name == spec.name)
-            return &spec;
+    for (const KnownOption& option : kOptions) {
+        if (name == option.name)
+            return &option;
     }
     return nullptr;
 }
@@ -357,37 +342,37 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        const OptionSpec* spec = findOption(name);
-        if (spec == nullptr) {
+        const KnownOption* option = findOption(name);
+        if (option == nullptr) {
             result.error = "unknown option " + quoted(name) + " (see --help)";
             return result;
         }
-        bool& already = seen[spec - kOptions];
+        bool& already = seen[option - kOptions];
         if (already) {
-            result.error = std::string(spec->name) + " given more than once";
+            result.error = std::string(option->name) + " given more than once";
             return result;
         }
         already = true;
 
         std::string_view value;
         if (equals != std::string_view::npos) {
-            if (!spec->takesValue) {
-                result.error = std::string(spec->name) + " takes no value";
+            if (!option->takesValue) {
+                result.error = std::string(option->name) + " takes no value";
                 return result;
             }
             value = arg.substr(equals + 1);
-        } else if (spec->takesValue) {
+        } else if (option->takesValue) {
             // The next argument is the value even when it starts with '-': "--q -1,0" works.
             if (i + 1 == args.size()) {
-                result.error = std::string(spec->name) + " needs a value";
+                result.error = std::string(option->name) + " needs a value";
                 return result;
             }
             value = args[++i];
         }
 
-        const std::string why = applyOption(spec->id, value, curveName, options);
+        const std::string why = applyOption(option->id, value, curveName, options);
         if (!why.empty()) {
-            result.error = std::string(spec->name) + ": " + why;
+            result.error = std::string(option->name) + ": " + why;
             return result;
         }
     }
