@@ -88,7 +88,7 @@ template <typename LineAt> void drawEnvelope(PlotPass& pass, LineAt lineAt)
         line = lineAt(t);
         x = envelopePoint(previous.base, previous.direction, line.base, line.direction);
         if (!isFar(x))
-            polyline.add(project(pass, x));
+            polyline.add(projectNearPoint(x, pass.window));
         previous = line;
         t = t + w.tStep;
     }
@@ -149,7 +149,7 @@ void drawPedal(PlotPass& pass)
         footOfPerpendicular(p, tangent, q, foot);
         if (isFar(foot))
             continue;
-        const Pixel f = project(pass, foot);
+        const Pixel f = projectNearPoint(foot, pass.window);
         pass.canvas.LineTo(f.x, f.y);
     }
 }
@@ -222,7 +222,7 @@ void drawDoddle(PlotPass& pass)
         pass.curve.normal(t, n);
         footOfPerpendicular(p, n, q, foot);
         if (!isFar(foot))
-            polyline.add(project(pass, foot));
+            polyline.add(projectNearPoint(foot, pass.window));
         t = t + w.tStep;
     }
 }

@@ -25,7 +25,10 @@ std::int32_t truncatedPixel(double v)
 
 bool isFar(const Point3& p)
 {
-    return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) >= farPointLimit;
+    // sqrt(s) >= 1e8 exactly when s >= 1e16: sqrt is correctly rounded and monotone, sqrt(1e16)
+    // is 1e8, and the double below 1e16 has a root that rounds below 1e8. Comparing the square
+    // saves a square root per point and decides every point, not-a-number included, the same way.
+    return p.x * p.x + p.y * p.y + p.z * p.z >= kFarSquaredLength;
 }
 
 std::int32_t saturatingAdd(std::int32_t a, std::int32_t b)
@@ -40,13 +43,12 @@ std::int32_t saturatingAdd(std::int32_t a, std::int32_t b)
 
 Pixel projectPoint(const Point3& p, const WindowState& window)
 {
-    double x = p.x;
-    double y = p.y;
-    if (isFar(p)) {
-        x = 0.0;
-        y = 0.0;
-    }
-    const std::int32_t px = truncatedPixel((x - window.viewMin.x) * window.scale.x);
-    const std::int32_t py = truncatedPixel((y - window.viewMin.y) * window.scale.y);
+    return isFar(p) ? projectNearPoint({0.0, 0.0, 0.0}, window) : projectNearPoint(p, window);
+}
+
+Pixel projectNearPoint(const Point3& p, const WindowState& window)
+{
+    const std::int32_t px = truncatedPixel((p.x - window.viewMin.x) * window.scale.x);
+    const std::int32_t py = truncatedPixel((p.y - window.viewMin.y) * window.scale.y);
     return {saturatingAdd(px, window.screenMin.x), saturatingAdd(py, window.screenMin.y)};
 }

@@ -8,6 +8,8 @@
 // World points this far from the origin or farther (world units) are "far": the projection puts
 // them at the pixel of the world origin, and the envelope and foot layers skip them.
 constexpr double farPointLimit = 1e8;
+// The square of farPointLimit, which isFar compares with.
+constexpr double kFarSquaredLength = farPointLimit * farPointLimit;
 
 struct Pixel {
     std::int32_t x = 0;
@@ -28,6 +30,9 @@ bool isFar(const Point3& p);
 // beyond the signed 32-bit range (zoomed far in) is clamped into it, a not-a-number coordinate
 // becomes 0, and adding the screen origin saturates: the result is always a valid pixel.
 Pixel projectPoint(const Point3& p, const WindowState& window);
+
+// projectPoint of a point that the caller has found not to be far.
+Pixel projectNearPoint(const Point3& p, const WindowState& window);
 
 // Adds two pixel coordinates, saturating at the ends of the signed 32-bit range.
 std::int32_t saturatingAdd(std::int32_t a, std::int32_t b);

@@ -159,6 +159,17 @@ TEST_F(PassTest, ProjectionTruncatesTowardZeroThenAddsTheScreenOrigin)
     }
 }
 
+TEST(FarPoints, TheSquaredLengthDecidesAsTheLengthWould)
+{
+    // isFar compares squared lengths with 1e16; the boundary is exact on both sides.
+    ASSERT_EQ(std::sqrt(kFarSquaredLength), farPointLimit);
+    ASSERT_LT(std::sqrt(std::nextafter(kFarSquaredLength, 0.0)), farPointLimit);
+    EXPECT_TRUE(isFar({farPointLimit, 0, 0}));
+    EXPECT_FALSE(isFar({std::nextafter(farPointLimit, 0.0), 0, 0}));
+    EXPECT_TRUE(isFar({0, -INFINITY, 0}));
+    EXPECT_FALSE(isFar({NAN, 0, 0}));
+}
+
 TEST_F(PassTest, ProjectionSaturatesWhenTheScreenOriginIsAdded)
 {
     showBuiltIn(kCircle);
