@@ -50,8 +50,19 @@ area_w=475
 area_h=455
 
 shot() {
-  sleep 0.5  # let the server draw what the program presented
   import -window root "$work/last.png"
+}
+# Takes screenshots until a check passes, for up to 10 s (the program and the server answer at
+# their own pace on a busy machine): settle DESCRIPTION CHECK...
+settle() {
+  local what=$1
+  shift
+  for _ in $(seq 40); do
+    shot
+    "$@" && return 0
+    sleep 0.25
+  done
+  fail "$what"
 }
 # The colour of one pixel of the window, as rrggbb.
 pixel() {
@@ -71,30 +82,36 @@ extent() {
 white="rgb(255,255,255)"
 yellow="rgb(255,255,0)"
 
-# 1. Start-up: grey drawing area with the white circle, nothing yellow.
-shot
-[ "$(pixel 3 3)" = "808080" ] || fail "background is $(pixel 3 3), not grey 808080"
-whites=$(count "$white" 0 0 $area_w $area_h)
-[ "$whites" -gt 300 ] || fail "only $whites white pixels: no curve at start-up"
-[ "$(count "$yellow" 0 0 $area_w $area_h)" -eq 0 ] || fail "yellow before Pedal is checked"
+# The checks, each on the last screenshot.
+grey_background() { [ "$(pixel 3 3)" = "808080" ]; }
+curve_drawn() { [ "$(count "$white" 0 0 $area_w $area_h)" -gt 300 ]; }
+no_yellow() { [ "$(count "$yellow" 0 0 $area_w $area_h)" -eq 0 ]; }
+pedal_drawn() { [ "$(count "$yellow" 0 0 $area_w $area_h)" -gt 300 ]; }
+# The marker of Q: yellow within the 21 x 21 box about a pixel of the drawing area.
+marker_at() { [ "$(count "$yellow" $(($1 - 10)) $(($2 - 10)) 21 21)" -gt 10 ]; }
+no_marker_at() { [ "$(count "$yellow" $(($1 - 10)) $(($2 - 10)) 21 21)" -eq 0 ]; }
+# The white curve is one row across the area: the line.
+line_drawn() {
+  read -r line_w line_h _ line_top <<<"$(extent "$white")"
+  [ "${line_w:-0}" -gt 400 ] && [ "${line_h:-99}" -le 2 ]
+}
 
-# 2. Check "Pedal" (left 74, top 2 in the switch panel, which starts at row 463).
+# 1. Start-up: grey drawing area with the white circle, nothing yellow.
+settle "no grey background and white curve at start-up" eval 'grey_background && curve_drawn'
+no_yellow || fail "yellow before Pedal is checked"
+
+# 2. Check "Pedal" (left 74, top 2 in the switch panel, which starts at row 463). The marker of Q
+#    stands at the world origin, the middle of the circle's window.
 xdotool mousemove --window "$window" 82 473 click 1
-shot
-yellows=$(count "$yellow" 0 0 $area_w $area_h)
-[ "$yellows" -gt 300 ] || fail "only $yellows yellow pixels after checking Pedal"
-# The marker of Q stands at the world origin, the middle of the circle's window.
-[ "$(count "$yellow" 227 217 21 21)" -gt 10 ] || fail "no marker of Q about the centre"
+settle "no pedal and marker of Q after checking Pedal" eval 'pedal_drawn && marker_at 237 227'
 
 # 3. Choose "Line" in the curve list: open it, type to find the item, take it.
 xdotool mousemove --window "$window" 466 474 click 1
 sleep 0.5
 xdotool type --delay 50 "Line"
 xdotool key Return
-shot
-read -r line_w line_h _ line_top <<<"$(extent "$white")"
-[ "$line_w" -gt 400 ] && [ "$line_h" -le 2 ] ||
-  fail "after choosing Line the white curve spans ${line_w}x${line_h}, not one row"
+settle "after choosing Line the white curve is not one row across" line_drawn
+read -r before_line <<<"$(extent "$white")"
 
 # 4. Drag Q from the middle to the upper left: the marker follows the pointer, the line stays.
 xdotool mousemove --window "$window" 237 227 mousedown 1
@@ -103,11 +120,8 @@ for step in 1 2 3 4 5; do
   sleep 0.05
 done
 xdotool mouseup 1
-shot
-[ "$(count "$yellow" 92 92 21 21)" -gt 10 ] || fail "the marker of Q did not follow the drag"
-[ "$(count "$yellow" 227 217 21 21)" -eq 0 ] || fail "the marker of Q is still at the centre"
-read -r after_w after_h _ after_top <<<"$(extent "$white")"
-[ "$after_w $after_h $after_top" = "$line_w $line_h $line_top" ] || fail "the line moved with Q"
+settle "the marker of Q did not follow the drag" eval 'marker_at 102 102 && no_marker_at 237 227'
+[ "$(extent "$white")" = "$before_line" ] || fail "the line moved with Q"
 
 kill "$vorbel_pid"
 wait "$vorbel_pid" 2>/dev/null || true
