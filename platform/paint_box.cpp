@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <new>
+
 namespace {
 
 // The canvas stores each pixel as 0xFFRRGGBB.
@@ -100,7 +102,13 @@ void PaintBox::fitCanvas()
     const int w = qRound(width() * ratio);
     const int h = qRound(height() * ratio);
     if (w != canvas_.width() || h != canvas_.height()) {
-        canvas_.resize(w, h);
+        try {
+            canvas_.resize(w, h);
+        } catch (const std::bad_alloc&) {
+            // A drawing area larger than memory can hold shows nothing rather than ending the
+            // program; the next size that fits gets its canvas again.
+            canvas_.resize(0, 0);
+        }
         frameDue_ = true;
     }
     if (frameDue_ && isVisible())

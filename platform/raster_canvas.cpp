@@ -118,9 +118,13 @@ RasterCanvas::RasterCanvas(int width, int height)
 
 void RasterCanvas::resize(int width, int height)
 {
-    width_ = std::max(width, 0);
-    height_ = std::max(height, 0);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kOpaque);
+    const int w = std::max(width, 0);
+    const int h = std::max(height, 0);
+    // The size changes only once the buffer has it: a buffer that cannot be had leaves the canvas
+    // as it was (assign keeps the old pixels when it throws).
+    pixels_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), kOpaque);
+    width_ = w;
+    height_ = h;
 }
 
 Rgb RasterCanvas::pixel(int x, int y) const

@@ -32,7 +32,8 @@ public:
     // Negative sizes count as zero. A zero-sized canvas accepts every call and paints nothing.
     explicit RasterCanvas(int width = 0, int height = 0);
 
-    // Reallocates the buffer, all black. The pen and the colours are kept.
+    // Reallocates the buffer, all black. The pen and the colours are kept. Throws std::bad_alloc,
+    // leaving the canvas unchanged, when the buffer cannot be had.
     void resize(int width, int height);
 
     int width() const { return width_; }

@@ -26,6 +26,7 @@ private slots:
     void exposeShowsTheFrameCrisp();
     void pointerInDevicePixels_data();
     void pointerInDevicePixels();
+    void sizeBeyondMemoryLeavesAnEmptyCanvas();
 
 private:
     std::unique_ptr<PaintBox> box;
@@ -156,6 +157,30 @@ void PaintBoxTest::pointerInDevicePixels()
         QCOMPARE(released.at(0).at(1).toInt(), -6);
     }
     QCOMPARE(requests->count(), 1);
+}
+
+void PaintBoxTest::sizeBeyondMemoryLeavesAnEmptyCanvas()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer ends the process on an allocation beyond memory instead of throwing");
+#endif
+    QWidget frame;
+    frame.resize(60, 40);
+    auto* area = new PaintBox(&frame);
+    area->setGeometry(0, 0, 30, 20);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QCOMPARE(area->canvas().width(), qRound(30 * kRatio));
+
+    // The largest widget there can be: a buffer of petabytes.
+    area->setGeometry(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QCOMPARE(area->canvas().width(), 0);
+    QCOMPARE(area->canvas().height(), 0);
+    QCOMPARE(area->drawingArea().width, 0);
+
+    area->setGeometry(0, 0, 30, 20);
+    QCOMPARE(area->canvas().width(), qRound(30 * kRatio));
+    QCOMPARE(area->canvas().height(), qRound(20 * kRatio));
 }
 
 QTEST_MAIN(PaintBoxTest)
