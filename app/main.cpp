@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,10 @@ int main(int argc, char* argv[])
     const QtMessageHandler platformHandler = qInstallMessageHandler(startupMessage);
     QApplication application(argc, argv);
     qInstallMessageHandler(platformHandler);
+    // Both windows show the program's icon, and the desktop matches them to vorbel.desktop.
+    QApplication::setApplicationName(QStringLiteral("Vorbel"));
+    QApplication::setDesktopFileName(QStringLiteral("vorbel"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/forms/vorbel-64.png")));
     try {
         TForm1 mainWindow;
         mainWindow.show();
