@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "app/tform1.h"
-#include "platform/raster_canvas.h"
+#include "canvas/raster_canvas.h"
+#include "gui/tform1.h"
 #include "render/plot.h"
 
 namespace {
@@ -22,11 +22,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr QPointF kQ{1200.0, 400.0};
-
-LayerSwitches allLayers()
-{
-    return {true, true, true, true, true, true, true, true};
-}
 
 void dragStep(benchmark::State& state)
 {
@@ -73,7 +68,7 @@ void plotPassAlone(benchmark::State& state)
 {
     WindowState window;
     window.loadCurves();
-    window.selectCurve(0);
+    window.makeCurrent(0);
     window.setScreen(kWidth, kHeight);
     RasterCanvas canvas(kWidth, kHeight);
     int step = 0;
@@ -82,7 +77,7 @@ void plotPassAlone(benchmark::State& state)
                             static_cast<int>(kQ.y()) + step % 30, window.pedalPoint.x,
                             window.pedalPoint.y);
         ++step;
-        repaintPlot(window, {&canvas, kWidth, kHeight}, allLayers());
+        renderPlot(window, {&canvas, kWidth, kHeight}, allLayers());
         benchmark::DoNotOptimize(canvas.data());
     }
 }

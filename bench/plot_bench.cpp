@@ -9,10 +9,11 @@
 
 #include <string>
 
-#include "app/window_state.h"
-#include "platform/raster_canvas.h"
-#include "render/layer_names.h"
+#include "canvas/raster_canvas.h"
 #include "render/plot.h"
+#include "view/layer_switches.h"
+#include "view/view_setup.h"
+#include "view/window_state.h"
 
 namespace {
 
@@ -38,39 +39,44 @@ void fullRepaint(benchmark::State& state, const char* curve, Size size, double z
 {
     WindowState window;
     window.loadCurves();
-    window.selectCurve(window.curveIndexByName(curve));
-    window.setZoom(zoom);
-    window.pedalPoint = {0.5, 0.5, 0.0};
-    const LayerSwitches all{true, true, true, true, true, true, true, true};
+    ViewSetup view;
+    view.curveIndex = window.curveIndexByName(curve);
+    view.zoom = zoom;
+    view.qX = 0.5;
+    view.qY = 0.5;
+    applyViewSetup(window, view);
+    const LayerSwitches all = allLayers();
     RasterCanvas canvas(size.width, size.height);
     const DrawingArea area{&canvas, size.width, size.height};
     for (auto _ : state) {
-        repaintPlot(window, area, all);
+        renderPlot(window, area, all);
         benchmark::DoNotOptimize(canvas.data());
     }
 }
 
 // One layer alone on the largest size, to see where a repaint's time goes.
-void singleLayer(benchmark::State& state, bool LayerSwitches::*layer)
+void singleLayer(benchmark::State& state, const char* layer)
 {
     WindowState window;
     window.loadCurves();
-    window.selectCurve(window.curveIndexByName("Circle"));
-    window.pedalPoint = {0.5, 0.5, 0.0};
-    LayerSwitches only{false, false, false, false, false, false, false, false};
-    only.*layer = true;
+    ViewSetup view;
+    view.curveIndex = window.curveIndexByName("Circle");
+    view.qX = 0.5;
+    view.qY = 0.5;
+    applyViewSetup(window, view);
+    const LayerSwitches only = layersNamed({layer});
     RasterCanvas canvas(1920, 1080);
     const DrawingArea area{&canvas, 1920, 1080};
     for (auto _ : state) {
-        repaintPlot(window, area, only);
+        renderPlot(window, area, only);
         benchmark::DoNotOptimize(canvas.data());
     }
 }
 
 const bool registered = [] {
-    for (const auto& [name, layer] : kLayerNames)
-        benchmark::RegisterBenchmark((std::string("Layer/Circle/1920x1080/") + name).c_str(),
-                                     singleLayer, layer)
+    for (const LayerName& layer : kLayerNames)
+        benchmark::RegisterBenchmark((std::string("Layer/Circle/1920x1080/") + layer.name).c_str(),
+                                     singleLayer, layer.name)
             ->Unit(benchmark::kMicrosecond);
     for (const Size& size : kSizes) {
         const std::string dims = std::to_string(size.width) + "x" + std::to_string(size.height);

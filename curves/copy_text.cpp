@@ -1,4 +1,4 @@
-#include "copy_text.h"
+#include "curves/copy_text.h"
 
 namespace {
 constexpr char kCarriageReturn = 13;
@@ -22,4 +22,20 @@ void copyText(char* dest, const char* src, int bound)
         ++src;
     }
     dest[i] = '\0';
+}
+
+std::string plainLines(std::string_view text, std::string_view separator)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            out += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        out += separator;
+    }
+    return out;
 }

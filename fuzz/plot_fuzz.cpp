@@ -4,16 +4,20 @@
 // has no undefined behaviour and does a bounded amount of work for any view.
 //
 // Input layout (little-endian, missing bytes read as zero):
-//   u8 curve index (mod 16), u8 layer switches (one bit each), u16 width, u16 height (each
+//   u8 curve index (mod 16), u8 layer switches (bit i for the i-th layer a pass draws), u16
+//   width, u16 height (each
 //   mod 1025), f64 zoom, f64 pan x, f64 pan y, f64 Q x, f64 Q y  — 46 bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
-#include "app/window_state.h"
-#include "platform/raster_canvas.h"
+#include "canvas/raster_canvas.h"
 #include "render/plot.h"
+#include "view/layer_switches.h"
+#include "view/view_setup.h"
+#include "view/window_state.h"
 
 namespace {
 
@@ -68,30 +72,27 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     Reader in(data, size);
-    const int curve = in.read<std::uint8_t>() % 16;
+    ViewSetup view;
+    view.curveIndex = in.read<std::uint8_t>() % 16;
     const std::uint8_t bits = in.read<std::uint8_t>();
-    const int width = in.read<std::uint16_t>() % (kMaxSide + 1);
-    const int height = in.read<std::uint16_t>() % (kMaxSide + 1);
-    const double zoom = in.read<double>();
-    const double panX = in.read<double>();
-    const double panY = in.read<double>();
-    const double qx = in.read<double>();
-    const double qy = in.read<double>();
+    view.width = in.read<std::uint16_t>() % (kMaxSide + 1);
+    view.height = in.read<std::uint16_t>() % (kMaxSide + 1);
+    view.zoom = in.read<double>();
+    view.panX = in.read<double>();
+    view.panY = in.read<double>();
+    view.qX = in.read<double>();
+    view.qY = in.read<double>();
 
     WindowState window;
     window.loadCurves();
-    window.selectCurve(curve);
-    window.setZoom(zoom);
-    window.setPanOffset(panX, panY);
-    window.pedalPoint.x = qx;
-    window.pedalPoint.y = qy;
+    applyViewSetup(window, view);
 
-    const LayerSwitches switches{(bits & 1) != 0,  (bits & 2) != 0,  (bits & 4) != 0,
-                                 (bits & 8) != 0,  (bits & 16) != 0, (bits & 32) != 0,
-                                 (bits & 64) != 0, (bits & 128) != 0};
-    RasterCanvas raster(width, height);
+    LayerSwitches switches = noLayers();
+    for (std::size_t i = 0; i < std::size(kLayerNames); ++i)
+        switches.*kLayerNames[i].field = (bits >> i) & 1;
+    RasterCanvas raster(view.width, view.height);
     CountingCanvas canvas(raster);
-    repaintPlot(window, {&canvas, width, height}, switches);
+    renderPlot(window, {&canvas, view.width, view.height}, switches);
     if (canvas.calls > kMaxCalls)
         std::abort();
     return 0;

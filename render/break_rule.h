@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/canvas.h"
-#include "projection.h"
+#include "canvas/canvas.h"
+#include "view/screen_mapping.h"
 
 // A polyline under the break rule: each new pixel is joined to the previous one by a line when
 // they are less than `threshold` pixels apart along both axes, and otherwise only moved to,

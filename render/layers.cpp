@@ -1,8 +1,8 @@
-#include "layers.h"
+#include "render/layers.h"
 
-#include "break_rule.h"
-#include "envelope.h"
-#include "projection.h"
+#include "render/break_rule.h"
+#include "render/envelope.h"
+#include "view/screen_mapping.h"
 
 namespace {
 
@@ -13,16 +13,11 @@ constexpr double kNormalLengthScale = 100.0;
 // Half the side of the box of the marker of Q, in pixels: a circle ten pixels across.
 constexpr std::int32_t kMarkerRadius = 5;
 
-Pixel project(const PlotPass& pass, const Point3& p)
-{
-    return projectPoint(p, pass.window);
-}
-
 // The circle around Q's pixel (the world origin's, when Q is far), outlined in the current pen and
 // filled with the grey brush of the background.
 void drawMarker(PlotPass& pass)
 {
-    const Pixel q = project(pass, pass.window.pedalPoint);
+    const Pixel q = pass.screen.toPixel(pass.window.pedalPoint);
     pass.canvas.Ellipse(saturatingAdd(q.x, -kMarkerRadius), saturatingAdd(q.y, -kMarkerRadius),
                         saturatingAdd(q.x, kMarkerRadius), saturatingAdd(q.y, kMarkerRadius));
 }
@@ -31,14 +26,9 @@ void drawMarker(PlotPass& pass)
 // p + ((q - p) . d) d. Writes x and y of `foot` only.
 void footOfPerpendicular(const Point3& p, const Point3& d, const Point3& q, Point3& foot)
 {
-    const double k = (q.x - p.x) * d.x + (q.y - p.y) * d.y;
-    foot.x = p.x + k * d.x;
-    foot.y = p.y + k * d.y;
-}
-
-Point3 offsetPoint(const Point3& p, double h, const Point3& d)
-{
-    return {p.x + h * d.x, p.y + h * d.y, p.z + h * d.z};
+    const Point3 f = p + dotPlanar(q - p, d) * d;
+    foot.x = f.x;
+    foot.y = f.y;
 }
 
 // At every fourth sample, a line through the curve point P along the unit direction D that
@@ -54,10 +44,10 @@ void drawLineFamily(PlotPass& pass, void (qv_curve::*direction)(double, Point3&)
     Point3& d = pass.work.direction;
     for (double t = w.tMin; t <= w.tMax; t = t + stride) {
         pass.curve.point(t, p);
-        const Pixel pp = project(pass, p);
+        const Pixel pp = pass.screen.toPixel(p);
         (pass.curve.*direction)(t, d);
-        const Pixel a = project(pass, offsetPoint(p, h, d));
-        const Pixel b = project(pass, offsetPoint(p, -h, d));
+        const Pixel a = pass.screen.toPixel(p + h * d);
+        const Pixel b = pass.screen.toPixel(p + -h * d);
         pass.canvas.MoveTo(a.x, a.y);
         pass.canvas.setPenColor(aheadColor);
         pass.canvas.LineTo(pp.x, pp.y);
@@ -66,32 +56,47 @@ void drawLineFamily(PlotPass& pass, void (qv_curve::*direction)(double, Point3&)
     }
 }
 
-// The points of an envelope: the intersections of adjacent lines of a family, `lineAt` giving the
-// line at t. Far points inside the run are skipped; the others are joined by the break rule.
-template <typename LineAt> void drawEnvelope(PlotPass& pass, LineAt lineAt)
+// A run of points swept from `start`, `pointAt` giving the point at t: the first is placed
+// without a test against tMax, even when far (then at the origin's pixel); each later one is
+// skipped when far and otherwise joined by the break rule.
+template <typename PointAt> void drawPointRun(PlotPass& pass, double start, PointAt pointAt)
 {
     const WindowState& w = pass.window;
     BrokenPolyline polyline(pass.canvas, pass.breakThreshold);
-
-    double t = w.tMin;
-    FamilyLine previous = lineAt(t);
-
-    // The first envelope point is placed without a test against tMax, even when far.
-    t = t + w.tStep;
-    FamilyLine line = lineAt(t);
-    Point3 x = envelopePoint(previous.base, previous.direction, line.base, line.direction);
-    polyline.start(project(pass, x));
-    previous = line;
-
-    t = t + w.tStep;
-    while (t <= w.tMax) {
-        line = lineAt(t);
-        x = envelopePoint(previous.base, previous.direction, line.base, line.direction);
+    polyline.start(pass.screen.toPixel(pointAt(start)));
+    for (double t = start + w.tStep; t <= w.tMax; t = t + w.tStep) {
+        const Point3 x = pointAt(t);
         if (!isFar(x))
-            polyline.add(projectNearPoint(x, pass.window));
-        previous = line;
-        t = t + w.tStep;
+            polyline.add(pass.screen.toNearPixel(x));
     }
+}
+
+// The points of an envelope: the intersections of adjacent lines of a family, `lineAt` giving the
+// line at t. The first point is that of the lines at tMin and tMin + tStep.
+template <typename LineAt> void drawEnvelope(PlotPass& pass, LineAt lineAt)
+{
+    const WindowState& w = pass.window;
+    FamilyLine previous = lineAt(w.tMin);
+    drawPointRun(pass, w.tMin + w.tStep, [&](double t) {
+        const FamilyLine line = lineAt(t);
+        const Point3 x =
+            envelopePoint(previous.base, previous.direction, line.base, line.direction);
+        previous = line;
+        return x;
+    });
+}
+
+// The envelope of the lines through each curve point along the direction `direction` gives: per
+// sample the point, then the direction.
+void drawDirectionEnvelope(PlotPass& pass, void (qv_curve::*direction)(double, Point3&) const)
+{
+    Point3& p = pass.work.sample;
+    Point3& d = pass.work.direction;
+    drawEnvelope(pass, [&](double t) {
+        pass.curve.point(t, p);
+        (pass.curve.*direction)(t, d);
+        return FamilyLine{p, d};
+    });
 }
 
 }  // namespace
@@ -116,12 +121,12 @@ void drawCurve(PlotPass& pass)
 
     pass.canvas.setPenColor(kCurveColor);
     pass.curve.point(w.tMin, p);
-    polyline.start(project(pass, p));
+    polyline.start(pass.screen.toPixel(p));
     // The first visit repeats tMin and lands on the pixel just moved to. Every sample goes to the
     // break rule, a far one at the origin's pixel.
     for (double t = w.tMin; t <= w.tMax; t = t + w.tStep) {
         pass.curve.point(t, p);
-        polyline.add(project(pass, p));
+        polyline.add(pass.screen.toPixel(p));
     }
 }
 
@@ -139,7 +144,7 @@ void drawPedal(PlotPass& pass)
     pass.curve.point(w.tMin, p);
     pass.curve.tangent(w.tMin, tangent);
     footOfPerpendicular(p, tangent, q, foot);
-    const Pixel first = project(pass, foot);
+    const Pixel first = pass.screen.toPixel(foot);
     pass.canvas.MoveTo(first.x, first.y);
 
     // No break rule: every near foot is joined to the pen, however far; far feet are skipped.
@@ -149,7 +154,7 @@ void drawPedal(PlotPass& pass)
         footOfPerpendicular(p, tangent, q, foot);
         if (isFar(foot))
             continue;
-        const Pixel f = projectNearPoint(foot, pass.window);
+        const Pixel f = pass.screen.toNearPixel(foot);
         pass.canvas.LineTo(f.x, f.y);
     }
 }
@@ -171,31 +176,15 @@ void drawInversePedal(PlotPass& pass)
 
 void drawEvolute(PlotPass& pass)
 {
-    Point3& p = pass.work.sample;
-    Point3& d = pass.work.direction;
-
     pass.canvas.setPenColor(kEvoluteColor);
-    // The envelope of the normals: per sample point, then normal.
-    drawEnvelope(pass, [&](double t) {
-        pass.curve.point(t, p);
-        pass.curve.normal(t, d);
-        return FamilyLine{p, d};
-    });
+    drawDirectionEnvelope(pass, &qv_curve::normal);
 }
 
 void drawTangentEvolute(PlotPass& pass)
 {
-    Point3& p = pass.work.sample;
-    Point3& d = pass.work.direction;
-
     pass.canvas.setPenColor(kTangentEvoluteColor);
-    // The envelope of the tangents, which rebuilds the curve from the intersections of adjacent
-    // tangents: per sample point, then tangent.
-    drawEnvelope(pass, [&](double t) {
-        pass.curve.point(t, p);
-        pass.curve.tangent(t, d);
-        return FamilyLine{p, d};
-    });
+    // The envelope of the tangents rebuilds the curve from the intersections of adjacent tangents.
+    drawDirectionEnvelope(pass, &qv_curve::tangent);
 }
 
 void drawDoddle(PlotPass& pass)
@@ -205,24 +194,14 @@ void drawDoddle(PlotPass& pass)
     Point3& p = pass.work.sample;
     Point3& n = pass.work.direction;
     Point3& foot = pass.work.pedalFoot;
-    BrokenPolyline polyline(pass.canvas, pass.breakThreshold);
 
     pass.canvas.setPenColor(kDoddleColor);
     drawMarker(pass);
-
-    double t = w.tMin;
-    pass.curve.point(t, p);
-    pass.curve.normal(t, n);
-    footOfPerpendicular(p, n, q, foot);
-    polyline.start(project(pass, foot));
-
-    t = t + w.tStep;
-    while (t <= w.tMax) {
+    // The feet of the perpendiculars from Q on the normals: per sample point, then normal.
+    drawPointRun(pass, w.tMin, [&](double t) {
         pass.curve.point(t, p);
         pass.curve.normal(t, n);
         footOfPerpendicular(p, n, q, foot);
-        if (!isFar(foot))
-            polyline.add(projectNearPoint(foot, pass.window));
-        t = t + w.tStep;
-    }
+        return foot;
+    });
 }

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-#include "app/window_state.h"
+#include "canvas/canvas.h"
 #include "curves/qv_curve.h"
-#include "platform/canvas.h"
+#include "view/screen_mapping.h"
+#include "view/window_state.h"
 
 // The work points of one pass: set to zero at its start and reused by every layer for every call
 // and result of their kind, so the curve operations' untouched z stays 0 throughout.
@@ -15,11 +16,12 @@ struct WorkPoints {
     Point3 pedalFoot;     // the foot of a perpendicular from Q (pedal and doddle)
 };
 
-// What every layer of a pass reads: the window's view and range, the curve, the canvas, the pass's
-// break threshold and the work points.
+// What every layer of a pass reads: the window's record (range, Q, line lengths), the curve, the
+// screen mapping of this drawing area, the canvas, the pass's break threshold and the work points.
 struct PlotPass {
     const WindowState& window;
     const qv_curve& curve;
+    const ScreenMapping screen;
     Canvas& canvas;
     std::int32_t breakThreshold;
     WorkPoints& work;

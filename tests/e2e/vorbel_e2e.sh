@@ -2,7 +2,7 @@
 # End to end: the real vorbel binary in an X server of its own (Xvfb), driven by real pointer and
 # key events (xdotool), checked by the pixels of screenshots (ImageMagick).
 #
-#   tests/e2e/vorbel_e2e.sh build/app/vorbel
+#   tests/e2e/vorbel_e2e.sh build/gui/vorbel
 #
 # The window's client area is 475 x 577: the drawing area fills the top 455 rows, the splitter
 # follows, and the bottom strip of 114 rows holds the switches and the curve list.

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/tform1.h"
-#include "help/unit2.h"
+#include "gui/tform1.h"
+#include "gui/unit2.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "platform/paint_box.h"
+#include "gui/paint_box.h"
 
 namespace {
 

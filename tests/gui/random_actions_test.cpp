@@ -20,9 +20,9 @@
 #include <random>
 #include <utility>
 
-#include "app/tform1.h"
-#include "help/unit2.h"
-#include "platform/raster_canvas.h"
+#include "canvas/raster_canvas.h"
+#include "gui/tform1.h"
+#include "gui/unit2.h"
 #include "render/plot.h"
 
 namespace {
@@ -51,11 +51,19 @@ bool finite(const Point3& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+// The switches of the check boxes, by the layer each box names.
 LayerSwitches switchesOf(const TForm1& form)
 {
-    return {form.CheckBox1->isChecked(), form.CheckBox2->isChecked(), form.CheckBox3->isChecked(),
-            form.CheckBox4->isChecked(), form.CheckBox8->isChecked(), form.CheckBox5->isChecked(),
-            form.CheckBox6->isChecked(), form.CheckBox7->isChecked()};
+    const std::pair<const QCheckBox*, const char*> boxes[] = {
+        {form.CheckBox1, "curve"},         {form.CheckBox2, "normals"},
+        {form.CheckBox3, "tangents"},      {form.CheckBox4, "pedal"},
+        {form.CheckBox8, "inverse-pedal"}, {form.CheckBox5, "doddle"},
+        {form.CheckBox6, "evolute"},       {form.CheckBox7, "tangent-evolute"},
+    };
+    LayerSwitches switches = noLayers();
+    for (const auto& [box, name] : boxes)
+        switches.*layerSwitch(name) = box->isChecked() ? 1 : 0;
+    return switches;
 }
 
 }  // namespace
@@ -109,7 +117,7 @@ void RandomActionsTest::longRandomSequencesKeepTheWindowSound()
     QVERIFY2(form->currentCurve != nullptr, qPrintable(where(steps, "reset")));
     WindowState fresh;
     fresh.loadCurves();
-    fresh.selectCurve(fresh.curveIndexByName(form->currentCurve->name));
+    fresh.makeCurrent(fresh.curveIndexByName(form->currentCurve->name));
     for (const auto& [shown, expected] :
          {std::pair(&form->viewMin, &fresh.viewMin), std::pair(&form->viewMax, &fresh.viewMax),
           std::pair(&form->viewSize, &fresh.viewSize)})
@@ -281,7 +289,7 @@ void RandomActionsTest::checkInvariants(int step, const QString& action, int exp
 
     if (step % kFrameCheckInterval == 0 && shown.width() > 0 && shown.height() > 0) {
         RasterCanvas fresh(shown.width(), shown.height());
-        repaintPlot(*form, {&fresh, fresh.width(), fresh.height()}, switchesOf(f));
+        renderPlot(*form, {&fresh, fresh.width(), fresh.height()}, switchesOf(f));
         const size_t bytes = sizeof(std::uint32_t) * static_cast<size_t>(fresh.width()) *
                              static_cast<size_t>(fresh.height());
         QVERIFY2(std::memcmp(fresh.data(), shown.data(), bytes) == 0,

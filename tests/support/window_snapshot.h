@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/window_state.h"
+#include "view/window_state.h"
 
 // The value fields of a window's record, compared bit for bit (so a not-a-number compares equal
 // to itself): what an action must leave unchanged.

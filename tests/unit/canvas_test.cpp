@@ -1,6 +1,6 @@
-#include "platform/raster_canvas.h"
-#include "platform/svg_canvas.h"
-#include "platform/trace_canvas.h"
+#include "canvas/raster_canvas.h"
+#include "canvas/svg_canvas.h"
+#include "canvas/trace_canvas.h"
 
 #include <gtest/gtest.h>
 

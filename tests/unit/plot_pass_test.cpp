@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "canvas/trace_canvas.h"
 #include "curves/qv_curveList1.h"
-#include "platform/trace_canvas.h"
 #include "render/break_rule.h"
 #include "render/envelope.h"
 #include "render/layers.h"
 #include "render/plot.h"
-#include "render/projection.h"
 #include "tests/support/trace_records.h"
 #include "tests/support/window_snapshot.h"
+#include "view/screen_mapping.h"
 
 namespace {
 
@@ -62,19 +62,6 @@ private:
     const qv_curve& inner_;
 };
 
-LayerSwitches only(bool LayerSwitches::*layer)
-{
-    LayerSwitches s;
-    s.curve = false;
-    s.*layer = true;
-    return s;
-}
-
-LayerSwitches allLayers()
-{
-    return {true, true, true, true, true, true, true, true};
-}
-
 // A window showing `curve` in its default window, as a curve selection leaves it.
 class PassTest : public ::testing::Test {
 protected:
@@ -82,14 +69,14 @@ protected:
     {
         w.resizeCurveTable(1);
         w.curveTable[0] = &curve;
-        w.selectCurve(0);
+        w.makeCurrent(0);
     }
     void showBuiltIn(int index) { show(*set.curves[index]); }
 
     std::string trace(int width, int height, const LayerSwitches& switches)
     {
         TraceCanvas canvas;
-        repaintPlot(w, {&canvas, width, height}, switches);
+        renderPlot(w, {&canvas, width, height}, switches);
         return canvas.text();
     }
     std::vector<TraceRecord> records(int width, int height, const LayerSwitches& switches)
@@ -154,8 +141,8 @@ TEST_F(PassTest, ProjectionTruncatesTowardZeroThenAddsTheScreenOrigin)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_TRUE(projectPoint(c.p, w) == c.expected)
-            << projectPoint(c.p, w).x << ", " << projectPoint(c.p, w).y;
+        EXPECT_TRUE(w.screenMapping().toPixel(c.p) == c.expected)
+            << w.screenMapping().toPixel(c.p).x << ", " << w.screenMapping().toPixel(c.p).y;
     }
 }
 
@@ -175,7 +162,7 @@ TEST_F(PassTest, ProjectionSaturatesWhenTheScreenOriginIsAdded)
     showBuiltIn(kCircle);
     w.setZoom(1e300);
     w.setScreen(INT32_MAX, INT32_MAX);
-    const Pixel p = projectPoint({-1, -2, 0}, w);
+    const Pixel p = w.screenMapping().toPixel({-1, -2, 0});
     EXPECT_EQ(p.x, INT32_MIN);
     EXPECT_EQ(p.y, INT32_MAX);
 }
@@ -222,9 +209,7 @@ TEST_F(PassTest, WithEverySwitchOffOnlyTheBackgroundIsDrawnButTheMappingIsRefres
     showBuiltIn(kCircle);
     w.showCurve = 1;
     w.showPedal = 1;
-    LayerSwitches none = only(&LayerSwitches::curve);
-    none.curve = false;
-    EXPECT_EQ(trace(475, 455, none), "brush 128 128 128\nfill 0 0 475 455\n");
+    EXPECT_EQ(trace(475, 455, noLayers()), "brush 128 128 128\nfill 0 0 475 455\n");
     EXPECT_EQ(w.screenMin.y, 455);
     EXPECT_EQ(w.screenSize.x, 475);
     EXPECT_EQ(w.showCurve, 0);
@@ -235,7 +220,7 @@ TEST_F(PassTest, NoCanvasOrNoCurveDrawsNothingAndChangesNothing)
 {
     showBuiltIn(kCircle);
     const WindowSnapshot before(w);
-    repaintPlot(w, {nullptr, 475, 455}, allLayers());
+    renderPlot(w, {nullptr, 475, 455}, allLayers());
     EXPECT_TRUE(WindowSnapshot(w) == before);
 
     w.currentCurve = nullptr;
@@ -245,7 +230,7 @@ TEST_F(PassTest, NoCanvasOrNoCurveDrawsNothingAndChangesNothing)
 TEST_F(PassTest, ZeroSizedAreaStillRunsThePassWithABreakThresholdOfZero)
 {
     showBuiltIn(kCircle);
-    const auto r = records(0, 0, only(&LayerSwitches::curve));
+    const auto r = records(0, 0, layersNamed({"curve"}));
     for (const TraceRecord& rec : r)
         EXPECT_NE(rec.verb, "line");  // every step of the curve only moves the pen
     EXPECT_EQ(w.scale.x, 0.0);
@@ -274,7 +259,7 @@ TEST_F(PassTest, LayersDrawInTheirFixedOrderAndColours)
 TEST_F(PassTest, ASwitchedOffLayerDoesNotEvenSetItsPen)
 {
     showBuiltIn(kCircle);
-    const std::string text = trace(475, 455, only(&LayerSwitches::pedal));
+    const std::string text = trace(475, 455, layersNamed({"pedal"}));
     EXPECT_EQ(text.find("pen 221 255 0"), std::string::npos);
     EXPECT_EQ(text.find("pen 255 255 255"), std::string::npos);
     EXPECT_NE(text.find("pen 255 255 0"), std::string::npos);
@@ -287,17 +272,13 @@ TEST_F(PassTest, EachLayerAsksTheCurveInItsOwnOrder)
     RecordingCurve curve(*set.curves[kLine]);  // 301 samples, 76 at every fourth
     show(curve);
     const struct {
-        bool LayerSwitches::*layer;
+        const char* layer;
         std::string ops;
     } cases[] = {
-        {&LayerSwitches::normals, std::string(76, '.')},
-        {&LayerSwitches::tangents, std::string(76, '.')},
-        {&LayerSwitches::curve, "p" + std::string(301, 'p')},
-        {&LayerSwitches::pedal, "pt" + std::string(301, '.')},
-        {&LayerSwitches::inversePedal, std::string(301, 'p')},
-        {&LayerSwitches::evolute, std::string(301, '.')},
-        {&LayerSwitches::tangentEvolute, std::string(301, '.')},
-        {&LayerSwitches::doddle, std::string(301, '.')},
+        {"normals", std::string(76, '.')},          {"tangents", std::string(76, '.')},
+        {"curve", "p" + std::string(301, 'p')},     {"pedal", "pt" + std::string(301, '.')},
+        {"inverse-pedal", std::string(301, 'p')},   {"evolute", std::string(301, '.')},
+        {"tangent-evolute", std::string(301, '.')}, {"doddle", std::string(301, '.')},
     };
     const std::string pairs[] = {"pn", "pt", "", "pt", "", "pn", "pt", "pn"};
     int i = 0;
@@ -306,7 +287,7 @@ TEST_F(PassTest, EachLayerAsksTheCurveInItsOwnOrder)
         for (char ch : c.ops)
             expected += ch == '.' ? pairs[i] : std::string(1, ch);
         curve.ops.clear();
-        trace(475, 455, only(c.layer));
+        trace(475, 455, layersNamed({c.layer}));
         EXPECT_EQ(curve.ops, expected) << "layer " << i;
         ++i;
     }
@@ -316,7 +297,7 @@ TEST_F(PassTest, LinesStandAtEveryFourthSampleByRepeatedAddition)
 {
     RecordingCurve curve(*set.curves[kLine]);
     show(curve);
-    trace(475, 455, only(&LayerSwitches::normals));
+    trace(475, 455, layersNamed({"normals"}));
     ASSERT_EQ(curve.ts.size(), 2u * 76);
     EXPECT_EQ(curve.ts[0], -1.0);
     EXPECT_EQ(curve.ts[2], -0.9733333333333334);
@@ -330,28 +311,26 @@ TEST_F(PassTest, RangeWithMinAboveMaxOnlyPlacesTheFirstPoints)
     showBuiltIn(kCircle);
     w.tMin = 1.0;
     w.tMax = 0.5;
-    const auto curve = records(475, 455, only(&LayerSwitches::curve));
+    const auto curve = records(475, 455, layersNamed({"curve"}));
     ASSERT_EQ(curve.size(), 4u);
     EXPECT_EQ(curve[2].verb, "pen");
     EXPECT_EQ(curve[3].verb, "move");
 
-    LayerSwitches lines = only(&LayerSwitches::normals);
-    lines.tangents = true;
-    EXPECT_EQ(records(475, 455, lines).size(), 2u);
+    EXPECT_EQ(records(475, 455, layersNamed({"normals", "tangents"})).size(), 2u);
 
     // The pedal draws its marker and moves to the first foot; the envelopes move to their first
     // point; the doddle draws its marker and moves to its first foot.
     const struct {
-        bool LayerSwitches::*layer;
+        const char* layer;
         std::vector<std::string> verbs;
     } cases[] = {
-        {&LayerSwitches::pedal, {"pen", "ellipse", "move"}},
-        {&LayerSwitches::inversePedal, {"pen", "ellipse", "move"}},
-        {&LayerSwitches::evolute, {"pen", "move"}},
-        {&LayerSwitches::doddle, {"pen", "ellipse", "move"}},
+        {"pedal", {"pen", "ellipse", "move"}},
+        {"inverse-pedal", {"pen", "ellipse", "move"}},
+        {"evolute", {"pen", "move"}},
+        {"doddle", {"pen", "ellipse", "move"}},
     };
     for (const auto& c : cases) {
-        const auto r = records(475, 455, only(c.layer));
+        const auto r = records(475, 455, layersNamed({c.layer}));
         std::vector<std::string> verbs;
         for (size_t i = 2; i < r.size(); ++i)
             verbs.push_back(r[i].verb);
@@ -376,11 +355,11 @@ TEST_F(PassTest, LinesRunInTwoColouredHalvesFromTheirEndAhead)
     show(c);
 
     // Normal line: (26, 0) -> (1, 0) -> (-24, 0), half-length 25.
-    EXPECT_EQ(trace(400, 400, only(&LayerSwitches::normals)),
+    EXPECT_EQ(trace(400, 400, layersNamed({"normals"})),
               "brush 128 128 128\nfill 0 0 400 400\n"
               "move 252 200\npen 240 0 0\nline 202 200\npen 208 0 0\nline 152 200\n");
     // Tangent line: (1, 0.5) -> (1, 0) -> (1, -0.5), half-length 0.5.
-    EXPECT_EQ(trace(400, 400, only(&LayerSwitches::tangents)),
+    EXPECT_EQ(trace(400, 400, layersNamed({"tangents"})),
               "brush 128 128 128\nfill 0 0 400 400\n"
               "move 202 199\npen 0 255 255\nline 202 200\npen 0 255 128\nline 202 201\n");
 }
@@ -390,7 +369,7 @@ TEST_F(PassTest, LinesAreDrawnInFullWhateverTheirLengthInPixels)
     showBuiltIn(kLine);
     w.setZoom(100);  // a normal line of 50 world units spans thousands of pixels
     int moves = 0, lines = 0;
-    for (const TraceRecord& r : records(475, 455, only(&LayerSwitches::normals))) {
+    for (const TraceRecord& r : records(475, 455, layersNamed({"normals"}))) {
         moves += r.verb == "move";
         lines += r.verb == "line";
     }
@@ -403,7 +382,7 @@ TEST_F(PassTest, LinesAreDrawnInFullWhateverTheirLengthInPixels)
 TEST_F(PassTest, PedalOfTheCircleAboutItsCentreLiesOnTheCircle)
 {
     showBuiltIn(kCircle);
-    const auto path = layerPath(records(2000, 2000, only(&LayerSwitches::pedal)), {255, 255, 0});
+    const auto path = layerPath(records(2000, 2000, layersNamed({"pedal"})), {255, 255, 0});
     ASSERT_EQ(path.size(), 1u + 302);
     for (const TraceRecord& r : path) {
         const Point3 p = world(r.args[0], r.args[1]);
@@ -415,8 +394,8 @@ TEST_F(PassTest, PedalOfTheLineShrinksToThePointBelowQ)
 {
     showBuiltIn(kLine);
     w.pedalPoint = {0.4, 0.7, 0};
-    const auto path = layerPath(records(475, 455, only(&LayerSwitches::pedal)), {255, 255, 0});
-    const Pixel foot = projectPoint({0.4, 0, 0}, w);
+    const auto path = layerPath(records(475, 455, layersNamed({"pedal"})), {255, 255, 0});
+    const Pixel foot = w.screenMapping().toPixel({0.4, 0, 0});
     for (const TraceRecord& r : path) {
         EXPECT_NEAR(r.args[0], foot.x, 1);
         EXPECT_EQ(r.args[1], foot.y);
@@ -427,9 +406,9 @@ TEST_F(PassTest, DoddleOfTheLineIsTheParallelThroughQ)
 {
     showBuiltIn(kLine);
     w.pedalPoint = {0.4, 0.7, 0};
-    const auto path = layerPath(records(475, 455, only(&LayerSwitches::doddle)), {0, 255, 255});
+    const auto path = layerPath(records(475, 455, layersNamed({"doddle"})), {0, 255, 255});
     ASSERT_EQ(path.size(), 301u);
-    const Pixel q = projectPoint(w.pedalPoint, w);
+    const Pixel q = w.screenMapping().toPixel(w.pedalPoint);
     for (const TraceRecord& r : path)
         EXPECT_EQ(r.args[1], q.y);
 }
@@ -463,8 +442,7 @@ TEST_F(PassTest, PedalFootAndDoddleFootAddUpToPPlusQ)
 TEST_F(PassTest, MarkersOfQStandAtTheSamePlaceTheDoddlesLast)
 {
     showBuiltIn(kCircle);
-    LayerSwitches three = only(&LayerSwitches::pedal);
-    three.inversePedal = three.doddle = true;
+    const LayerSwitches three = layersNamed({"pedal", "inverse-pedal", "doddle"});
     std::vector<std::vector<long long>> pensBeforeEllipse;
     std::vector<long long> pen;
     for (const TraceRecord& r : records(475, 455, three)) {
@@ -483,10 +461,10 @@ TEST_F(PassTest, FarQPutsTheMarkerAtTheOriginButFeetUseItsTruePosition)
 {
     showBuiltIn(kLine);
     w.pedalPoint = {0.5, 1e9, 0};
-    const auto r = records(475, 455, only(&LayerSwitches::pedal));
+    const auto r = records(475, 455, layersNamed({"pedal"}));
     w.setScreen(475, 455);
-    const Pixel origin = projectPoint({0, 0, 0}, w);
-    const Pixel foot = projectPoint({0.5, 0, 0}, w);
+    const Pixel origin = w.screenMapping().toPixel({0, 0, 0});
+    const Pixel foot = w.screenMapping().toPixel({0.5, 0, 0});
     ASSERT_EQ(r[3].verb, "ellipse");
     EXPECT_EQ(r[3].args,
               (std::vector<long long>{origin.x - 5, origin.y - 5, origin.x + 5, origin.y + 5}));
@@ -521,9 +499,9 @@ TEST_F(FarSamplesTest, PedalSkipsFarFeetAndJoinsTheNextNearOneToTheLast)
 {
     firstFar = true;
     w.pedalPoint = {0.5, 0, 0};  // every near foot is (0.5, 1)
-    const auto path = layerPath(records(475, 455, only(&LayerSwitches::pedal)), {255, 255, 0});
-    const Pixel origin = projectPoint({0, 0, 0}, w);
-    const Pixel foot = projectPoint({0.5, 1, 0}, w);
+    const auto path = layerPath(records(475, 455, layersNamed({"pedal"})), {255, 255, 0});
+    const Pixel origin = w.screenMapping().toPixel({0, 0, 0});
+    const Pixel foot = w.screenMapping().toPixel({0.5, 1, 0});
     // The first foot is far: the pen starts at the origin's pixel, and the first near foot
     // (t = 2) is joined to it. t = 0, 1 and 4 draw nothing; t = 2, 3, 5, 6 draw.
     ASSERT_EQ(path.size(), 1u + 4);
@@ -539,8 +517,8 @@ TEST_F(FarSamplesTest, DoddleSkipsFarFeetAndBreaksByTheRule)
 {
     firstFar = true;
     w.pedalPoint = {0, 1, 0};  // feet of the normals (0, -1) at (t, 1): the points themselves
-    const auto path = layerPath(records(475, 455, only(&LayerSwitches::doddle)), {0, 255, 255});
-    const Pixel origin = projectPoint({0, 0, 0}, w);
+    const auto path = layerPath(records(475, 455, layersNamed({"doddle"})), {0, 255, 255});
+    const Pixel origin = w.screenMapping().toPixel({0, 0, 0});
     ASSERT_EQ(path.size(), 1u + 4);  // t = 2, 3, 5, 6
     EXPECT_EQ(path[0].args, (std::vector<long long>{origin.x, origin.y}));
     for (size_t i = 1; i < path.size(); ++i)
@@ -549,8 +527,8 @@ TEST_F(FarSamplesTest, DoddleSkipsFarFeetAndBreaksByTheRule)
 
 TEST_F(FarSamplesTest, CurveLayerDrawsFarSamplesAtTheOrigin)
 {
-    const auto path = layerPath(records(475, 455, only(&LayerSwitches::curve)), {255, 255, 255});
-    const Pixel origin = projectPoint({0, 0, 0}, w);
+    const auto path = layerPath(records(475, 455, layersNamed({"curve"})), {255, 255, 255});
+    const Pixel origin = w.screenMapping().toPixel({0, 0, 0});
     ASSERT_EQ(path.size(), 1u + 7);
     EXPECT_EQ(path[2].args, (std::vector<long long>{origin.x, origin.y}));  // t = 1
 }
@@ -579,8 +557,7 @@ TEST_F(PassTest, InversePedalOfTheCircleAboutItsCentreLiesJustOutsideIt)
 {
     showBuiltIn(kCircle);
     const double radius = 1 / std::cos(w.tStep / 2);  // about 1.000219
-    const auto path =
-        layerPath(records(4000, 4000, only(&LayerSwitches::inversePedal)), {255, 204, 0});
+    const auto path = layerPath(records(4000, 4000, layersNamed({"inverse-pedal"})), {255, 204, 0});
     ASSERT_EQ(path.size(), 301u);
     for (const TraceRecord& r : path) {
         const Point3 p = world(r.args[0], r.args[1]);
@@ -592,7 +569,7 @@ TEST_F(PassTest, EvoluteOfTheParabolaLiesOnTheSemicubicalParabola)
 {
     // y = t^2 / 2 has the evolute x = -s^3, y = 1 + 1.5 s^2.
     showBuiltIn(kPolynomial);
-    const auto path = layerPath(records(2000, 2000, only(&LayerSwitches::evolute)), {221, 255, 0});
+    const auto path = layerPath(records(2000, 2000, layersNamed({"evolute"})), {221, 255, 0});
     ASSERT_GT(path.size(), 250u);
     for (const TraceRecord& r : path) {
         const Point3 p = world(r.args[0], r.args[1]);
@@ -611,16 +588,16 @@ TEST_F(PassTest, EvoluteOfTheParabolaLiesOnTheSemicubicalParabola)
 TEST_F(PassTest, EvoluteOfTheLineTracesTheLineAndOfTheCircleItsCentre)
 {
     showBuiltIn(kLine);
-    auto path = layerPath(records(475, 455, only(&LayerSwitches::evolute)), {221, 255, 0});
-    const Pixel axis = projectPoint({0, 0, 0}, w);
+    auto path = layerPath(records(475, 455, layersNamed({"evolute"})), {221, 255, 0});
+    const Pixel axis = w.screenMapping().toPixel({0, 0, 0});
     ASSERT_EQ(path.size(), 300u);
     for (const TraceRecord& r : path)
         EXPECT_EQ(r.args[1], axis.y);
-    EXPECT_EQ(path.front().args[0], projectPoint({-1 + w.tStep / 2, 0, 0}, w).x);
+    EXPECT_EQ(path.front().args[0], w.screenMapping().toPixel({-1 + w.tStep / 2, 0, 0}).x);
 
     showBuiltIn(kCircle);
-    path = layerPath(records(475, 455, only(&LayerSwitches::evolute)), {221, 255, 0});
-    const Pixel centre = projectPoint({0, 0, 0}, w);
+    path = layerPath(records(475, 455, layersNamed({"evolute"})), {221, 255, 0});
+    const Pixel centre = w.screenMapping().toPixel({0, 0, 0});
     for (const TraceRecord& r : path) {
         EXPECT_NEAR(r.args[0], centre.x, 1);
         EXPECT_NEAR(r.args[1], centre.y, 1);
@@ -632,7 +609,7 @@ TEST_F(PassTest, TangentEvoluteRebuildsTheCurve)
     for (int index : {kCircle, kPolynomial}) {
         showBuiltIn(index);
         const auto path =
-            layerPath(records(2000, 2000, only(&LayerSwitches::tangentEvolute)), {255, 0, 255});
+            layerPath(records(2000, 2000, layersNamed({"tangent-evolute"})), {255, 0, 255});
         // The first point from the first two samples, then one per further sample.
         ASSERT_EQ(path.size(), index == kCircle ? 301u : 300u);
         for (const TraceRecord& r : path) {
@@ -648,7 +625,7 @@ TEST_F(PassTest, TangentEvoluteRebuildsTheCurve)
 
 // --- Extreme views -------------------------------------------------------------------------------
 
-TEST_F(PassTest, ExtremeZoomPanAndQGiveBoundedWorkAndValidPixels)
+TEST_F(PassTest, ExtremeZoomPanAndQGiveBoundedWork)
 {
     const double values[] = {1e300, -1e300, 1e-300, 4.9e-324, 1e8, 0.0};
     for (int curve = 0; curve < 16; ++curve) {

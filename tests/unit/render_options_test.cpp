@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/window_state.h"
 #include "tools/vorbel-render/render_options.h"
+#include "view/window_state.h"
 
 namespace {
 
@@ -40,14 +40,8 @@ void expectSameOptions(const RenderOptions& actual, const RenderOptions& expecte
     EXPECT_EQ(actual.curveIndex, expected.curveIndex);
     EXPECT_EQ(actual.width, expected.width);
     EXPECT_EQ(actual.height, expected.height);
-    EXPECT_EQ(actual.layers.curve, expected.layers.curve);
-    EXPECT_EQ(actual.layers.normals, expected.layers.normals);
-    EXPECT_EQ(actual.layers.tangents, expected.layers.tangents);
-    EXPECT_EQ(actual.layers.pedal, expected.layers.pedal);
-    EXPECT_EQ(actual.layers.inversePedal, expected.layers.inversePedal);
-    EXPECT_EQ(actual.layers.doddle, expected.layers.doddle);
-    EXPECT_EQ(actual.layers.evolute, expected.layers.evolute);
-    EXPECT_EQ(actual.layers.tangentEvolute, expected.layers.tangentEvolute);
+    for (const LayerName& layer : kLayerNames)
+        EXPECT_EQ(actual.layers.*layer.field, expected.layers.*layer.field) << layer.name;
     // Bit for bit: -0.0 must stay -0.0 and every digit must count.
     EXPECT_TRUE(sameBits(actual.qX, expected.qX)) << actual.qX << " vs " << expected.qX;
     EXPECT_TRUE(sameBits(actual.qY, expected.qY)) << actual.qY << " vs " << expected.qY;
@@ -59,15 +53,6 @@ void expectSameOptions(const RenderOptions& actual, const RenderOptions& expecte
     EXPECT_EQ(actual.svgPath, expected.svgPath);
     EXPECT_EQ(actual.listCurves, expected.listCurves);
     EXPECT_EQ(actual.help, expected.help);
-}
-
-LayerSwitches onlyLayers(std::initializer_list<bool LayerSwitches::*> on)
-{
-    LayerSwitches layers;
-    layers.curve = false;
-    for (bool LayerSwitches::*field : on)
-        layers.*field = true;
-    return layers;
 }
 
 std::string joined(const std::vector<std::string>& args)
@@ -121,30 +106,24 @@ TEST(RenderOptions, AcceptedFormsGiveTheirExactValues)
              o.height = 268435456;
          }},
         // Layers: a set in any order, repeats harmless, none and all alone.
-        {{"--layers", "none"}, [](RenderOptions& o) { o.layers = onlyLayers({}); }},
+        {{"--layers", "none"}, [](RenderOptions& o) { o.layers = layersNamed({}); }},
         {{"--layers", "all"},
          [](RenderOptions& o) {
-             o.layers = onlyLayers({&LayerSwitches::curve, &LayerSwitches::normals,
-                                    &LayerSwitches::tangents, &LayerSwitches::pedal,
-                                    &LayerSwitches::inversePedal, &LayerSwitches::doddle,
-                                    &LayerSwitches::evolute, &LayerSwitches::tangentEvolute});
+             o.layers = layersNamed({"curve", "normals", "tangents", "pedal", "inverse-pedal",
+                                     "doddle", "evolute", "tangent-evolute"});
          }},
         {{"--layers", "doddle,pedal,doddle"},
          [](RenderOptions& o) {
-             o.layers = onlyLayers({&LayerSwitches::doddle, &LayerSwitches::pedal});
+             o.layers = layersNamed({"doddle", "pedal"});
          }},
-        {{"--layers", "normals"},
-         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::normals}); }},
-        {{"--layers", "tangents"},
-         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::tangents}); }},
-        {{"--layers", "curve"},
-         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::curve}); }},
+        {{"--layers", "normals"}, [](RenderOptions& o) { o.layers = layersNamed({"normals"}); }},
+        {{"--layers", "tangents"}, [](RenderOptions& o) { o.layers = layersNamed({"tangents"}); }},
+        {{"--layers", "curve"}, [](RenderOptions& o) { o.layers = layersNamed({"curve"}); }},
         {{"--layers", "inverse-pedal"},
-         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::inversePedal}); }},
-        {{"--layers", "evolute"},
-         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::evolute}); }},
+         [](RenderOptions& o) { o.layers = layersNamed({"inverse-pedal"}); }},
+        {{"--layers", "evolute"}, [](RenderOptions& o) { o.layers = layersNamed({"evolute"}); }},
         {{"--layers", "tangent-evolute"},
-         [](RenderOptions& o) { o.layers = onlyLayers({&LayerSwitches::tangentEvolute}); }},
+         [](RenderOptions& o) { o.layers = layersNamed({"tangent-evolute"}); }},
         // Numbers: signs, exponents, 17 significant digits, subnormals, negative zero; a value
         // after the option may start with '-'.
         {{"--q", "-1,0.5"},

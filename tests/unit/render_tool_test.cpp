@@ -22,12 +22,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "app/window_state.h"
+#include "canvas/raster_canvas.h"
+#include "canvas/svg_canvas.h"
+#include "canvas/trace_canvas.h"
 #include "curves/qv_curveList1.h"
-#include "platform/raster_canvas.h"
-#include "platform/svg_canvas.h"
-#include "platform/trace_canvas.h"
 #include "render/plot.h"
+#include "view/view_setup.h"
+#include "view/window_state.h"
 
 extern char** environ;
 
@@ -184,18 +185,21 @@ void prepareWindow(WindowState& window, const View& view)
             index = i;
     }
     ASSERT_GE(index, 0) << view.curve;
-    window.selectCurve(index);
-    window.pedalPoint.x = view.qX;
-    window.pedalPoint.y = view.qY;
-    window.setZoom(view.zoom);
-    window.setPanOffset(view.panX, view.panY);
+    ViewSetup setup;
+    setup.curveIndex = index;
+    setup.qX = view.qX;
+    setup.qY = view.qY;
+    setup.zoom = view.zoom;
+    setup.panX = view.panX;
+    setup.panY = view.panY;
+    applyViewSetup(window, setup);
 }
 
 template <class CanvasType> void drawHere(const View& view, CanvasType& canvas)
 {
     WindowState window;
     prepareWindow(window, view);
-    repaintPlot(window, {&canvas, view.width, view.height}, view.layers);
+    renderPlot(window, {&canvas, view.width, view.height}, view.layers);
 }
 
 // --- A PNG reader, enough for what the tool writes -------------------------------------------
@@ -417,7 +421,7 @@ TEST(RenderTool, CurveNamesAreMatchedIgnoringLetterCase)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         TraceCanvas expected;
-        drawHere({c.curve, 40, 30, LayerSwitches{}, 0, 0, 1, 0, 0}, expected);
+        drawHere({c.curve, 40, 30, layersNamed({"curve"}), 0, 0, 1, 0, 0}, expected);
         EXPECT_EQ(firstDifference(run.out, expected.text()), "");
     }
 }
@@ -441,8 +445,7 @@ TEST(RenderTool, EveryOutputIsTheRepaintOfTheSameView)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"trace.txt", "plot.png", "plot.svg"}));
 
-    LayerSwitches layers;
-    layers.pedal = layers.evolute = layers.doddle = true;
+    const LayerSwitches layers = layersNamed({"curve", "pedal", "evolute", "doddle"});
     const View view{"Cardiod", 61, 43, layers, 0.1, -0.5, 1.25, 0.5, -0.25};
 
     TraceCanvas trace;
@@ -487,7 +490,7 @@ TEST(RenderTool, SvgGoesToStandardOutput)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     SvgCanvas expected(20, 10);
-    drawHere({"Circle", 20, 10, LayerSwitches{}, 0, 0, 1, 0, 0}, expected);
+    drawHere({"Circle", 20, 10, layersNamed({"curve"}), 0, 0, 1, 0, 0}, expected);
     EXPECT_EQ(firstDifference(run.out, expected.document()), "");
 }
 

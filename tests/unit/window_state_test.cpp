@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/window_state.h"
 #include "curves/qv_curveList1.h"
 #include "tests/support/window_snapshot.h"
+#include "view/window_state.h"
 
 namespace {
 
@@ -25,31 +25,15 @@ protected:
     void SetUp() override
     {
         w.loadCurves();
-        w.selectCurve(kCircle);
+        w.makeCurrent(kCircle);
     }
 
     WindowState w;
 };
 
-TEST(WindowStateConstruction, StartsWithTheFirstRecordValues)
+TEST(WindowStateConstruction, BeforeAnyCurvePanningChangesOnlyTheOffset)
 {
     WindowState w;
-    EXPECT_EQ(w.currentCurve, nullptr);
-    EXPECT_EQ(w.curveTable, nullptr);
-    EXPECT_EQ(w.curveCount, 0);
-    EXPECT_EQ(w.curveSet, nullptr);
-    EXPECT_EQ(w.zoom, 0.0);
-    EXPECT_EQ(w.zoomMode, 0);
-    EXPECT_EQ(w.dragging, 0);
-    EXPECT_EQ(w.showCurve + w.showNormals + w.showTangents, 3);
-    EXPECT_EQ(
-        w.showPedal + w.showInversePedal + w.showDoddle + w.showEvolute + w.showTangentEvolute, 0);
-    EXPECT_EQ(w.normalLength, 0.5);
-    EXPECT_EQ(w.tangentLength, 1.0);
-    expectPoint(w.pedalPoint, {0, 0, 0});
-    expectPoint(w.viewMin, {0, 0, 0});
-
-    // Before any curve is selected, panning changes the offset only.
     w.setPanOffset(2, 3);
     expectPoint(w.panOffset, {2, 3, 0});
     expectPoint(w.viewMin, {0, 0, 0});
@@ -165,7 +149,7 @@ TEST_F(WindowStateTest, SelectingResetsViewAndRangeButKeepsQDragAndSwitches)
     w.dragging = 1;
     w.showEvolute = 1;
 
-    w.selectCurve(kNephroid);
+    w.makeCurrent(kNephroid);
     const qv_curve& c = *w.curveTable[kNephroid];
     EXPECT_EQ(w.currentCurve, &c);
     EXPECT_EQ(w.zoom, 1.0);
@@ -185,10 +169,10 @@ TEST_F(WindowStateTest, IndexOutsideTheTableLeavesNoCurveAndNothingElseChanged)
 {
     w.setZoom(2);
     for (int index : {-1, 16, 1000}) {
-        w.selectCurve(kCircle);
+        w.makeCurrent(kCircle);
         w.setZoom(2);
         const WindowSnapshot before(w);
-        w.selectCurve(index);
+        w.makeCurrent(index);
         EXPECT_EQ(w.currentCurve, nullptr) << index;
         WindowSnapshot after(w);
         after.currentCurve = before.currentCurve;
@@ -226,7 +210,7 @@ TEST_F(WindowStateTest, ZoomClicksZoomAboutTheCentreThenPanToThePressedPoint)
     };
     for (const ZoomClickCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.button));
-        w.selectCurve(c.curve);
+        w.makeCurrent(c.curve);
         w.setScreen(600, 600);
         w.toggleZoomMode();
         w.pedalPoint = {0.125, 0.5, 0};

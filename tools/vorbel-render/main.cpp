@@ -14,20 +14,20 @@
 
 #include <unistd.h>
 
-#include "app/window_state.h"
-#include "platform/raster_canvas.h"
-#include "platform/svg_canvas.h"
-#include "platform/trace_canvas.h"
+#include "canvas/raster_canvas.h"
+#include "canvas/svg_canvas.h"
+#include "canvas/trace_canvas.h"
+#include "gui/raster_image.h"
 #include "render/plot.h"
 #include "render_options.h"
 #include "staged_file.h"
+#include "view/view_setup.h"
+#include "view/window_state.h"
 
 namespace {
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitRefused = 2;
-
-constexpr int kBytesPerPixel = 4;
 
 // A refusal of the run: its reason, one line on standard error.
 struct Refusal {
@@ -37,25 +37,22 @@ struct Refusal {
 std::string renderTrace(WindowState& window, const RenderOptions& options)
 {
     TraceCanvas canvas;
-    repaintPlot(window, {&canvas, options.width, options.height}, options.layers);
+    renderPlot(window, {&canvas, options.width, options.height}, options.layers);
     return canvas.text();
 }
 
 std::string renderSvg(WindowState& window, const RenderOptions& options)
 {
     SvgCanvas canvas(options.width, options.height);
-    repaintPlot(window, {&canvas, options.width, options.height}, options.layers);
+    renderPlot(window, {&canvas, options.width, options.height}, options.layers);
     return canvas.document();
 }
 
 std::string renderPng(WindowState& window, const RenderOptions& options)
 {
     RasterCanvas canvas(options.width, options.height);
-    repaintPlot(window, {&canvas, options.width, options.height}, options.layers);
-    // The canvas's buffer is laid out as Format_RGB32: the image borrows it without a copy.
-    const QImage image(reinterpret_cast<const uchar*>(canvas.data()), canvas.width(),
-                       canvas.height(), qsizetype{canvas.width()} * kBytesPerPixel,
-                       QImage::Format_RGB32);
+    renderPlot(window, {&canvas, options.width, options.height}, options.layers);
+    const QImage image = rasterImage(canvas);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -90,11 +87,7 @@ void run(const RenderOptions& options, WindowState& window)
         return;
     }
 
-    window.selectCurve(options.curveIndex);
-    window.pedalPoint.x = options.qX;
-    window.pedalPoint.y = options.qY;
-    window.setZoom(options.zoom);
-    window.setPanOffset(options.panX, options.panY);
+    applyViewSetup(window, options);
 
     Output outputs[] = {{options.tracePath, renderTrace, {}},
                         {options.pngPath, renderPng, {}},

@@ -1,6 +1,9 @@
 #include "render_options.h"
 
-#include "render/layer_names.h"
+#include "canvas/hex.h"
+#include "curves/copy_text.h"
+
+#include "view/layer_switches.h"
 
 #include <algorithm>
 #include <charconv>
@@ -161,14 +164,10 @@ std::string parseLayers(std::string_view text, LayerSwitches& layers)
     if (text.empty())
         return "empty list; give layer names, none or all";
     if (text == kLayersNone || text == kLayersAll) {
-        const bool on = text == kLayersAll;
-        for (const LayerName& layer : kLayerNames)
-            layers.*layer.field = on;
+        layers = text == kLayersAll ? allLayers() : noLayers();
         return {};
     }
-    LayerSwitches chosen;
-    for (const LayerName& layer : kLayerNames)
-        chosen.*layer.field = false;
+    LayerSwitches chosen = noLayers();
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
@@ -178,15 +177,11 @@ std::string parseLayers(std::string_view text, LayerSwitches& layers)
             return "empty item in " + quoted(text);
         if (item == kLayersNone || item == kLayersAll)
             return std::string(item) + " cannot be combined with other layers";
-        const LayerName* found = nullptr;
-        for (const LayerName& layer : kLayerNames) {
-            if (item == layer.name)
-                found = &layer;
-        }
-        if (found == nullptr)
+        const auto field = layerSwitch(item);
+        if (field == nullptr)
             return "unknown layer " + quoted(item) + " (the layers: " + layerNameList() +
                    "; or none, all)";
-        chosen.*found->field = true;
+        chosen.*field = 1;
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;
@@ -307,14 +302,12 @@ std::string checkTogether(const RenderOptions& options)
 
 std::string quoted(std::string_view text)
 {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
     std::string out = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f) {
             out += "\\x";
-            out += kHexDigits[byte >> 4];
-            out += kHexDigits[byte & 0xF];
+            appendHexByte(out, byte);
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
@@ -435,18 +428,7 @@ std::string curveListing(const WindowState& window)
         const std::string_view name = curve->name;
         out += name;
         out.append(column - name.size(), ' ');
-        // The stored formula breaks its lines with CR LF; a lone CR or LF counts as a break too.
-        const std::string_view formula = curve->formula;
-        for (std::size_t k = 0; k < formula.size(); ++k) {
-            const char c = formula[k];
-            if (c == '\r' || c == '\n') {
-                if (c == '\r' && k + 1 < formula.size() && formula[k + 1] == '\n')
-                    ++k;
-                out += "; ";
-            } else {
-                out += c;
-            }
-        }
+        out += plainLines(curve->formula, "; ");
         out += '\n';
     }
     return out;

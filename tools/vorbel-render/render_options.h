@@ -4,12 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/window_state.h"
-#include "render/plot.h"
-
-// The default drawing area: the desktop window's plot area at its opening size (pixels).
-constexpr int kDefaultRenderWidth = 475;
-constexpr int kDefaultRenderHeight = 455;
+#include "view/layer_switches.h"
+#include "view/view_setup.h"
+#include "view/window_state.h"
 
 // The largest drawing area the tool accepts, in pixels (also the largest side): 2^28 pixels are
 // 1 GiB of 32-bit pixels, and a side this long still leaves the plot pass's pixel sums far from
@@ -19,17 +16,10 @@ constexpr long long kMaxRenderPixels = 1LL << 28;
 // The output path that stands for standard output (trace and SVG only).
 constexpr const char* kStandardOutputPath = "-";
 
-// What one run of vorbel-render does. An empty output path means that output is not wanted.
-struct RenderOptions {
-    int curveIndex = 0;  // into WindowState::curveTable, resolved by curveIndexByName
-    int width = kDefaultRenderWidth;
-    int height = kDefaultRenderHeight;
-    LayerSwitches layers;  // only the curve by default
-    double qX = 0.0;
-    double qY = 0.0;
-    double zoom = 1.0;
-    double panX = 0.0;
-    double panY = 0.0;
+// What one run of vorbel-render does: the view (its curve index resolved by curveIndexByName), the
+// layers, the outputs. An empty output path means that output is not wanted.
+struct RenderOptions : ViewSetup {
+    LayerSwitches layers = layersNamed({"curve"});
     std::string tracePath;
     std::string pngPath;
     std::string svgPath;

@@ -1,4 +1,6 @@
-#include "paint_box.h"
+#include "gui/paint_box.h"
+
+#include "gui/raster_image.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -8,9 +10,6 @@
 #include <new>
 
 namespace {
-
-// The canvas stores each pixel as 0xFFRRGGBB.
-constexpr int kBytesPerPixel = 4;
 
 bool isPlainButton(Qt::MouseButton button)
 {
@@ -35,6 +34,12 @@ DrawingArea PaintBox::drawingArea()
     return {&canvas_, canvas_.width(), canvas_.height()};
 }
 
+void PaintBox::drawFrame(const std::function<void(const DrawingArea&)>& draw)
+{
+    draw(drawingArea());
+    update();
+}
+
 bool PaintBox::event(QEvent* event)
 {
     // Moved to a screen of another pixel ratio: the canvas follows the device pixels.
@@ -52,9 +57,7 @@ void PaintBox::paintEvent(QPaintEvent* event)
 {
     if (canvas_.width() <= 0 || canvas_.height() <= 0)
         return;
-    const QImage frame(reinterpret_cast<const uchar*>(canvas_.data()), canvas_.width(),
-                       canvas_.height(), canvas_.width() * kBytesPerPixel, QImage::Format_RGB32);
-    QImage shown = frame;
+    QImage shown = rasterImage(canvas_);
     shown.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(this);
     painter.setClipRegion(event->region());

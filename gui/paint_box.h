@@ -2,15 +2,17 @@
 
 #include <QWidget>
 
-#include "platform/raster_canvas.h"
-#include "render/plot.h"
+#include <functional>
+
+#include "canvas/canvas.h"
+#include "canvas/raster_canvas.h"
 
 // The drawing area of a window: a widget that owns a raster canvas at its own size in device
 // pixels and shows the last frame drawn into it.
 //
 // Drawing happens only when the owner answers paintRequested (on first showing, after every resize
-// and when the screen's pixel ratio changes): it draws the whole frame into drawingArea() and calls
-// update(). An expose of the widget copies the last frame to the screen and draws nothing, so the
+// and when the screen's pixel ratio changes) or acts itself: it draws the whole frame through
+// drawFrame. An expose of the widget copies the last frame to the screen and draws nothing, so the
 // picture never flickers and a frame is drawn once per request.
 //
 // Pointer positions are reported in device pixels of the canvas, origin at the top left.
@@ -20,6 +22,8 @@ class PaintBox : public QWidget {
 public:
     explicit PaintBox(QWidget* parent = nullptr);
 
+    // Lets `draw` draw a whole new frame into the canvas, then shows it.
+    void drawFrame(const std::function<void(const DrawingArea&)>& draw);
     // The canvas and its size in device pixels.
     DrawingArea drawingArea();
     const RasterCanvas& canvas() const { return canvas_; }

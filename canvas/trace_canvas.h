@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/canvas.h"
+#include "canvas/canvas.h"
 
+#include <initializer_list>
 #include <string>
 
 // A canvas that records each call as one line of text, in call order, so the plot pass can be
@@ -26,10 +27,8 @@ public:
     void Ellipse(int left, int top, int right, int bottom) override;
 
 private:
-    void record(const char* verb, int a, int b);
-    void record(const char* verb, int a, int b, int c);
-    void record(const char* verb, int a, int b, int c, int d);
-    void appendNumber(int value);
+    // Appends one line: the verb, then each number after a single space.
+    void record(const char* verb, std::initializer_list<int> numbers);
 
     std::string text_;
 };

@@ -6,13 +6,8 @@
 #include "curves/point3.h"
 #include "curves/qv_curve.h"
 #include "curves/qv_curveList.h"
-
-// Three signed 32-bit pixel coordinates.
-struct PixelPoint3 {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t z = 0;
-};
+#include "view/layer_switches.h"
+#include "view/screen_mapping.h"
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -21,13 +16,14 @@ constexpr double kZoomInFactor = 1.25;
 constexpr double kZoomOutFactor = 0.6666666666666666;
 
 // The main window's own record: the curve table, the view window and the screen mapping, the
-// pointer modes, the layer switches and the point Q. Every rule that changes it lives here, once,
-// with no user-interface code: the desktop window, the render tool and the tests all call these.
+// pointer modes, the layer switches (the LayerSwitches it is made of) and the point Q. Every rule
+// that changes it lives here, once, with no user-interface code: the desktop window, the render
+// tool and the tests all call these.
 //
 // The view window is derived from the current curve's default window [boxMin, boxMax], `zoom` and
 // `panOffset`: its centre is the default window's centre + panOffset, its half-extent
 // (boxMax - boxMin) / (2 zoom) per axis. World y grows upward on the screen.
-class WindowState {
+class WindowState : public LayerSwitches {
 public:
     WindowState();
     ~WindowState();
@@ -48,7 +44,7 @@ public:
     // Makes entry `index` current, switches zoom mode off, shows the curve's default window and
     // copies its parameter range. An index outside the table leaves no current curve. Does not
     // repaint.
-    void selectCurve(int index);
+    void makeCurrent(int index);
 
     // --- The view ----------------------------------------------------------------------------
     // Sets `zoom` and recomputes the view window. A factor of exactly 0 is ignored, and so is one
@@ -60,10 +56,14 @@ public:
     void setPanOffset(double x, double y);
     // The screen rectangle and scale of a pass over a width x height drawing area (pixels).
     void setScreen(int width, int height);
-    // The world x and y of pixel (X, Y) of the drawing area (origin top left, y downward), with the
-    // screen rectangle of the last pass and the view window in force now. An axis of zero pixels
-    // (no pass yet, or a collapsed drawing area) maps every pixel to viewMin on that axis instead
-    // of dividing by zero.
+    // What a plot pass stores before its layers run, all in this one call: the screen mapping of
+    // its width x height drawing area and the switches it takes from the check boxes. The layers
+    // then only read the record.
+    void startPass(int width, int height, const LayerSwitches& switches);
+    // The view window in force now over the screen rectangle of the last pass.
+    ScreenMapping screenMapping() const;
+    // The world x and y of pixel (X, Y) of the drawing area (origin top left, y downward), by
+    // screenMapping(): with the screen rectangle of the last pass and the view window in force now.
     void pixelToWorld(int X, int Y, double& x, double& y) const;
 
     // --- The pointer -------------------------------------------------------------------------
@@ -97,14 +97,7 @@ public:
     double zoom = 0.0;
     Point3 panOffset;
     std::int32_t zoomMode = 0;
-    std::int32_t showCurve = 1;
-    std::int32_t showNormals = 1;
-    std::int32_t showTangents = 1;
-    std::int32_t showPedal = 0;
-    std::int32_t showInversePedal = 0;
-    std::int32_t showDoddle = 0;
-    std::int32_t showEvolute = 0;
-    std::int32_t showTangentEvolute = 0;
+    // The eight layer switches showCurve ... showTangentEvolute come from LayerSwitches.
     double tangentLength = 1.0;
     double normalLength = 0.5;
     Point3 pedalPoint;

@@ -1,4 +1,4 @@
-#include "window_state.h"
+#include "view/window_state.h"
 
 #include <cctype>
 #include <cmath>
@@ -63,7 +63,7 @@ int WindowState::curveIndexByName(const char* name) const
     return -1;
 }
 
-void WindowState::selectCurve(int index)
+void WindowState::makeCurrent(int index)
 {
     currentCurve = (index >= 0 && index < curveCount) ? curveTable[index] : nullptr;
     if (currentCurve == nullptr)
@@ -90,14 +90,14 @@ bool WindowState::recomputeView(double newZoom, const Point3& newPan)
     // The order of these steps fixes the rounding of every stored figure: keep it.
     Point3 low = currentCurve->boxMin;
     Point3 high = currentCurve->boxMax;
-    Point3 size = {high.x - low.x, high.y - low.y, high.z - low.z};
-    Point3 centre = {(high.x + low.x) * 0.5, (high.y + low.y) * 0.5, (high.z + low.z) * 0.5};
+    Point3 size = high - low;
+    Point3 centre = 0.5 * (high + low);
     const double divisor = newZoom * 2.0;
-    const Point3 half = {size.x / divisor, size.y / divisor, size.z / divisor};
-    centre = {newPan.x + centre.x, newPan.y + centre.y, newPan.z + centre.z};
-    low = {centre.x - half.x, centre.y - half.y, centre.z - half.z};
-    high = {half.x + centre.x, half.y + centre.y, half.z + centre.z};
-    size = {high.x - low.x, high.y - low.y, high.z - low.z};
+    const Point3 half = size / divisor;
+    centre = newPan + centre;
+    low = centre - half;
+    high = half + centre;
+    size = high - low;
 
     // Hundreds of zoom-out clicks, or a pan to the end of the double range, would make the window
     // overflow; a window that is not finite could never be mapped back from a pixel, and the next
@@ -144,16 +144,22 @@ void WindowState::setScreen(int width, int height)
     scale.z = 0.0;
 }
 
+void WindowState::startPass(int width, int height, const LayerSwitches& switches)
+{
+    setScreen(width, height);
+    static_cast<LayerSwitches&>(*this) = switches;
+}
+
+ScreenMapping WindowState::screenMapping() const
+{
+    return {viewMin, viewSize, screenMin, screenSize, scale};
+}
+
 void WindowState::pixelToWorld(int X, int Y, double& x, double& y) const
 {
-    // The pixel differences are taken in 64 bits: a pointer far outside the drawing area must not
-    // overflow them.
-    const std::int64_t dx = static_cast<std::int64_t>(X) - screenMin.x;
-    const std::int64_t dy = static_cast<std::int64_t>(Y) - screenMin.y;
-    x = screenSize.x == 0 ? viewMin.x
-                          : static_cast<double>(dx) / screenSize.x * viewSize.x + viewMin.x;
-    y = screenSize.y == 0 ? viewMin.y
-                          : static_cast<double>(dy) / screenSize.y * viewSize.y + viewMin.y;
+    const Point3 world = screenMapping().toWorld(X, Y);
+    x = world.x;
+    y = world.y;
 }
 
 void WindowState::toggleZoomMode()
@@ -178,6 +184,9 @@ void WindowState::mouseDown(MouseButton button, int X, int Y)
         else if (button == MouseButton::Right)
             setZoom(zoom * kZoomOutFactor);
         pixelToWorld(X, Y, x, y);
+        // The pan offset becomes the clicked world point itself, not its distance from the
+        // default window's centre: the window's own rule, so a click on a curve whose default
+        // window is off the origin moves the view by that window's centre as well.
         setPanOffset(x, y);
     } else {
         dragging = 1;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "tform1.h"
+#include "gui/tform1.h"
 
 namespace {
 

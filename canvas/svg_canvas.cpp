@@ -1,4 +1,6 @@
-#include "platform/svg_canvas.h"
+#include "canvas/svg_canvas.h"
+
+#include "canvas/hex.h"
 
 #include <algorithm>
 #include <charconv>
@@ -37,12 +39,9 @@ void appendCentre(std::string& out, int x)
 
 void appendColor(std::string& out, Rgb color)
 {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
     out += '#';
-    for (const std::uint8_t channel : {color.r, color.g, color.b}) {
-        out += kHexDigits[channel >> 4];
-        out += kHexDigits[channel & 0xF];
-    }
+    for (const std::uint8_t channel : {color.r, color.g, color.b})
+        appendHexByte(out, channel);
 }
 
 void appendAttribute(std::string& out, const char* name, std::int64_t twice)

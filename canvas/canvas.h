@@ -33,3 +33,11 @@ public:
     virtual void LineTo(int x, int y) = 0;
     virtual void Ellipse(int left, int top, int right, int bottom) = 0;
 };
+
+// The drawing area a pass draws on: its canvas (absent while the area has none) and its size in
+// pixels.
+struct DrawingArea {
+    Canvas* canvas = nullptr;
+    int width = 0;
+    int height = 0;
+};

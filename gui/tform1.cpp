@@ -1,4 +1,4 @@
-#include "tform1.h"
+#include "gui/tform1.h"
 
 #include <QBitmap>
 #include <QIcon>
@@ -6,8 +6,11 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-#include "help/unit2.h"
+#include "curves/copy_text.h"
+#include "gui/paint_box.h"
+#include "gui/unit2.h"
 #include "render/plot.h"
+#include "ui_TForm1.h"
 
 namespace {
 
@@ -38,10 +41,10 @@ MouseButton toMouseButton(Qt::MouseButton button)
     }
 }
 
-// A curve text stores its line breaks as CR LF; each pair shows as one line break.
+// A curve text as a memo shows it: one line per stored line break.
 QString memoText(const char* text)
 {
-    return QString::fromLatin1(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return QString::fromStdString(plainLines(text, "\n"));
 }
 
 // Inserts `item` where the list stays in alphabetical order, letter case ignored, after any equal
@@ -59,7 +62,29 @@ void addSorted(QComboBox* box, const QString& item)
 TForm1::TForm1(QWidget* owner)
     : QWidget(owner)
 {
-    setupUi(this);
+    // The form builds the controls as children of this window, which owns them from then on.
+    Ui::TForm1 form;
+    form.setupUi(this);
+    Panel1 = form.Panel1;
+    Splitter1 = form.Splitter1;
+    PaintBox1 = form.PaintBox1;
+    Panel2 = form.Panel2;
+    SpeedButton2 = form.SpeedButton2;
+    SpeedButton1 = form.SpeedButton1;
+    CheckBox5 = form.CheckBox5;
+    CheckBox6 = form.CheckBox6;
+    CheckBox4 = form.CheckBox4;
+    CheckBox3 = form.CheckBox3;
+    CheckBox2 = form.CheckBox2;
+    CheckBox1 = form.CheckBox1;
+    Panel3 = form.Panel3;
+    Memo2 = form.Memo2;
+    Memo1 = form.Memo1;
+    Panel4 = form.Panel4;
+    ComboBox1 = form.ComboBox1;
+    Button1 = form.Button1;
+    CheckBox7 = form.CheckBox7;
+    CheckBox8 = form.CheckBox8;
     Splitter1->setSizes({kDrawingAreaHeight, kControlStripHeight});
     SpeedButton1->setIcon(glyph(QStringLiteral(":/forms/zoom.xpm")));
     SpeedButton2->setIcon(glyph(QStringLiteral(":/forms/reset.xpm")));
@@ -197,7 +222,7 @@ void TForm1::selectCurveByName(const char* name)
 
 void TForm1::selectCurve(int index)
 {
-    WindowState::selectCurve(index);
+    makeCurrent(index);
     if (currentCurve == nullptr)
         return;
     Memo1->setPlainText(memoText(currentCurve->formula));
@@ -206,16 +231,15 @@ void TForm1::selectCurve(int index)
 
 void TForm1::repaintPlot()
 {
-    LayerSwitches boxes;
-    boxes.curve = CheckBox1->isChecked();
-    boxes.normals = CheckBox2->isChecked();
-    boxes.tangents = CheckBox3->isChecked();
-    boxes.pedal = CheckBox4->isChecked();
-    boxes.inversePedal = CheckBox8->isChecked();
-    boxes.doddle = CheckBox5->isChecked();
-    boxes.evolute = CheckBox6->isChecked();
-    boxes.tangentEvolute = CheckBox7->isChecked();
-    ::repaintPlot(*this, PaintBox1->drawingArea(), boxes);
-    PaintBox1->update();
+    // Every pass takes the switches from the check boxes.
+    const std::pair<QCheckBox*, const char*> boxes[] = {
+        {CheckBox1, "curve"},   {CheckBox2, "normals"},         {CheckBox3, "tangents"},
+        {CheckBox4, "pedal"},   {CheckBox8, "inverse-pedal"},   {CheckBox5, "doddle"},
+        {CheckBox6, "evolute"}, {CheckBox7, "tangent-evolute"},
+    };
+    LayerSwitches switches = noLayers();
+    for (const auto& [box, name] : boxes)
+        switches.*layerSwitch(name) = box->isChecked() ? 1 : 0;
+    PaintBox1->drawFrame([&](const DrawingArea& area) { renderPlot(*this, area, switches); });
     ++repaintCount;
 }

@@ -1,20 +1,49 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
 #include <QWidget>
 
-#include "app/window_state.h"
-#include "ui_TForm1.h"
+#include "gui/paint_box.h"
+#include "view/window_state.h"
 
 class TForm2;
 
-// The main window. Its state record (WindowState) and its controls (from the form TForm1.ui) are
-// its own members, under the names the record and the form give them. The window is a thin shell:
-// every rule lives in the record and in the plot pass; the handlers only bind the controls to them.
-class TForm1 : public QWidget, public WindowState, public Ui::TForm1 {
+// The main window. Its state record (WindowState) and its controls (built from the form
+// TForm1.ui, owned by their Qt parents) are its own members, under the names the record and the
+// form give them. The window is a thin shell: every rule lives in the record and in the plot pass;
+// the handlers only bind the controls to them.
+class TForm1 : public QWidget, public WindowState {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* owner = nullptr);
+
+    // --- Controls, in the form's declaration order ---------------------------------------------
+    QWidget* Panel1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    PaintBox* PaintBox1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QCheckBox* CheckBox5 = nullptr;
+    QCheckBox* CheckBox6 = nullptr;
+    QCheckBox* CheckBox4 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QWidget* Panel3 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QWidget* Panel4 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QCheckBox* CheckBox7 = nullptr;
+    QCheckBox* CheckBox8 = nullptr;
 
     // --- Event handlers, bound to the controls by the constructor -----------------------------
     void PaintBox1Paint();

@@ -1,4 +1,4 @@
-#include "projection.h"
+#include "view/screen_mapping.h"
 
 #include <cmath>
 #include <limits>
@@ -21,6 +21,14 @@ std::int32_t truncatedPixel(double v)
     return static_cast<std::int32_t>(v);
 }
 
+// The world coordinate of pixel offset `offset` on an axis of `pixels` pixels spanning `size` world
+// units from `low`. The offset is taken in 64 bits: a pointer far outside the drawing area must
+// not overflow it.
+double worldCoordinate(std::int64_t offset, std::int32_t pixels, double size, double low)
+{
+    return pixels == 0 ? low : static_cast<double>(offset) / pixels * size + low;
+}
+
 }  // namespace
 
 bool isFar(const Point3& p)
@@ -41,14 +49,23 @@ std::int32_t saturatingAdd(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(sum);
 }
 
-Pixel projectPoint(const Point3& p, const WindowState& window)
+Pixel ScreenMapping::toPixel(const Point3& p) const
 {
-    return isFar(p) ? projectNearPoint({0.0, 0.0, 0.0}, window) : projectNearPoint(p, window);
+    return isFar(p) ? toNearPixel({0.0, 0.0, 0.0}) : toNearPixel(p);
 }
 
-Pixel projectNearPoint(const Point3& p, const WindowState& window)
+Pixel ScreenMapping::toNearPixel(const Point3& p) const
 {
-    const std::int32_t px = truncatedPixel((p.x - window.viewMin.x) * window.scale.x);
-    const std::int32_t py = truncatedPixel((p.y - window.viewMin.y) * window.scale.y);
-    return {saturatingAdd(px, window.screenMin.x), saturatingAdd(py, window.screenMin.y)};
+    const std::int32_t px = truncatedPixel((p.x - viewMin_.x) * scale_.x);
+    const std::int32_t py = truncatedPixel((p.y - viewMin_.y) * scale_.y);
+    return {saturatingAdd(px, screenMin_.x), saturatingAdd(py, screenMin_.y)};
+}
+
+Point3 ScreenMapping::toWorld(int X, int Y) const
+{
+    return {worldCoordinate(static_cast<std::int64_t>(X) - screenMin_.x, screenSize_.x, viewSize_.x,
+                            viewMin_.x),
+            worldCoordinate(static_cast<std::int64_t>(Y) - screenMin_.y, screenSize_.y, viewSize_.y,
+                            viewMin_.y),
+            0.0};
 }

@@ -1,4 +1,8 @@
-#include "unit2.h"
+#include "gui/unit2.h"
+
+#include <QSplitter>
+
+#include "ui_TForm2.h"
 
 namespace {
 
@@ -11,7 +15,11 @@ constexpr int kTextHeight = 341;
 TForm2::TForm2(QWidget* owner)
     : QWidget(owner, Qt::Window)
 {
-    setupUi(this);
+    Ui::TForm2 form;
+    form.setupUi(this);
+    Splitter1 = form.Splitter1;
+    Image1 = form.Image1;
+    Memo1 = form.Memo1;
     Splitter1->setSizes({kPictureHeight, kTextHeight});
     // Extra height goes to the text, the picture keeps its height.
     Splitter1->setStretchFactor(0, 0);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "curves/point3.h"
+
+// World points this far from the origin or farther (world units) are "far": the projection puts
+// them at the pixel of the world origin, and the envelope and foot layers skip them.
+constexpr double farPointLimit = 1e8;
+// The square of farPointLimit, which isFar compares with.
+constexpr double kFarSquaredLength = farPointLimit * farPointLimit;
+
+// Three signed 32-bit pixel coordinates.
+struct PixelPoint3 {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t z = 0;
+};
+
+// A pixel of the drawing area: origin top left, y downward.
+struct Pixel {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    friend bool operator==(Pixel a, Pixel b) { return a.x == b.x && a.y == b.y; }
+};
+
+// Whether p lies at farPointLimit or beyond: its length over all three components. An infinite
+// coordinate is far; a not-a-number length is not (the projection then maps it to pixel 0).
+bool isFar(const Point3& p);
+
+// Adds two pixel coordinates, saturating at the ends of the signed 32-bit range.
+std::int32_t saturatingAdd(std::int32_t a, std::int32_t b);
+
+// The mapping between the world and the pixels of one drawing area: the view window
+// [viewMin, viewMin + viewSize] stretched over the screen rectangle, world y upward. One value
+// converts both ways; the window's record makes it from its view and screen fields.
+class ScreenMapping {
+public:
+    ScreenMapping(const Point3& viewMin, const Point3& viewSize, PixelPoint3 screenMin,
+                  PixelPoint3 screenSize, const Point3& scale)
+        : viewMin_(viewMin)
+        , viewSize_(viewSize)
+        , screenMin_(screenMin)
+        , screenSize_(screenSize)
+        , scale_(scale)
+    {}
+
+    // A world point to a pixel: px = trunc((x - viewMin.x) * scale.x) + screenMin.x, and the same
+    // for y. A far point is drawn where the world origin is.
+    //
+    // Truncation is toward zero, then the screen origin is added as an integer. A truncated value
+    // beyond the signed 32-bit range (zoomed far in) is clamped into it, a not-a-number coordinate
+    // becomes 0, and adding the screen origin saturates: the result is always a valid pixel.
+    Pixel toPixel(const Point3& p) const;
+    // toPixel of a point that the caller has found not to be far.
+    Pixel toNearPixel(const Point3& p) const;
+    // The world x and y of pixel (X, Y), z 0, with no rounding to whole pixels: the inverse of
+    // toPixel up to its truncation. An axis of zero pixels (no pass yet, or a collapsed drawing
+    // area) maps every pixel to viewMin on that axis instead of dividing by zero.
+    Point3 toWorld(int X, int Y) const;
+
+private:
+    Point3 viewMin_;
+    Point3 viewSize_;
+    PixelPoint3 screenMin_;
+    PixelPoint3 screenSize_;
+    Point3 scale_;
+};

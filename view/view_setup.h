@@ -1,0 +1,25 @@
+#pragma once
+
+#include "view/window_state.h"
+
+// The drawing area of the desktop window at its opening size (pixels): the default of every view
+// set up from options.
+constexpr int kDefaultAreaWidth = 475;
+constexpr int kDefaultAreaHeight = 455;
+
+// A view as options give it: the curve, the drawing area's size, Q, the zoom and the pan. The
+// render tool, the fuzz targets, the tests and the benchmarks all set up their views from one.
+struct ViewSetup {
+    int curveIndex = 0;  // into WindowState::curveTable
+    int width = kDefaultAreaWidth;
+    int height = kDefaultAreaHeight;
+    double qX = 0.0;
+    double qY = 0.0;
+    double zoom = 1.0;
+    double panX = 0.0;
+    double panY = 0.0;
+};
+
+// Selects the setup's curve in `window` (whose curves are loaded), puts Q, then zooms and pans as
+// the window's own zoom and pan do. The size is for the caller's drawing area.
+void applyViewSetup(WindowState& window, const ViewSetup& setup);
