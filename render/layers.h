@@ -38,6 +38,12 @@ constexpr Rgb kInversePedalColor = {255, 204, 0};
 constexpr Rgb kEvoluteColor = {221, 255, 0};
 constexpr Rgb kTangentEvoluteColor = {255, 0, 255};
 constexpr Rgb kDoddleColor = {0, 255, 255};
+constexpr Rgb kOrthotomicColor = {255, 128, 192};
+constexpr Rgb kCausticColor = {255, 96, 0};
+constexpr Rgb kInverseColor = {128, 160, 255};
+constexpr Rgb kInvoluteColor = {192, 128, 255};
+constexpr Rgb kParallelColor = {0, 64, 192};
+constexpr Rgb kOsculatingColor = {0, 0, 0};
 
 // The layers, in the order a pass draws them. Each sets its own pen colour and starts its own
 // sweep at tMin.
@@ -49,3 +55,9 @@ void drawInversePedal(PlotPass& pass);
 void drawEvolute(PlotPass& pass);
 void drawTangentEvolute(PlotPass& pass);
 void drawDoddle(PlotPass& pass);
+void drawOrthotomic(PlotPass& pass);
+void drawCaustic(PlotPass& pass);
+void drawInverse(PlotPass& pass);
+void drawInvolute(PlotPass& pass);
+void drawParallels(PlotPass& pass);
+void drawOsculatingCircle(PlotPass& pass);

@@ -19,6 +19,12 @@ constexpr LayerDrawing kLayerDrawings[] = {
     {&LayerSwitches::showEvolute, drawEvolute},
     {&LayerSwitches::showTangentEvolute, drawTangentEvolute},
     {&LayerSwitches::showDoddle, drawDoddle},
+    {&LayerSwitches::showOrthotomic, drawOrthotomic},
+    {&LayerSwitches::showCaustic, drawCaustic},
+    {&LayerSwitches::showInverse, drawInverse},
+    {&LayerSwitches::showInvolute, drawInvolute},
+    {&LayerSwitches::showParallel, drawParallels},
+    {&LayerSwitches::showOsculating, drawOsculatingCircle},
 };
 
 }  // namespace

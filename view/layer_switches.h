@@ -16,6 +16,13 @@ struct LayerSwitches {
     std::int32_t showDoddle = 0;          // "Doddle"
     std::int32_t showEvolute = 0;         // "Evolute"
     std::int32_t showTangentEvolute = 0;  // "Tangent Evolute"
+    // The associated curves beyond the first eight, all off until switched on.
+    std::int32_t showOrthotomic = 0;  // "Orthotomic"
+    std::int32_t showCaustic = 0;     // "Caustic"
+    std::int32_t showInverse = 0;     // "Inverse"
+    std::int32_t showInvolute = 0;    // "Involute"
+    std::int32_t showParallel = 0;    // "Parallels"
+    std::int32_t showOsculating = 0;  // "Osculating Circle"
 };
 
 // The name of each layer switch, as the render tool and the benchmarks spell it.
@@ -34,6 +41,12 @@ constexpr LayerName kLayerNames[] = {
     {"evolute", &LayerSwitches::showEvolute},
     {"tangent-evolute", &LayerSwitches::showTangentEvolute},
     {"doddle", &LayerSwitches::showDoddle},
+    {"orthotomic", &LayerSwitches::showOrthotomic},
+    {"caustic", &LayerSwitches::showCaustic},
+    {"inverse", &LayerSwitches::showInverse},
+    {"involute", &LayerSwitches::showInvolute},
+    {"parallel", &LayerSwitches::showParallel},
+    {"osculating", &LayerSwitches::showOsculating},
 };
 
 // The switch of that name, or null when no layer has it.

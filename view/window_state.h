@@ -102,6 +102,10 @@ public:
     double normalLength = 0.5;
     Point3 pedalPoint;
     std::int32_t dragging = 0;
+    // The radius k of the circle about Q that the inverse curve inverts in (world units, > 0).
+    double inverseRadius = 1.0;
+    // The distance d of the parallel curves from the curve (world units, > 0).
+    double offsetDistance = 0.5;
 
 private:
     // Derives the view window from the current curve's default window, `newZoom` and `newPan`, and

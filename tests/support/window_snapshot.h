@@ -24,7 +24,7 @@ struct WindowSnapshot {
         , panOffset(w.panOffset)
         , zoomMode(w.zoomMode)
         , switches{w.showCurve,        w.showNormals, w.showTangents, w.showPedal,
-                   w.showInversePedal, w.showDoddle,  w.showEvolute,  w.showTangentEvolute}
+                   w.showInversePedal, w.showDoddle,  w.showEvolute,  w.showTangentEvolute, w.showOrthotomic, w.showCaustic, w.showInverse, w.showInvolute, w.showParallel, w.showOsculating}
         , tangentLength(w.tangentLength)
         , normalLength(w.normalLength)
         , pedalPoint(w.pedalPoint)
@@ -53,7 +53,7 @@ struct WindowSnapshot {
     double tMin, tMax, tStep, zoom;
     Point3 panOffset;
     std::int32_t zoomMode;
-    std::int32_t switches[8];
+    std::int32_t switches[14];
     double tangentLength, normalLength;
     Point3 pedalPoint;
     std::int32_t dragging;
