@@ -4,7 +4,11 @@
 //
 // Compare the medians: at 1920x1080 a repaint with every layer on should cost at most twice the
 // bare fill, and zooming in 10000 times should not make it dearer, because lines are clipped
-// before they are walked.
+// before they are walked. FullRepaint14 (all fourteen layers) should cost at most twice
+// FullRepaint8 (the first eight: curve, normals, tangents, pedal, inverse pedal, evolute,
+// tangent evolute, doddle) for each curve; time just those with
+//
+//   --benchmark_filter='FullRepaint(8|14)' --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -35,7 +39,8 @@ void bareFill(benchmark::State& state, Size size)
     }
 }
 
-void fullRepaint(benchmark::State& state, const char* curve, Size size, double zoom)
+void repaint(benchmark::State& state, const char* curve, Size size, double zoom,
+             const LayerSwitches& layers)
 {
     WindowState window;
     window.loadCurves();
@@ -45,13 +50,23 @@ void fullRepaint(benchmark::State& state, const char* curve, Size size, double z
     view.qX = 0.5;
     view.qY = 0.5;
     applyViewSetup(window, view);
-    const LayerSwitches all = allLayers();
     RasterCanvas canvas(size.width, size.height);
     const DrawingArea area{&canvas, size.width, size.height};
     for (auto _ : state) {
-        renderPlot(window, area, all);
+        renderPlot(window, area, layers);
         benchmark::DoNotOptimize(canvas.data());
     }
+}
+
+void fullRepaint(benchmark::State& state, const char* curve, Size size, double zoom)
+{
+    repaint(state, curve, size, zoom, allLayers());
+}
+
+constexpr LayerSwitches firstEightLayers()
+{
+    return layersNamed({"curve", "normals", "tangents", "pedal", "inverse-pedal", "evolute",
+                        "tangent-evolute", "doddle"});
 }
 
 // One layer alone on the largest size, to see where a repaint's time goes.
@@ -90,6 +105,16 @@ const bool registered = [] {
                     ->Unit(benchmark::kMicrosecond);
             }
         }
+    }
+    const Size screen = {1920, 1080};
+    for (const char* curve : kCurves) {
+        const std::string where = std::string(curve) + "/1920x1080";
+        benchmark::RegisterBenchmark(("FullRepaint8/" + where).c_str(), repaint, curve, screen, 1.0,
+                                     firstEightLayers())
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("FullRepaint14/" + where).c_str(), repaint, curve, screen,
+                                     1.0, allLayers())
+            ->Unit(benchmark::kMicrosecond);
     }
     return true;
 }();

@@ -1,6 +1,7 @@
 #include "canvas/raster_canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -17,6 +18,8 @@ constexpr Rgb kInitialPen{0, 0, 0};
 constexpr Rgb kInitialBrush{255, 255, 255};
 constexpr std::uint64_t kMaxUint64 = ~std::uint64_t{0};
 constexpr double kTwoPow64 = 18446744073709551616.0;
+// The most pixels whose indices fit the 32-bit paint log.
+constexpr std::uint64_t kMaxLoggedPixels = std::uint64_t{1} << 32;
 
 // Floor and ceiling of a / b for b > 0, whatever the sign of a.
 Int128 floorDiv(Int128 a, Int128 b)
@@ -107,24 +110,130 @@ private:
     std::int64_t height_;
 };
 
+// The serial of the next canvas: revisions of different canvases never meet.
+std::uint64_t nextCanvasSerial()
+{
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+bool fitsPaintLog(int width, int height)
+{
+    return static_cast<std::uint64_t>(std::max(width, 0)) *
+               static_cast<std::uint64_t>(std::max(height, 0)) <=
+           kMaxLoggedPixels;
+}
+
+// Paints `remaining` + 1 steps of a line from p, the Bresenham walk of LineTo. Logging is chosen
+// once per line, so a canvas without a log pays nothing for it per pixel.
+template <bool kLogged>
+void walkLine(std::uint32_t* p, const std::uint32_t* base, std::int64_t remaining,
+              std::ptrdiff_t majorStep, std::ptrdiff_t minorStep, std::int64_t error,
+              std::int64_t twoM, std::int64_t twoN, std::uint32_t color, std::uint32_t* logged)
+{
+    for (;;) {
+        *p = color;
+        if constexpr (kLogged) {
+            *logged++ = static_cast<std::uint32_t>(p - base);
+        }
+        if (remaining-- == 0) {
+            break;
+        }
+        p += majorStep;
+        error += twoM;
+        if (error >= twoN) {
+            error -= twoN;
+            p += minorStep;
+        }
+    }
+}
+
 }  // namespace
 
 RasterCanvas::RasterCanvas(int width, int height)
     : pen_(packRgb(kInitialPen))
     , brush_(packRgb(kInitialBrush))
+    , serial_(nextCanvasSerial())
 {
     resize(width, height);
+}
+
+RasterCanvas::RasterCanvas(const RasterCanvas& other)
+    : width_(other.width_)
+    , height_(other.height_)
+    , pixels_(other.pixels_)
+    , pen_(other.pen_)
+    , brush_(other.brush_)
+    , penX_(other.penX_)
+    , penY_(other.penY_)
+    , serial_(nextCanvasSerial())
+{}
+
+RasterCanvas& RasterCanvas::operator=(const RasterCanvas& other)
+{
+    if (this != &other) {
+        pixels_ = other.pixels_;
+        width_ = other.width_;
+        height_ = other.height_;
+        pen_ = other.pen_;
+        brush_ = other.brush_;
+        penX_ = other.penX_;
+        penY_ = other.penY_;
+        if (log_ != nullptr && !fitsPaintLog(width_, height_)) {
+            log_ = nullptr;
+        }
+        ++change_;
+    }
+    return *this;
+}
+
+std::uint32_t* PaintLog::extend(std::size_t count)
+{
+    // Grown by doubling, so the buffer is zeroed only as it grows, not for every call.
+    const std::size_t needed = size_ + count;
+    if (needed > indices_.size()) {
+        indices_.resize(std::max(needed, 2 * indices_.size()));
+    }
+    std::uint32_t* room = indices_.data() + size_;
+    size_ = needed;
+    return room;
+}
+
+bool RasterCanvas::setPaintLog(PaintLog* log)
+{
+    if (log != nullptr && !fitsPaintLog(width_, height_)) {
+        log_ = nullptr;
+        return false;
+    }
+    log_ = log;
+    return true;
+}
+
+void RasterCanvas::logRun(const std::uint32_t* first, std::int64_t count)
+{
+    if (log_ == nullptr) {
+        return;
+    }
+    const auto index = static_cast<std::uint32_t>(first - pixels_.data());
+    std::uint32_t* logged = log_->extend(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        logged[i] = index + static_cast<std::uint32_t>(i);
+    }
 }
 
 void RasterCanvas::resize(int width, int height)
 {
     const int w = std::max(width, 0);
     const int h = std::max(height, 0);
+    ++change_;
     // The size changes only once the buffer has it: a buffer that cannot be had leaves the canvas
     // as it was (assign keeps the old pixels when it throws).
     pixels_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), kOpaque);
     width_ = w;
     height_ = h;
+    if (!fitsPaintLog(w, h)) {
+        log_ = nullptr;
+    }
 }
 
 Rgb RasterCanvas::pixel(int x, int y) const
@@ -157,6 +266,7 @@ void RasterCanvas::setBrushColor(Rgb color)
 
 void RasterCanvas::FillRect(int left, int top, int right, int bottom)
 {
+    ++change_;
     const std::int64_t x0 = std::max(left, 0);
     const std::int64_t x1 = std::min(right, width_);
     const std::int64_t y0 = std::max(top, 0);
@@ -167,6 +277,7 @@ void RasterCanvas::FillRect(int left, int top, int right, int bottom)
     for (std::int64_t y = y0; y < y1; ++y) {
         std::uint32_t* row = pixels_.data() + y * width_;
         std::fill(row + x0, row + x1, brush_);
+        logRun(row + x0, x1 - x0);
     }
 }
 
@@ -178,6 +289,7 @@ void RasterCanvas::MoveTo(int x, int y)
 
 void RasterCanvas::LineTo(int x, int y)
 {
+    ++change_;
     const std::int64_t fromX = penX_;
     const std::int64_t fromY = penY_;
     penX_ = x;
@@ -251,24 +363,20 @@ void RasterCanvas::LineTo(int x, int y)
     const std::ptrdiff_t majorStep = xMajor ? majorSign : majorSign * stride;
     const std::ptrdiff_t minorStep = xMajor ? minorSign * stride : minorSign;
 
-    std::uint32_t* p = pixels_.data() + py * stride + px;
-    auto remaining = static_cast<std::int64_t>(last - first);
-    for (;;) {
-        *p = pen_;
-        if (remaining-- == 0) {
-            break;
-        }
-        p += majorStep;
-        error += twoM;
-        if (error >= twoN) {
-            error -= twoN;
-            p += minorStep;
-        }
+    std::uint32_t* const base = pixels_.data();
+    std::uint32_t* p = base + py * stride + px;
+    const auto remaining = static_cast<std::int64_t>(last - first);
+    if (log_ != nullptr) {
+        std::uint32_t* logged = log_->extend(static_cast<std::size_t>(remaining) + 1);
+        walkLine<true>(p, base, remaining, majorStep, minorStep, error, twoM, twoN, pen_, logged);
+    } else {
+        walkLine<false>(p, base, remaining, majorStep, minorStep, error, twoM, twoN, pen_, nullptr);
     }
 }
 
 void RasterCanvas::Ellipse(int left, int top, int right, int bottom)
 {
+    ++change_;
     if (right <= left || bottom <= top) {
         return;
     }
@@ -304,4 +412,5 @@ void RasterCanvas::paintSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, s
     }
     std::uint32_t* row = pixels_.data() + y * width_;
     std::fill(row + from, row + to + 1, color);
+    logRun(row + from, to + 1 - from);
 }

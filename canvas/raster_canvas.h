@@ -2,8 +2,30 @@
 
 #include "canvas/canvas.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// The pixels a RasterCanvas painted while it logged into this: the index y * width + x of every
+// pixel painted, once for each time, in the order painted.
+class PaintLog {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const std::uint32_t* begin() const { return indices_.data(); }
+    const std::uint32_t* end() const { return indices_.data() + size_; }
+    std::uint32_t operator[](std::size_t i) const { return indices_[i]; }
+    // Forgets the indices, keeping the room they took.
+    void clear() { size_ = 0; }
+
+private:
+    friend class RasterCanvas;
+    // Room for `count` more indices, which the caller fills.
+    std::uint32_t* extend(std::size_t count);
+
+    std::vector<std::uint32_t> indices_;
+    std::size_t size_ = 0;
+};
 
 // A canvas that paints into its own 32-bit pixel buffer. Each pixel is 0xFFRRGGBB, rows top to
 // bottom with a stride of exactly width() pixels: the layout of QImage::Format_RGB32, so the
@@ -27,10 +49,16 @@
 //     (2x + 1 - left - right)^2 * h^2 + (2y + 1 - top - bottom)^2 * w^2 <= w^2 * h^2,
 // evaluated exactly in integers: the set is symmetric left to right and top to bottom within the
 // box. Inside pixels with a 4-neighbour outside take the pen colour, the rest the brush colour.
+//
+// For redrawing only part of a frame the canvas can log the pixels it paints, and tells by its
+// revision whether its pixels may have changed since a given moment.
 class RasterCanvas : public Canvas {
 public:
     // Negative sizes count as zero. A zero-sized canvas accepts every call and paints nothing.
     explicit RasterCanvas(int width = 0, int height = 0);
+    // A copy has the pixels, pen and colours of the original, a revision of its own and no log.
+    RasterCanvas(const RasterCanvas& other);
+    RasterCanvas& operator=(const RasterCanvas& other);
 
     // Reallocates the buffer, all black. The pen and the colours are kept. Throws std::bad_alloc,
     // leaving the canvas unchanged, when the buffer cannot be had.
@@ -39,7 +67,33 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::uint32_t* data() const { return pixels_.data(); }
-    std::uint32_t* data() { return pixels_.data(); }
+    // Writable pixels: taking them counts as a change of the revision.
+    std::uint32_t* data()
+    {
+        ++change_;
+        return pixels_.data();
+    }
+
+    // The pixels as they are now: a new value after every call that may change one (painting,
+    // resize, the writable data()), and never the value of another canvas of the process.
+    struct Revision {
+        std::uint64_t canvas = 0;
+        std::uint64_t change = 0;
+
+        friend bool operator==(Revision a, Revision b)
+        {
+            return a.canvas == b.canvas && a.change == b.change;
+        }
+        friend bool operator!=(Revision a, Revision b) { return !(a == b); }
+    };
+    Revision revision() const { return {serial_, change_}; }
+
+    // While a log is set, every painting call appends to it what it paints (see PaintLog); the
+    // pixels themselves are painted exactly as without it. Null (the default) turns logging off;
+    // the caller owns the log. Refused, turning logging off and returning false, for a canvas of
+    // more than 2^32 pixels, whose indices do not fit; resize to such a size turns it off too.
+    bool setPaintLog(PaintLog* log);
+    bool logging() const { return log_ != nullptr; }
 
     // Precondition: 0 <= x < width(), 0 <= y < height().
     Rgb pixel(int x, int y) const;
@@ -57,6 +111,8 @@ public:
 private:
     // Paints the pixels of row y with x in [x0, x1], clipped to the buffer; y must be visible.
     void paintSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, std::uint32_t color);
+    // Logs the `count` pixels from `first` on, when logging.
+    void logRun(const std::uint32_t* first, std::int64_t count);
 
     int width_ = 0;
     int height_ = 0;
@@ -65,4 +121,7 @@ private:
     std::uint32_t brush_;
     int penX_ = 0;
     int penY_ = 0;
+    PaintLog* log_ = nullptr;
+    std::uint64_t serial_;
+    std::uint64_t change_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "canvas/svg_canvas.h"
 
-#include "canvas/hex.h"
+#include "curves/quoted_text.h"
 
 #include <algorithm>
 #include <charconv>

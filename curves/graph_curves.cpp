@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "curve_shapes.h"
+
 namespace {
 
 constexpr double kStep300 = 1.0 / 300.0;
@@ -21,19 +23,6 @@ Box graphBox(double tMin, double tMax, double factor, double yShift)
     const extended high = static_cast<extended>(factor) * tMax;
     return {{static_cast<double>(low), static_cast<double>(low + yShift), -1.0},
             {static_cast<double>(high), static_cast<double>(high + yShift), 1.0}};
-}
-
-void graphPoint(double t, double y, Point3& out)
-{
-    out.x = t;
-    out.y = y;
-}
-
-void graphTangent(double slope, Point3& out)
-{
-    out.x = 1.0;
-    out.y = slope;
-    normalisePlanar(out);
 }
 
 constexpr double kPolynomial[6] = {0.0, 0.0, 0.5, 0.0, 0.0, 0.0};

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "curve_shapes.h"
+
 namespace {
 
 constexpr double kStep300 = 1.0 / 300.0;
@@ -15,23 +17,6 @@ constexpr Point3 fixedMin(double x, double y)
 constexpr Point3 fixedMax(double x, double y)
 {
     return {x, y, 1.0};
-}
-
-void polarPoint(double r, double theta, Point3& out)
-{
-    out.x = r * std::cos(theta);
-    out.y = r * std::sin(theta);
-}
-
-// dr = r', dTheta = θ' (both by t).
-void polarTangent(double r, double dr, double theta, double dTheta, Point3& out)
-{
-    const double c = std::cos(theta);
-    const double s = std::sin(theta);
-    const double rdTheta = r * dTheta;
-    out.x = dr * c - rdTheta * s;
-    out.y = dr * s + rdTheta * c;
-    normalisePlanar(out);
 }
 
 constexpr double kCloverN = 5.0;

@@ -1,12 +1,15 @@
 // libFuzzer target over the plot pass: the curve, the drawing-area size, the layer switches, Q,
-// the zoom and the pan all come from the input, and one repaint draws into a raster canvas under
-// AddressSanitizer and UndefinedBehaviorSanitizer. Checks that the pass stays inside its buffer,
-// has no undefined behaviour and does a bounded amount of work for any view.
+// the zoom, the pan, the inverse curve's radius and the parallels' distance all come from the
+// input, and one repaint draws into a raster canvas under AddressSanitizer and
+// UndefinedBehaviorSanitizer. Checks that the pass stays inside its buffer, has no undefined
+// behaviour and does a bounded amount of work for any view.
 //
 // Input layout (little-endian, missing bytes read as zero):
-//   u8 curve index (mod 16), u8 layer switches (bit i for the i-th layer a pass draws), u16
-//   width, u16 height (each
-//   mod 1025), f64 zoom, f64 pan x, f64 pan y, f64 Q x, f64 Q y  — 46 bytes.
+//   u8 curve index (mod 16), u16 layer switches (bit i for kLayerNames[i], the i-th layer a pass
+//   draws), u16 width, u16 height (each mod 1025), f64 zoom, f64 pan x, f64 pan y, f64 Q x,
+//   f64 Q y, f64 inverse radius, f64 parallel distance — 63 bytes. A radius or distance that is
+//   not a finite number above 0 is replaced by its default, as the options refuse it.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,9 +25,11 @@
 namespace {
 
 constexpr int kMaxSide = 1024;
-// The most calls one pass can make: at most ten per sample of the longest sweep (802 samples),
-// plus the background and the markers.
-constexpr long kMaxCalls = 10L * 802 + 64;
+// The most calls one pass can make: at most sixteen per sample of the longest sweep (802
+// samples): ten for the first eight layers, one for each later one and two for the parallels;
+// then the osculating circle's segments (at most 4096 over its arcs, one more per arc, and its
+// centre's cross), the background, the pens and the markers.
+constexpr long kMaxCalls = 16L * 802 + 4096 + 128;
 
 class Reader {
 public:
@@ -74,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     Reader in(data, size);
     ViewSetup view;
     view.curveIndex = in.read<std::uint8_t>() % 16;
-    const std::uint8_t bits = in.read<std::uint8_t>();
+    const std::uint16_t bits = in.read<std::uint16_t>();
     view.width = in.read<std::uint16_t>() % (kMaxSide + 1);
     view.height = in.read<std::uint16_t>() % (kMaxSide + 1);
     view.zoom = in.read<double>();
@@ -82,6 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     view.panY = in.read<double>();
     view.qX = in.read<double>();
     view.qY = in.read<double>();
+    const double inverseRadius = in.read<double>();
+    const double offset = in.read<double>();
+    if (std::isfinite(inverseRadius) && inverseRadius > 0.0)
+        view.inverseRadius = inverseRadius;
+    if (std::isfinite(offset) && offset > 0.0)
+        view.offset = offset;
 
     WindowState window;
     window.loadCurves();

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "gui/command_line.h"
 #include "gui/tform1.h"
 
 namespace {
@@ -39,17 +42,40 @@ void startupMessage(QtMsgType type, const QMessageLogContext&, const QString&)
     }
 }
 
+constexpr int kExitRefused = 2;
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    // The options are read before Qt starts: a refusal, --help and --version need no display.
+    WindowState curves;
+    curves.loadCurves();
+    const CommandLine line =
+        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), curves);
+    switch (line.action) {
+    case CommandLine::Action::Refuse:
+        std::fprintf(stderr, "vorbel: %s\n", line.error.c_str());
+        return kExitRefused;
+    case CommandLine::Action::Help:
+        std::fputs(commandLineUsage().c_str(), stdout);
+        return EXIT_SUCCESS;
+    case CommandLine::Action::Version:
+        std::fputs(versionText().c_str(), stdout);
+        return EXIT_SUCCESS;
+    case CommandLine::Action::Run:
+        break;
+    }
+
     if (!displayAvailable()) {
         std::fputs(kNoDisplay, stderr);
         return EXIT_FAILURE;
     }
 
     const QtMessageHandler platformHandler = qInstallMessageHandler(startupMessage);
-    QApplication application(argc, argv);
+    // Qt sees no arguments: every one has been read above, and Qt's own would be refused there.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     qInstallMessageHandler(platformHandler);
     // Both windows show the program's icon, and the desktop matches them to vorbel.desktop.
     QApplication::setApplicationName(QStringLiteral("Vorbel"));
@@ -57,6 +83,9 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/forms/vorbel-64.png")));
     try {
         TForm1 mainWindow;
+        // The view from the command line, once the window has its curves and before it shows.
+        if (line.viewGiven)
+            mainWindow.applyView(line.setup, line.layers);
         mainWindow.show();
         application.exec();
     } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <new>
@@ -81,22 +82,41 @@ void PaintBox::mousePressEvent(QMouseEvent* event)
 {
     if (!isPlainButton(event->button()))
         return;
-    const QPoint p = devicePosition(event);
-    emit mousePressed(event->button(), p.x(), p.y());
+    const QPoint p = devicePosition(event->position());
+    Q_EMIT mousePressed(event->button(), p.x(), p.y());
 }
 
 void PaintBox::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = devicePosition(event);
-    emit mouseMoved(p.x(), p.y());
+    const QPoint p = devicePosition(event->position());
+    Q_EMIT mouseMoved(p.x(), p.y());
 }
 
 void PaintBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!isPlainButton(event->button()))
         return;
-    const QPoint p = devicePosition(event);
-    emit mouseReleased(event->button(), p.x(), p.y());
+    const QPoint p = devicePosition(event->position());
+    Q_EMIT mouseReleased(event->button(), p.x(), p.y());
+}
+
+void PaintBox::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT mouseLeft();
+}
+
+void PaintBox::wheelEvent(QWheelEvent* event)
+{
+    constexpr int kEighthsPerNotch = QWheelEvent::DefaultDeltasPerStep;
+    wheelRemainder_ += event->angleDelta().y();
+    const int notches = wheelRemainder_ / kEighthsPerNotch;
+    wheelRemainder_ -= notches * kEighthsPerNotch;
+    event->accept();
+    if (notches == 0)
+        return;
+    const QPoint p = devicePosition(event->position());
+    Q_EMIT wheelTurned(p.x(), p.y(), notches);
 }
 
 void PaintBox::fitCanvas()
@@ -121,12 +141,11 @@ void PaintBox::fitCanvas()
 void PaintBox::requestFrame()
 {
     frameDue_ = false;
-    emit paintRequested();
+    Q_EMIT paintRequested();
 }
 
-QPoint PaintBox::devicePosition(const QMouseEvent* event) const
+QPoint PaintBox::devicePosition(const QPointF& p) const
 {
     const qreal ratio = devicePixelRatioF();
-    const QPointF p = event->position();
     return {qFloor(p.x() * ratio), qFloor(p.y() * ratio)};
 }

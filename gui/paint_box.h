@@ -33,6 +33,10 @@ signals:
     void mousePressed(Qt::MouseButton button, int x, int y);
     void mouseMoved(int x, int y);
     void mouseReleased(Qt::MouseButton button, int x, int y);
+    void mouseLeft();
+    // Whole notches of the wheel over pixel (x, y): positive away from the user. The widget adds
+    // up the fine steps of a smooth wheel or touch pad until they make a notch.
+    void wheelTurned(int x, int y, int notches);
 
 protected:
     bool event(QEvent* event) override;
@@ -42,15 +46,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // Makes the canvas match the widget's size in device pixels, then asks for a frame; while the
     // widget is hidden the request waits for the next showing.
     void fitCanvas();
     void requestFrame();
-    QPoint devicePosition(const QMouseEvent* event) const;
+    QPoint devicePosition(const QPointF& position) const;
 
     RasterCanvas canvas_;
     // The canvas holds no frame of its current size yet.
     bool frameDue_ = true;
+    // Wheel turning not yet a whole notch, in eighths of a degree (120 to a notch).
+    int wheelRemainder_ = 0;
 };

@@ -1,14 +1,35 @@
 #include "gui/tform1.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QBitmap>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
 #include <QPixmap>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStringList>
+
+#include <cstdlib>
+#include <string>
 
 #include "curves/copy_text.h"
 #include "gui/paint_box.h"
+#include "gui/picture_export.h"
 #include "gui/unit2.h"
+#include "render/layer_legend.h"
 #include "render/plot.h"
 #include "ui_TForm1.h"
 
@@ -17,16 +38,53 @@ namespace {
 // Heights of the drawing area and of the control strip under it when the window opens.
 constexpr int kDrawingAreaHeight = 455;
 constexpr int kControlStripHeight = 114;
-// Help window width at creation: the user widens it.
-constexpr int kHelpWindowWidth = 20;
 // The glyphs' background colour, shown as transparent.
 const QColor kGlyphBackground(192, 192, 192);
+// The zoom cursor's hot spot: the middle of the magnifier's lens in zoom.xpm (pixels).
+constexpr int kZoomCursorHotX = 9;
+constexpr int kZoomCursorHotY = 8;
+// A layer swatch in the Layers menu: a square of the layer's colour with a grey rim (pixels).
+constexpr int kSwatchSize = 12;
+const QColor kSwatchRim(96, 96, 96);
+// Figures in the status line: four significant digits, so that the whole line fits the window's
+// opening width.
+constexpr int kStatusDigits = 4;
 
-QIcon glyph(const QString& resource)
+QPixmap glyphPixmap(const QString& resource)
 {
     QPixmap pixmap(resource);
     pixmap.setMask(pixmap.createMaskFromColor(kGlyphBackground));
+    return pixmap;
+}
+
+QIcon glyph(const QString& resource)
+{
+    return QIcon(glyphPixmap(resource));
+}
+
+QIcon swatch(Rgb colour)
+{
+    QPixmap pixmap(kSwatchSize, kSwatchSize);
+    pixmap.fill(QColor(colour.r, colour.g, colour.b));
+    QPainter painter(&pixmap);
+    painter.setPen(kSwatchRim);
+    painter.drawRect(0, 0, kSwatchSize - 1, kSwatchSize - 1);
     return QIcon(pixmap);
+}
+
+const LayerLegend& legendOf(const char* name)
+{
+    for (const LayerLegend& legend : kLayerLegend) {
+        if (std::string_view(legend.name) == name)
+            return legend;
+    }
+    return kLayerLegend[0];
+}
+
+QString layerToolTip(const LayerLegend& legend)
+{
+    return QStringLiteral("%1: drawn in %2")
+        .arg(QString::fromLatin1(legend.caption), QString::fromLatin1(legend.colorName));
 }
 
 MouseButton toMouseButton(Qt::MouseButton button)
@@ -57,6 +115,26 @@ void addSorted(QComboBox* box, const QString& item)
     box->insertItem(at, item);
 }
 
+// Return or keypad Enter without Ctrl, Alt or Meta: what presses a focused button.
+bool isEnterKey(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers other =
+        key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && other == 0;
+}
+
+QString figure(double value)
+{
+    return QString::number(value, 'g', kStatusDigits);
+}
+
+// A read-only memo shows its caret and lets the keyboard move it and select, so the user sees
+// where the focus is.
+void showCaret(QPlainTextEdit* memo)
+{
+    memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* owner)
@@ -85,23 +163,77 @@ TForm1::TForm1(QWidget* owner)
     Button1 = form.Button1;
     CheckBox7 = form.CheckBox7;
     CheckBox8 = form.CheckBox8;
+    Panel5 = form.Panel5;
+    CheckBox9 = form.CheckBox9;
+    CheckBox10 = form.CheckBox10;
+    CheckBox11 = form.CheckBox11;
+    CheckBox12 = form.CheckBox12;
+    CheckBox13 = form.CheckBox13;
+    CheckBox14 = form.CheckBox14;
+    Label1 = form.Label1;
+    SpinEdit1 = form.SpinEdit1;
+    Label2 = form.Label2;
+    SpinEdit2 = form.SpinEdit2;
     Splitter1->setSizes({kDrawingAreaHeight, kControlStripHeight});
     SpeedButton1->setIcon(glyph(QStringLiteral(":/forms/zoom.xpm")));
     SpeedButton2->setIcon(glyph(QStringLiteral(":/forms/reset.xpm")));
+    zoomCursor_ =
+        QCursor(glyphPixmap(QStringLiteral(":/forms/zoom.xpm")), kZoomCursorHotX, kZoomCursorHotY);
     // Where the form's font is not installed its substitute may be wider: a check box grows to show
     // its whole caption rather than cut it, and the speed buttons stay on top of any overlap.
     for (QCheckBox* box : Panel2->findChildren<QCheckBox*>())
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     SpeedButton1->raise();
     SpeedButton2->raise();
+    SpeedButton1->setToolTip(
+        QStringLiteral("Zoom mode: a left click zooms in, a right click zooms out, a middle "
+                       "click recentres"));
+    SpeedButton2->setToolTip(
+        QStringLiteral("Reset view (1:1): the curve's own window, zoom mode off (Ctrl+0)"));
+    Button1->setToolTip(QStringLiteral("Constructions: what each layer is (F1)"));
+    showCaret(Memo1);
+    showCaret(Memo2);
+    Memo1->installEventFilter(this);
+    Memo2->installEventFilter(this);
+    SpinEdit1->setValue(inverseRadius);
+    SpinEdit2->setValue(offsetDistance);
+    SpinEdit1->setToolTip(
+        QStringLiteral("k: the radius of the circle about Q that the inverse inverts in (world "
+                       "units)"));
+    SpinEdit2->setToolTip(
+        QStringLiteral("d: the distance of the parallel curves from the curve (world units)"));
+    Label1->setToolTip(SpinEdit1->toolTip());
+    Label2->setToolTip(SpinEdit2->toolTip());
+
+    buildLayerControls();
+    buildMenus();
+    statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
+    statusLine = new QLabel(statusBar);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    // The line never widens the window: what does not fit is cut at the right.
+    statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusLine->setToolTip(
+        QStringLiteral("The pointer's x and y, the point Q (world units), the zoom factor and "
+                       "zoom mode; with Osculating Circle on, the parameter t and the radius r "
+                       "of the circle at the curve point nearest Q"));
+    statusBar->addWidget(statusLine, 1);
+    layout()->addWidget(statusBar);
+    // The drawing area and the strip keep their sizes: the window grows by the menu bar, the row
+    // of the associated curves and the status bar.
+    resize(width(), height() + menuBar->sizeHint().height() + Panel5->sizeHint().height() +
+                        statusBar->sizeHint().height());
 
     connect(PaintBox1, &PaintBox::paintRequested, this, &TForm1::PaintBox1Paint);
     connect(PaintBox1, &PaintBox::mousePressed, this, &TForm1::PaintBox1MouseDown);
     connect(PaintBox1, &PaintBox::mouseMoved, this, &TForm1::PaintBox1MouseMove);
     connect(PaintBox1, &PaintBox::mouseReleased, this, &TForm1::PaintBox1MouseUp);
+    connect(PaintBox1, &PaintBox::mouseLeft, this, &TForm1::PaintBox1MouseLeave);
+    connect(PaintBox1, &PaintBox::wheelTurned, this, &TForm1::PaintBox1MouseWheel);
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
-    for (QCheckBox* box : {CheckBox3, CheckBox4, CheckBox8, CheckBox5, CheckBox6, CheckBox7})
+    for (QCheckBox* box : {CheckBox3, CheckBox4, CheckBox8, CheckBox5, CheckBox6, CheckBox7,
+                           CheckBox9, CheckBox10, CheckBox11, CheckBox12, CheckBox13, CheckBox14})
         connect(box, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
@@ -109,13 +241,110 @@ TForm1::TForm1(QWidget* owner)
     // current one, and never for typing in the edit field or for changes made by the program.
     connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
     // Enter on a typed name is a choice too, but Qt stays silent when the text is exactly that of
-    // the current item: choosing the current curve again must still reset its view.
-    ComboBox1->lineEdit()->installEventFilter(this);
+    // the current item: choosing the current curve again must still reset its view. Keystrokes
+    // reach the combo box, the focus proxy of its edit field, which hands them on to the field
+    // directly, past any filter on the field.
+    ComboBox1->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    // Enter presses a focused button, as Space does.
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(Button1), static_cast<QAbstractButton*>(SpeedButton1),
+          static_cast<QAbstractButton*>(SpeedButton2)})
+        button->installEventFilter(this);
+    connect(SpinEdit1, &QDoubleSpinBox::valueChanged, this, &TForm1::SpinEdit1Change);
+    connect(SpinEdit2, &QDoubleSpinBox::valueChanged, this, &TForm1::SpinEdit2Change);
 
     // The record's initialisers have given the fields their starting values: no curve, no table,
     // no set, the first three layer switches on, the line lengths, no drag.
     loadCurveSet();
+}
+
+void TForm1::buildLayerControls()
+{
+    const std::pair<QCheckBox*, const char*> boxes[kLayerCount] = {
+        {CheckBox1, "curve"},     {CheckBox2, "normals"},         {CheckBox3, "tangents"},
+        {CheckBox4, "pedal"},     {CheckBox8, "inverse-pedal"},   {CheckBox5, "doddle"},
+        {CheckBox6, "evolute"},   {CheckBox7, "tangent-evolute"}, {CheckBox9, "orthotomic"},
+        {CheckBox10, "caustic"},  {CheckBox11, "inverse"},        {CheckBox12, "involute"},
+        {CheckBox13, "parallel"}, {CheckBox14, "osculating"},
+    };
+    for (std::size_t i = 0; i < kLayerCount; ++i) {
+        const auto& [box, name] = boxes[i];
+        const LayerLegend& legend = legendOf(name);
+        // The strip's eight keep their form's captions; the row's six take the legend's.
+        if (box->text().isEmpty())
+            box->setText(QString::fromLatin1(legend.caption));
+        box->setToolTip(layerToolTip(legend));
+        layerControls[i] = {box, name, nullptr};
+    }
+}
+
+void TForm1::buildMenus()
+{
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    layout()->setMenuBar(menuBar);
+
+    const auto command = [this](QMenu* menu, const QString& text, const QKeySequence& keys,
+                                auto handler) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, handler);
+        // Held by the window too, so the shortcut works whichever control has the focus.
+        addAction(action);
+        return action;
+    };
+
+    menuFile = menuBar->addMenu(QStringLiteral("&File"));
+    actionExportPicture = command(menuFile, QStringLiteral("&Export Picture\u2026"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_E), &TForm1::exportPicture);
+    actionCopyPicture = command(menuFile, QStringLiteral("&Copy Picture"),
+                                QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::copyPicture);
+    menuFile->addSeparator();
+    actionQuit = command(menuFile, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                         &QWidget::close);
+
+    menuView = menuBar->addMenu(QStringLiteral("&View"));
+    actionZoomMode = menuView->addAction(QStringLiteral("Zoom &Mode"));
+    actionZoomMode->setCheckable(true);
+    actionZoomMode->setToolTip(SpeedButton1->toolTip());
+    connect(actionZoomMode, &QAction::triggered, this, &TForm1::zoomModeTriggered);
+    menuView->addSeparator();
+    actionZoomIn =
+        command(menuView, QStringLiteral("Zoom &In"), QKeySequence(Qt::Key_Plus), &TForm1::zoomIn);
+    actionZoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(QKeySequence::ZoomIn)});
+    actionZoomOut = command(menuView, QStringLiteral("Zoom &Out"), QKeySequence(Qt::Key_Minus),
+                            &TForm1::zoomOut);
+    actionZoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)});
+    actionResetView = command(menuView, QStringLiteral("&Reset View"),
+                              QKeySequence(Qt::CTRL | Qt::Key_0), &TForm1::SpeedButton2Click);
+
+    menuCurves = menuBar->addMenu(QStringLiteral("&Curves"));
+
+    menuLayers = menuBar->addMenu(QStringLiteral("&Layers"));
+    menuLayers->setToolTipsVisible(true);
+    for (LayerControl& layer : layerControls) {
+        const LayerLegend& legend = legendOf(layer.name);
+        QAction* action =
+            menuLayers->addAction(swatch(legend.color), QString::fromLatin1(legend.caption));
+        action->setCheckable(true);
+        action->setChecked(layer.box->isChecked());
+        action->setToolTip(layerToolTip(legend));
+        QCheckBox* box = layer.box;
+        connect(action, &QAction::triggered, this, [this, box](bool on) {
+            box->setChecked(on);
+            repaintPlot();
+        });
+        // Every change of the box, by the user or by the program, shows in the menu.
+        connect(box, &QCheckBox::toggled, action, &QAction::setChecked);
+        layer.action = action;
+    }
+
+    menuHelp = menuBar->addMenu(QStringLiteral("&Help"));
+    actionConstructions = command(menuHelp, QStringLiteral("&Constructions"),
+                                  QKeySequence(Qt::Key_F1), &TForm1::Button1Click);
+    actionAbout =
+        command(menuHelp, QStringLiteral("&About Vorbel"), QKeySequence(), &TForm1::showAbout);
 }
 
 void TForm1::PaintBox1Paint()
@@ -141,6 +370,7 @@ void TForm1::CheckBox3Click()
 void TForm1::SpeedButton1Click()
 {
     toggleZoomMode();
+    showZoomMode();
 }
 
 void TForm1::PaintBox1MouseDown(Qt::MouseButton button, int X, int Y)
@@ -152,18 +382,43 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton button, int X, int Y)
 void TForm1::SpeedButton2Click()
 {
     resetView();
+    showZoomMode();
     repaintPlot();
 }
 
 void TForm1::PaintBox1MouseMove(int X, int Y)
 {
+    pointerInside_ = true;
+    pointerX_ = X;
+    pointerY_ = Y;
     if (mouseMove(X, Y))
         repaintPlot();
+    else
+        showStatus();
 }
 
 void TForm1::PaintBox1MouseUp(Qt::MouseButton, int, int)
 {
     mouseUp();
+}
+
+void TForm1::PaintBox1MouseLeave()
+{
+    pointerInside_ = false;
+    showStatus();
+}
+
+void TForm1::PaintBox1MouseWheel(int X, int Y, int notches)
+{
+    // A notch away from the user zooms in by a zoom click's factor; a notch back undoes it, so
+    // turning the wheel back brings the picture back.
+    const double factor = notches > 0 ? kZoomInFactor : 1.0 / kZoomInFactor;
+    for (int i = 0; i < std::abs(notches); ++i)
+        wheelZoom(X, Y, factor);
+    pointerInside_ = true;
+    pointerX_ = X;
+    pointerY_ = Y;
+    repaintPlot();
 }
 
 void TForm1::ComboBox1Change()
@@ -177,12 +432,33 @@ void TForm1::ComboBox1Change()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ComboBox1->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+    if (event->type() == QEvent::ShortcutOverride && (watched == Memo1 || watched == Memo2)) {
+        // Ctrl+C copies the text selected in a memo; only without a selection does it copy the
+        // picture. (A read-only memo does not claim the key itself.)
+        const auto* memo = static_cast<QPlainTextEdit*>(watched);
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) &&
+            memo->textCursor().hasSelection()) {
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!isEnterKey(key))
+        return QWidget::eventFilter(watched, event);
+
+    if (watched == ComboBox1) {
         const int index = ComboBox1->currentIndex();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && index >= 0 &&
-            ComboBox1->lineEdit()->text() == ComboBox1->itemText(index))
+        if (index >= 0 && ComboBox1->lineEdit()->text() == ComboBox1->itemText(index))
             ComboBox1Change();
+        return false;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button != nullptr && button->hasFocus()) {
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -191,11 +467,117 @@ void TForm1::Button1Click()
 {
     if (helpWindow_ == nullptr) {
         helpWindow_ = new TForm2(this);
-        helpWindow_->resize(kHelpWindowWidth, helpWindow_->height());
+        // The form's width, unless the screen is narrower.
+        const int available = screen()->availableGeometry().width();
+        helpWindow_->resize(qMin(helpWindow_->width(), available), helpWindow_->height());
     }
-    helpWindow_->show();
-    helpWindow_->raise();
-    helpWindow_->activateWindow();
+    helpWindow_->reopen();
+}
+
+void TForm1::SpinEdit1Change(double value)
+{
+    inverseRadius = value;
+    repaintPlot();
+}
+
+void TForm1::SpinEdit2Change(double value)
+{
+    offsetDistance = value;
+    repaintPlot();
+}
+
+void TForm1::exportPicture()
+{
+    // Qt's own dialog, the same on every desktop.
+    QFileDialog dialog(this, QStringLiteral("Export Picture"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString png = QStringLiteral("PNG picture (*.png)");
+    const QString svg = QStringLiteral("SVG document (*.svg)");
+    dialog.setNameFilters({png, svg});
+    // A name typed without an extension takes that of the chosen type.
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, svg](const QString& filter) {
+        dialog.setDefaultSuffix(filter == svg ? QStringLiteral("svg") : QStringLiteral("png"));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString why = exportPictureTo(dialog.selectedFiles().constFirst());
+    if (!why.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Export Picture"), why);
+}
+
+QString TForm1::exportPictureTo(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool asPng = suffix == QLatin1String("png");
+    if (!asPng && suffix != QLatin1String("svg"))
+        return QStringLiteral("Vorbel writes pictures as PNG (.png) or SVG (.svg): give %1 one of "
+                              "these extensions.")
+            .arg(QFileInfo(path).fileName());
+    // The picture is that of the drawing area, pixel for pixel.
+    const int width = PaintBox1->canvas().width();
+    const int height = PaintBox1->canvas().height();
+    if (width <= 0 || height <= 0)
+        return QStringLiteral("The drawing area is empty: make it larger to export a picture.");
+    const std::string bytes = asPng ? pngPicture(*this, width, height, checkedLayers())
+                                    : svgPicture(*this, width, height, checkedLayers());
+    if (bytes.empty())
+        return QStringLiteral("The picture could not be encoded.");
+    // Written whole or not at all: an old file of that name stays until the new one is complete.
+    QSaveFile file(path);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size ||
+        !file.commit())
+        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+void TForm1::copyPicture()
+{
+    const int width = PaintBox1->canvas().width();
+    const int height = PaintBox1->canvas().height();
+    if (width <= 0 || height <= 0)
+        return;
+    const std::string png = pngPicture(*this, width, height, checkedLayers());
+    if (png.empty())
+        return;
+    const QByteArray bytes = QByteArray::fromStdString(png);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), bytes);
+    data->setImageData(QImage::fromData(bytes, "PNG"));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TForm1::zoomModeTriggered(bool on)
+{
+    if ((zoomMode == 1) != on)
+        toggleZoomMode();
+    showZoomMode();
+}
+
+void TForm1::zoomIn()
+{
+    setZoom(zoom * kZoomInFactor);
+    repaintPlot();
+}
+
+void TForm1::zoomOut()
+{
+    setZoom(zoom * kZoomOutFactor);
+    repaintPlot();
+}
+
+void TForm1::showAbout()
+{
+    QMessageBox::about(
+        this, QStringLiteral("About Vorbel"),
+        QStringLiteral("<h3>Vorbel %1</h3>"
+                       "<p>A desktop explorer of plane curves: choose a curve and see the curves "
+                       "built from it (its normals and tangents, pedal, evolute, inverse and "
+                       "more) redrawn as you move the point Q.</p>")
+            .arg(QStringLiteral(VORBEL_VERSION)));
 }
 
 void TForm1::loadCurveSet()
@@ -223,23 +605,87 @@ void TForm1::selectCurveByName(const char* name)
 void TForm1::selectCurve(int index)
 {
     makeCurrent(index);
+    showZoomMode();
     if (currentCurve == nullptr)
         return;
     Memo1->setPlainText(memoText(currentCurve->formula));
     Memo2->setPlainText(memoText(currentCurve->description));
 }
 
+LayerSwitches TForm1::checkedLayers() const
+{
+    LayerSwitches switches = noLayers();
+    for (const LayerControl& layer : layerControls)
+        switches.*layerSwitch(layer.name) = layer.box->isChecked() ? 1 : 0;
+    return switches;
+}
+
+void TForm1::applyView(const ViewSetup& setup, const LayerSwitches& layers)
+{
+    selectCurve(setup.curveIndex);
+    if (currentCurve != nullptr) {
+        const int item = ComboBox1->findText(QString::fromLatin1(currentCurve->name),
+                                             Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        ComboBox1->setCurrentIndex(item);
+    }
+    applyViewSetup(*this, setup);
+    for (const LayerControl& layer : layerControls)
+        layer.box->setChecked(layers.*layerSwitch(layer.name) == 1);
+    {
+        // The boxes show the record's k and d; their change signals would repaint each time.
+        const QSignalBlocker blockK(SpinEdit1);
+        const QSignalBlocker blockD(SpinEdit2);
+        SpinEdit1->setValue(inverseRadius);
+        SpinEdit2->setValue(offsetDistance);
+    }
+    showZoomMode();
+    repaintPlot();
+}
+
 void TForm1::repaintPlot()
 {
     // Every pass takes the switches from the check boxes.
-    const std::pair<QCheckBox*, const char*> boxes[] = {
-        {CheckBox1, "curve"},   {CheckBox2, "normals"},         {CheckBox3, "tangents"},
-        {CheckBox4, "pedal"},   {CheckBox8, "inverse-pedal"},   {CheckBox5, "doddle"},
-        {CheckBox6, "evolute"}, {CheckBox7, "tangent-evolute"},
-    };
-    LayerSwitches switches = noLayers();
-    for (const auto& [box, name] : boxes)
-        switches.*layerSwitch(name) = box->isChecked() ? 1 : 0;
+    const LayerSwitches switches = checkedLayers();
     PaintBox1->drawFrame([&](const DrawingArea& area) { renderPlot(*this, area, switches); });
     ++repaintCount;
+    // Q, the curve and the switch change only with a repaint: the circle is found once per pass.
+    osculating_ = CheckBox14->isChecked() && currentCurve != nullptr
+                      ? osculatingCircleNearest(*currentCurve, tMin, tMax, tStep, pedalPoint)
+                      : OsculatingCircle{};
+    showStatus();
+}
+
+void TForm1::showZoomMode()
+{
+    actionZoomMode->setChecked(zoomMode == 1);
+    PaintBox1->setCursor(zoomMode == 1 ? zoomCursor_ : QCursor(Qt::ArrowCursor));
+    showStatus();
+}
+
+QString TForm1::statusText() const
+{
+    QStringList parts;
+    if (pointerInside_ && currentCurve != nullptr) {
+        double x = 0.0;
+        double y = 0.0;
+        pixelToWorld(pointerX_, pointerY_, x, y);
+        parts << QStringLiteral("x %1 y %2").arg(figure(x), figure(y));
+    }
+    parts << QStringLiteral("Q (%1, %2)").arg(figure(pedalPoint.x), figure(pedalPoint.y));
+    parts << QStringLiteral("zoom %1").arg(figure(zoom));
+    parts << (zoomMode == 1 ? QStringLiteral("zoom mode on") : QStringLiteral("zoom mode off"));
+    if (CheckBox14->isChecked()) {
+        parts << (osculating_.found ? QStringLiteral("osc. t %1 r %2")
+                                          .arg(figure(osculating_.t), figure(osculating_.radius))
+                                    : QStringLiteral("osc. none"));
+    }
+    return parts.join(QStringLiteral("  "));
+}
+
+void TForm1::showStatus()
+{
+    // Called before the bar exists, while the constructor selects the first curve.
+    if (statusLine == nullptr)
+        return;
+    statusLine->setText(statusText());
 }

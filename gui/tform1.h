@@ -2,15 +2,29 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QWidget>
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 #include "gui/paint_box.h"
+#include "render/osculating.h"
+#include "view/layer_switches.h"
+#include "view/view_setup.h"
 #include "view/window_state.h"
 
+class QAction;
 class TForm2;
 
 // The main window. Its state record (WindowState) and its controls (built from the form
@@ -44,20 +58,80 @@ public:
     QPushButton* Button1 = nullptr;
     QCheckBox* CheckBox7 = nullptr;
     QCheckBox* CheckBox8 = nullptr;
+    // The row under the strip: the six associated curves and their parameters k and d.
+    QWidget* Panel5 = nullptr;
+    QCheckBox* CheckBox9 = nullptr;   // "Orthotomic"
+    QCheckBox* CheckBox10 = nullptr;  // "Caustic"
+    QCheckBox* CheckBox11 = nullptr;  // "Inverse"
+    QCheckBox* CheckBox12 = nullptr;  // "Involute"
+    QCheckBox* CheckBox13 = nullptr;  // "Parallels"
+    QCheckBox* CheckBox14 = nullptr;  // "Osculating Circle"
+    QLabel* Label1 = nullptr;
+    QDoubleSpinBox* SpinEdit1 = nullptr;  // k, the inverse's radius
+    QLabel* Label2 = nullptr;
+    QDoubleSpinBox* SpinEdit2 = nullptr;  // d, the parallels' distance
+
+    // --- Menus and status line, built by the constructor --------------------------------------
+    QMenuBar* menuBar = nullptr;
+    QMenu* menuFile = nullptr;
+    QMenu* menuView = nullptr;
+    // Empty here: filled by the typed-curve commands.
+    QMenu* menuCurves = nullptr;
+    QMenu* menuLayers = nullptr;
+    QMenu* menuHelp = nullptr;
+    QAction* actionExportPicture = nullptr;
+    QAction* actionCopyPicture = nullptr;
+    QAction* actionQuit = nullptr;
+    QAction* actionZoomMode = nullptr;
+    QAction* actionZoomIn = nullptr;
+    QAction* actionZoomOut = nullptr;
+    QAction* actionResetView = nullptr;
+    QAction* actionConstructions = nullptr;
+    QAction* actionAbout = nullptr;
+    QStatusBar* statusBar = nullptr;
+    QLabel* statusLine = nullptr;
+
+    // A layer's check box, its name in kLayerNames and its action in the Layers menu.
+    struct LayerControl {
+        QCheckBox* box;
+        const char* name;
+        QAction* action;
+    };
+    static constexpr std::size_t kLayerCount = std::size(kLayerNames);
+    // All fourteen, in the order of the Layers menu: the strip's eight, then the row's six.
+    std::array<LayerControl, kLayerCount> layerControls{};
 
     // --- Event handlers, bound to the controls by the constructor -----------------------------
     void PaintBox1Paint();
     void CheckBox1Click();
     void CheckBox2Click();
-    // Bound to "Tangents", "Pedal", "Inverse Pedal", "Doddle", "Evolute" and "Tangent Evolute".
+    // Bound to every other layer check box.
     void CheckBox3Click();
     void SpeedButton1Click();
     void PaintBox1MouseDown(Qt::MouseButton button, int X, int Y);
     void SpeedButton2Click();
     void PaintBox1MouseMove(int X, int Y);
     void PaintBox1MouseUp(Qt::MouseButton button, int X, int Y);
+    void PaintBox1MouseLeave();
+    // `notches` whole wheel notches over pixel (X, Y): positive away from the user (zoom in).
+    void PaintBox1MouseWheel(int X, int Y, int notches);
     void ComboBox1Change();
     void Button1Click();
+    void SpinEdit1Change(double value);
+    void SpinEdit2Change(double value);
+
+    // --- Menu commands ------------------------------------------------------------------------
+    // Asks for a file name (PNG or SVG by its extension) and writes the picture there.
+    void exportPicture();
+    // Writes the picture of the view as it is now to `path`: PNG or SVG by the extension, letter
+    // case ignored. Returns why it could not, or an empty string.
+    QString exportPictureTo(const QString& path);
+    // Puts the picture on the clipboard, as an image and as PNG bytes.
+    void copyPicture();
+    void zoomModeTriggered(bool on);
+    void zoomIn();
+    void zoomOut();
+    void showAbout();
 
     // --- Own routines -------------------------------------------------------------------------
     // Builds the built-in curve set, lists its names in the combo box and selects its first curve.
@@ -68,6 +142,14 @@ public:
     void selectCurve(int index);
     // Clears the drawing area and runs one plot pass with the layers the check boxes switch on.
     void repaintPlot();
+    // The switches the layer check boxes give.
+    LayerSwitches checkedLayers() const;
+    // Shows a view given on the command line: its curve, Q, zoom, pan, k and d, and exactly the
+    // layers `layers` checked. Repaints once.
+    void applyView(const ViewSetup& setup, const LayerSwitches& layers);
+    // The status line's text: the pointer's world point (while it is over the drawing area), Q,
+    // the zoom, zoom mode and, with its layer on, the osculating circle's t and radius.
+    QString statusText() const;
 
     // The help window, none until the first press of "?"; owned by this window.
     TForm2* helpWindow() const { return helpWindow_; }
@@ -79,5 +161,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildLayerControls();
+    // Brings the Zoom Mode action, the drawing area's cursor and the status line in step with
+    // the record's zoom mode.
+    void showZoomMode();
+    void showStatus();
+
     TForm2* helpWindow_ = nullptr;
+    QCursor zoomCursor_;
+    // The osculating circle at the curve point nearest Q, as of the last pass with its layer on.
+    OsculatingCircle osculating_;
+    // The last pointer position over the drawing area (device pixels), while it is there.
+    bool pointerInside_ = false;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
 };

@@ -1,21 +1,36 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QWidget>
 
+class QCloseEvent;
+
 // The help window: a picture over a fixed explanatory text, all of it from its form TForm2.ui,
 // whose controls (Image1, Splitter1, Memo1) are this window's own members, owned by their Qt
 // parents. It is a top-level window of its own that belongs to the main window: created on first
-// use, hidden (not destroyed) when closed, destroyed with the main window.
+// use, hidden (not destroyed) when closed, destroyed with the main window. Escape or Ctrl+W
+// closes it.
 class TForm2 : public QWidget {
     Q_OBJECT
 
 public:
     explicit TForm2(QWidget* owner);
 
+    // Shows the window, in front and active. After a close it comes back where and as large as it
+    // was: closing destroys its native window, and a new one would be placed afresh.
+    void reopen();
+
     QSplitter* Splitter1 = nullptr;
     QLabel* Image1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The frame's position and size at the last close; empty before the first.
+    QByteArray closedGeometry_;
 };

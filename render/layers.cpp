@@ -10,18 +10,6 @@ namespace {
 constexpr double kLineStrideFactor = 4.0;
 // The normal line reaches 0.5 x normalLength x 100 world units to each side of the curve point.
 constexpr double kNormalLengthScale = 100.0;
-// Half the side of the box of the marker of Q, in pixels: a circle ten pixels across.
-constexpr std::int32_t kMarkerRadius = 5;
-
-// The circle around Q's pixel (the world origin's, when Q is far), outlined in the current pen and
-// filled with the grey brush of the background.
-void drawMarker(PlotPass& pass)
-{
-    const Pixel q = pass.screen.toPixel(pass.window.pedalPoint);
-    pass.canvas.Ellipse(saturatingAdd(q.x, -kMarkerRadius), saturatingAdd(q.y, -kMarkerRadius),
-                        saturatingAdd(q.x, kMarkerRadius), saturatingAdd(q.y, kMarkerRadius));
-}
-
 // The foot of the perpendicular from q on the line through p along the unit vector d:
 // p + ((q - p) . d) d. Writes x and y of `foot` only.
 void footOfPerpendicular(const Point3& p, const Point3& d, const Point3& q, Point3& foot)
@@ -100,6 +88,15 @@ void drawDirectionEnvelope(PlotPass& pass, void (qv_curve::*direction)(double, P
 }
 
 }  // namespace
+
+void drawMarker(PlotPass& pass)
+{
+    // Half the side of the marker's box, in pixels: a circle ten pixels across.
+    constexpr std::int32_t kMarkerRadius = 5;
+    const Pixel q = pass.screen.toPixel(pass.window.pedalPoint);
+    pass.canvas.Ellipse(saturatingAdd(q.x, -kMarkerRadius), saturatingAdd(q.y, -kMarkerRadius),
+                        saturatingAdd(q.x, kMarkerRadius), saturatingAdd(q.y, kMarkerRadius));
+}
 
 void drawNormalLines(PlotPass& pass)
 {

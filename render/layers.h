@@ -14,6 +14,7 @@ struct WorkPoints {
     Point3 direction;     // normal(t) or tangent(t) of a line family
     Point3 pedalTangent;  // tangent(t) of the pedal
     Point3 pedalFoot;     // the foot of a perpendicular from Q (pedal and doddle)
+    Point3 stepInner[3];  // point(t) inside a sweep step, for the involute's arc length
 };
 
 // What every layer of a pass reads: the window's record (range, Q, line lengths), the curve, the
@@ -44,6 +45,10 @@ constexpr Rgb kInverseColor = {128, 160, 255};
 constexpr Rgb kInvoluteColor = {192, 128, 255};
 constexpr Rgb kParallelColor = {0, 64, 192};
 constexpr Rgb kOsculatingColor = {0, 0, 0};
+
+// The marker of Q: a circle ten pixels across around Q's pixel (the world origin's, when Q is
+// far), outlined in the current pen and filled with the grey brush of the background.
+void drawMarker(PlotPass& pass);
 
 // The layers, in the order a pass draws them. Each sets its own pen colour and starts its own
 // sweep at tMin.

@@ -3,32 +3,6 @@
 #include "render/break_rule.h"
 #include "render/layers.h"
 
-namespace {
-
-// The layers in the order a pass draws them, later ones over earlier ones; the doddle stays last.
-struct LayerDrawing {
-    std::int32_t LayerSwitches::*on;
-    void (*draw)(PlotPass&);
-};
-constexpr LayerDrawing kLayerDrawings[] = {
-    {&LayerSwitches::showNormals, drawNormalLines},
-    {&LayerSwitches::showTangents, drawTangentLines},
-    {&LayerSwitches::showCurve, drawCurve},
-    {&LayerSwitches::showPedal, drawPedal},
-    {&LayerSwitches::showInversePedal, drawInversePedal},
-    {&LayerSwitches::showEvolute, drawEvolute},
-    {&LayerSwitches::showTangentEvolute, drawTangentEvolute},
-    {&LayerSwitches::showDoddle, drawDoddle},
-    {&LayerSwitches::showOrthotomic, drawOrthotomic},
-    {&LayerSwitches::showCaustic, drawCaustic},
-    {&LayerSwitches::showInverse, drawInverse},
-    {&LayerSwitches::showInvolute, drawInvolute},
-    {&LayerSwitches::showParallel, drawParallels},
-    {&LayerSwitches::showOsculating, drawOsculatingCircle},
-};
-
-}  // namespace
-
 void renderPlot(WindowState& window, const DrawingArea& area, const LayerSwitches& boxes)
 {
     if (area.canvas == nullptr || window.currentCurve == nullptr)

@@ -7,8 +7,9 @@
 constexpr int kDefaultAreaWidth = 475;
 constexpr int kDefaultAreaHeight = 455;
 
-// A view as options give it: the curve, the drawing area's size, Q, the zoom and the pan. The
-// render tool, the fuzz targets, the tests and the benchmarks all set up their views from one.
+// A view as options give it: the curve, the drawing area's size, Q, the zoom and the pan, the
+// radius of the inverse curve's circle and the distance of the parallels. The render tool, the
+// fuzz targets, the tests and the benchmarks all set up their views from one.
 struct ViewSetup {
     int curveIndex = 0;  // into WindowState::curveTable
     int width = kDefaultAreaWidth;
@@ -18,8 +19,10 @@ struct ViewSetup {
     double zoom = 1.0;
     double panX = 0.0;
     double panY = 0.0;
+    double inverseRadius = 1.0;  // k, world units
+    double offset = 0.5;         // d, world units
 };
 
-// Selects the setup's curve in `window` (whose curves are loaded), puts Q, then zooms and pans as
-// the window's own zoom and pan do. The size is for the caller's drawing area.
+// Selects the setup's curve in `window` (whose curves are loaded), puts Q, k and d, then zooms and
+// pans as the window's own zoom and pan do. The size is for the caller's drawing area.
 void applyViewSetup(WindowState& window, const ViewSetup& setup);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "curves/copy_text.h"
 #include "curves/qv_curveList1.h"
 
 WindowState::WindowState() = default;
@@ -17,10 +18,17 @@ WindowState::~WindowState()
 void WindowState::loadCurves()
 {
     curveSet = std::make_unique<qv_curveList1>();
-    const int n = curveSet->count;
-    resizeCurveTable(n);
-    for (int i = 0; i < n; ++i)
+    rebuildCurveTable();
+}
+
+void WindowState::rebuildCurveTable()
+{
+    const int builtIn = curveSet ? curveSet->count : 0;
+    resizeCurveTable(builtIn + static_cast<int>(typedCurves.size()));
+    for (int i = 0; i < builtIn; ++i)
         curveTable[i] = curveSet->curves[i].get();
+    for (std::size_t k = 0; k < typedCurves.size(); ++k)
+        curveTable[builtIn + static_cast<int>(k)] = typedCurves[k].curve.get();
 }
 
 void WindowState::resizeCurveTable(int n)
@@ -65,7 +73,12 @@ int WindowState::curveIndexByName(const char* name) const
 
 void WindowState::makeCurrent(int index)
 {
-    currentCurve = (index >= 0 && index < curveCount) ? curveTable[index] : nullptr;
+    makeCurrentCurve((index >= 0 && index < curveCount) ? curveTable[index] : nullptr);
+}
+
+void WindowState::makeCurrentCurve(qv_curve* curve)
+{
+    currentCurve = curve;
     if (currentCurve == nullptr)
         return;
     zoomMode = 0;
@@ -194,6 +207,29 @@ void WindowState::mouseDown(MouseButton button, int X, int Y)
     }
 }
 
+void WindowState::wheelZoom(int X, int Y, double factor)
+{
+    if (currentCurve == nullptr || !(factor > 0.0) || !std::isfinite(factor))
+        return;
+    double x = 0.0;
+    double y = 0.0;
+    pixelToWorld(X, Y, x, y);
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    const double oldZoom = zoom;
+    const Point3 oldPan = panOffset;
+    // Zoom about the centre first, then pan by however far the pointed world point moved: the
+    // pixel keeps its world point up to rounding. The screen rectangle of the last pass stays.
+    if (!recomputeView(zoom * factor, panOffset))
+        return;
+    double movedX = 0.0;
+    double movedY = 0.0;
+    pixelToWorld(X, Y, movedX, movedY);
+    const Point3 pan = {oldPan.x + (x - movedX), oldPan.y + (y - movedY), 0.0};
+    if (!recomputeView(zoom, pan))
+        recomputeView(oldZoom, oldPan);
+}
+
 bool WindowState::mouseMove(int X, int Y)
 {
     if (zoomMode == 1 || dragging == 0)
@@ -218,4 +254,125 @@ void WindowState::moveQ(int X, int Y)
 void WindowState::mouseUp()
 {
     dragging = 0;
+}
+
+namespace {
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void WindowState::nameApart(qv_curve& curve) const
+{
+    const std::string wanted = curve.name;
+    const auto taken = [&](std::string_view name) {
+        for (int i = 0; i < curveCount; ++i) {
+            if (curveTable[i] != &curve && sameNameIgnoringCase(curveTable[i]->name, name))
+                return true;
+        }
+        return false;
+    };
+    std::string name = wanted;
+    std::vector<std::string> tried;
+    while (taken(name)) {
+        tried.push_back(name);
+        name = uniqueCurveName(wanted, tried);
+    }
+    copyText(curve.name, name.c_str(), kMaxCurveNameBytes);
+}
+
+std::string WindowState::saveTypedCurves() const
+{
+    if (curveFilePath.empty())
+        return {};
+    const std::string why = saveCurveFile(curveFilePath, curveFile);
+    return why.empty() ? why : "could not save the curves to " + curveFilePath + ": " + why;
+}
+
+std::vector<std::string> WindowState::loadTypedCurves(const std::string& path)
+{
+    CurveFileContents contents = loadCurveFile(path);
+    std::vector<std::string> problems;
+    if (!contents.error.empty()) {
+        // An unreadable file is never saved over: nothing of it must be lost.
+        problems.push_back(contents.error);
+        return problems;
+    }
+    for (const CurveFileProblem& problem : contents.problems)
+        problems.push_back(path + ": " + problem.text());
+    curveFile = std::move(contents.file);
+    curveFilePath = path;
+    typedCurves = std::move(contents.curves);
+    rebuildCurveTable();
+    for (LoadedCurve& loaded : typedCurves)
+        nameApart(*loaded.curve);
+    return problems;
+}
+
+const qv_curve_typed* WindowState::typedCurveAt(int index) const
+{
+    const int builtIn = curveSet ? curveSet->count : 0;
+    const int k = index - builtIn;
+    if (index < 0 || k < 0 || k >= static_cast<int>(typedCurves.size()))
+        return nullptr;
+    return typedCurves[static_cast<std::size_t>(k)].curve.get();
+}
+
+WindowState::CurveChange WindowState::defineTypedCurve(std::string_view definition, int replacing)
+{
+    const int builtIn = curveSet ? curveSet->count : 0;
+    const bool replace = replacing >= 0;
+    if (replace && typedCurveAt(replacing) == nullptr)
+        return {false, "only typed curves can be edited"};
+    const std::size_t k = replace ? static_cast<std::size_t>(replacing - builtIn) : 0;
+    ParsedDefinition parsed = replace ? replaceDefinition(curveFile, typedCurves[k].line, definition)
+                                      : addDefinition(curveFile, definition);
+    if (!parsed.curve)
+        return {false, parsed.error.text()};
+
+    qv_curve* shown = parsed.curve.get();
+    if (replace) {
+        typedCurves[k].curve = std::move(parsed.curve);
+    } else {
+        typedCurves.push_back({curveFile.lines.size() - 1, std::move(parsed.curve)});
+    }
+    rebuildCurveTable();
+    nameApart(*shown);
+    for (int i = 0; i < curveCount; ++i) {
+        if (curveTable[i] == shown)
+            makeCurrent(i);
+    }
+    return {true, saveTypedCurves()};
+}
+
+WindowState::CurveChange WindowState::deleteTypedCurve(int index)
+{
+    const int builtIn = curveSet ? curveSet->count : 0;
+    if (typedCurveAt(index) == nullptr)
+        return {false, "only typed curves can be deleted"};
+    const std::size_t k = static_cast<std::size_t>(index - builtIn);
+    const bool wasCurrent = currentCurve == typedCurves[k].curve.get();
+    const std::size_t line = typedCurves[k].line;
+    removeLine(curveFile, line);
+    typedCurves.erase(typedCurves.begin() + static_cast<std::ptrdiff_t>(k));
+    for (LoadedCurve& loaded : typedCurves) {
+        if (loaded.line > line)
+            --loaded.line;
+    }
+    if (wasCurrent)
+        currentCurve = nullptr;
+    rebuildCurveTable();
+    if (wasCurrent)
+        makeCurrent(0);
+    return {true, saveTypedCurves()};
 }

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "curves/curve_file.h"
 #include "curves/point3.h"
 #include "curves/qv_curve.h"
 #include "curves/qv_curveList.h"
@@ -32,8 +36,8 @@ public:
     WindowState& operator=(const WindowState&) = delete;
 
     // --- The curve table ---------------------------------------------------------------------
-    // Builds the built-in curve set (owned in curveSet) and copies its curve pointers into
-    // curveTable. Does not select a curve.
+    // Builds the built-in curve set (owned in curveSet) and copies its curve pointers, then those
+    // of the typed curves, into curveTable. Does not select a curve.
     void loadCurves();
     // Releases the table's storage and makes n empty entries (none when n <= 0). The curves
     // themselves are not touched: the set owns them.
@@ -45,6 +49,31 @@ public:
     // copies its parameter range. An index outside the table leaves no current curve. Does not
     // repaint.
     void makeCurrent(int index);
+    // The same for a curve that need not be in the table (a typed curve being previewed); the
+    // caller keeps it alive while it is current.
+    void makeCurrentCurve(qv_curve* curve);
+
+    // --- Typed curves ------------------------------------------------------------------------
+    // The user's typed curves follow the built-ins in the table, in the order of their lines in
+    // the curve file; each is named apart from every other curve, letter case ignored ("Name (2)"
+    // when its name is taken). Every change rebuilds the table and, once a file path is set,
+    // saves the file atomically: a failed save leaves the old file whole and is reported.
+    struct CurveChange {
+        bool done = false;    // the table changed
+        std::string message;  // why nothing changed, or why the save failed; else empty
+    };
+    // Reads the curve file at `path` (none yet reads as empty) and keeps it as the file to save
+    // to. Returns one message per problem: an unreadable file, or each bad line, which stays in
+    // the file as it was.
+    std::vector<std::string> loadTypedCurves(const std::string& path);
+    // Parses `definition`; when it is good, adds it as a new typed curve, or puts it in place of
+    // the typed curve at table entry `replacing` (-1: none), and makes it current. A bad
+    // definition, or a `replacing` that is no typed curve, changes nothing.
+    CurveChange defineTypedCurve(std::string_view definition, int replacing = -1);
+    // Removes the typed curve at table entry `index`; the first curve becomes current when it was.
+    CurveChange deleteTypedCurve(int index);
+    // The typed curve at table entry `index`, or null for a built-in or no entry.
+    const qv_curve_typed* typedCurveAt(int index) const;
 
     // --- The view ----------------------------------------------------------------------------
     // Sets `zoom` and recomputes the view window. A factor of exactly 0 is ignored, and so is one
@@ -78,12 +107,20 @@ public:
     // did, and then the caller repaints; otherwise nothing changed.
     bool mouseMove(int X, int Y);
     void mouseUp();  // no repaint
+    // One notch of the mouse wheel over pixel (X, Y): zoom by `factor` (> 0) about the world point
+    // under that pixel, which stays under it. Refused as a whole, changing nothing, when the new
+    // window would not be finite or the point under the pixel is not. Then repaint.
+    void wheelZoom(int X, int Y, double factor);
 
     // --- The record, in declaration order ----------------------------------------------------
     qv_curve* currentCurve = nullptr;
     std::unique_ptr<qv_curve*[]> curveTable;
     std::int32_t curveCount = 0;
     std::unique_ptr<qv_curveList> curveSet;
+    // The typed curves and the file they are kept in (no path: never saved).
+    CurveFile curveFile;
+    std::string curveFilePath;
+    std::vector<LoadedCurve> typedCurves;
     Point3 viewMin;
     Point3 viewMax;
     Point3 viewSize;
@@ -108,6 +145,12 @@ public:
     double offsetDistance = 0.5;
 
 private:
+    // curveTable := the built-ins, then the typed curves; the current curve stays current.
+    void rebuildCurveTable();
+    // Gives `curve` a name no other curve in the table has, letter case ignored.
+    void nameApart(qv_curve& curve) const;
+    // Saves the curve file when it has a path; the reason it failed, or empty.
+    std::string saveTypedCurves() const;
     // Derives the view window from the current curve's default window, `newZoom` and `newPan`, and
     // commits all of them when the window is finite. Returns whether it did.
     bool recomputeView(double newZoom, const Point3& newPan);

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # End to end: the real vorbel binary in an X server of its own (Xvfb), driven by real pointer and
-# key events (xdotool), checked by the pixels of screenshots (ImageMagick).
+# key events (xdotool), checked by the pixels of screenshots (ImageMagick) and against the render
+# tool's pictures.
 #
-#   tests/e2e/vorbel_e2e.sh build/gui/vorbel
+#   tests/e2e/vorbel_e2e.sh build/gui/vorbel build/tools/vorbel-render/vorbel-render
 #
-# The window's client area is 475 x 577: the drawing area fills the top 455 rows, the splitter
-# follows, and the bottom strip of 114 rows holds the switches and the curve list.
+# The window's client area is 475 wide. From the top: the menu bar, the drawing area of 475 x 455,
+# the splitter (8 rows), the bottom strip of 114 rows with the switches and the curve list, the row
+# of the associated curves and the status line. Keys go to the X window that has the focus, and
+# so to the focused control; with no window manager here the script gives the focus back to the
+# main window where a desktop would.
 set -euo pipefail
 
 vorbel=$(realpath "$1")
+render=$(realpath "$2")
 work=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 vorbel_pid=""
 cleanup() {
   [ -n "$vorbel_pid" ] && kill "$vorbel_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -26,7 +33,7 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb openbox xprop xwininfo xdotool import convert compare cmp; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup"
 done
 
@@ -39,13 +46,14 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
+screen_w=1024
+# A window manager, as on a desktop: it frames, places and focuses the windows, and a window that
+# comes back after a close is placed anew unless the program asks for its old place.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+timeout 20 sh -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do sleep 0.1; done' ||
+  fail "the window manager did not start: $(cat "$work/openbox.log")"
 
-QT_QPA_PLATFORM=xcb "$vorbel" >"$work/vorbel.log" 2>&1 &
-vorbel_pid=$!
-window=$(timeout 20 xdotool search --sync --name "^Vor Bel     -   Jem Parrockx$" | head -1) ||
-  fail "no main window: $(cat "$work/vorbel.log")"
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-[ "$WIDTH" -eq 475 ] && [ "$HEIGHT" -eq 577 ] || fail "window is ${WIDTH}x${HEIGHT}, not 475x577"
 area_w=475
 area_h=455
 
@@ -68,22 +76,81 @@ settle() {
 pixel() {
   convert "$work/last.png" -format "%[hex:p{$((X + $1)),$((Y + $2))}]" info: | tr 'A-F' 'a-f' | cut -c1-6
 }
-# How many pixels of a colour lie in a rectangle of the window: count COLOUR LEFT TOP WIDTH HEIGHT.
+# How many pixels of a colour lie in a rectangle of the drawing area: count COLOUR LEFT TOP WIDTH
+# HEIGHT.
 count() {
-  convert "$work/last.png" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -alpha off \
+  convert "$work/last.png" -crop "$4x$5+$((X + $2))+$((Y + top + $3))" +repage -alpha off \
     -fill black +opaque "$1" -fill white -opaque "$1" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 # The bounding box of a colour in the drawing area: "width height left top".
 extent() {
-  convert "$work/last.png" -crop "${area_w}x${area_h}+$X+$Y" +repage -alpha off \
+  convert "$work/last.png" -crop "${area_w}x${area_h}+$X+$((Y + top))" +repage -alpha off \
     -fill black +opaque "$1" -fill white -opaque "$1" -trim -format '%w %h %X %Y' info: 2>/dev/null
+}
+# The drawing area of the last screenshot as a picture of its own: area FILE.
+area() {
+  convert "$work/last.png" -crop "${area_w}x${area_h}+$X+$((Y + top))" +repage -alpha off "$1"
+}
+# How many pixels two pictures differ in (0: the same picture).
+differing() {
+  compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+same_area() { area "$work/now.png" && [ "$(differing "$work/now.png" "$1")" = "0" ]; }
+other_area() { area "$work/now.png" && [ "$(differing "$work/now.png" "$1")" != "0" ]; }
+# Clicks at a point of the window: click_at X Y [BUTTON].
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"
+}
+# The focus back to the main window, as a window manager gives it when a dialog closes.
+focus_main() {
+  xdotool windowfocus --sync "$window"
+}
+
+# The client area of a window on the screen, without the frame: geometry WINDOW [PREFIX] sets
+# PREFIX{X,Y,WIDTH,HEIGHT}.
+geometry() {
+  local info
+  info=$(xwininfo -id "$1")
+  eval "${2:-}X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")"
+  eval "${2:-}Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")"
+  eval "${2:-}WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")"
+  eval "${2:-}HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")"
+}
+
+# Starts vorbel with the given options and finds its window, geometry and drawing area.
+start() {
+  QT_QPA_PLATFORM=xcb "$vorbel" "$@" >"$work/vorbel.log" 2>&1 &
+  vorbel_pid=$!
+  window=$(timeout 20 xdotool search --sync --name "^Vor Bel     -   Jem Parrockx$" | head -1) ||
+    fail "no main window: $(cat "$work/vorbel.log")"
+  geometry "$window" # X, Y, WIDTH, HEIGHT
+  [ "$WIDTH" -eq 475 ] || fail "window is $WIDTH wide, not 475"
+}
+# Finds the drawing area of the circle's opening picture: the first grey row under the menu bar,
+# 455 grey rows, then the splitter.
+find_area() {
+  top=0
+  settle "no grey drawing area" eval '[ "$(pixel 3 40)" = "808080" ]'
+  while [ "$(pixel 3 "$top")" != "808080" ]; do
+    top=$((top + 1))
+    [ "$top" -lt 60 ] || fail "no drawing area under the menu bar"
+  done
+  [ "$(pixel 3 $((top + area_h - 1)))" = "808080" ] && [ "$(pixel 3 $((top + area_h)))" != "808080" ] ||
+    fail "the drawing area is not $area_h rows high"
+  strip=$((top + area_h + 8))
+  [ "$HEIGHT" -gt $((strip + 114)) ] || fail "window is $HEIGHT high: no room for the strip"
+}
+stop() {
+  kill "$vorbel_pid"
+  wait "$vorbel_pid" 2>/dev/null || true
+  vorbel_pid=""
 }
 
 white="rgb(255,255,255)"
 yellow="rgb(255,255,0)"
 
 # The checks, each on the last screenshot.
-grey_background() { [ "$(pixel 3 3)" = "808080" ]; }
+grey_background() { [ "$(pixel 3 $((top + 3)))" = "808080" ]; }
 curve_drawn() { [ "$(count "$white" 0 0 $area_w $area_h)" -gt 300 ]; }
 no_yellow() { [ "$(count "$yellow" 0 0 $area_w $area_h)" -eq 0 ]; }
 pedal_drawn() { [ "$(count "$yellow" 0 0 $area_w $area_h)" -gt 300 ]; }
@@ -96,34 +163,131 @@ line_drawn() {
   [ "${line_w:-0}" -gt 400 ] && [ "${line_h:-99}" -le 2 ]
 }
 
+# Places in the window: the curve list's edit field, the zoom and 1:1 speed buttons, "?", the menus.
+list_field() { click_at 300 $((strip + 10)); }
+zoom_button() { click_at 180 $((strip + 16)); }
+help_button() { click_at 8 $((strip + 104)); }
+menu_at() { click_at "$1" $((top / 2)); }
+menu_view=56
+menu_file=19
+
+start
+find_area
+
 # 1. Start-up: grey drawing area with the white circle, nothing yellow.
 settle "no grey background and white curve at start-up" eval 'grey_background && curve_drawn'
 no_yellow || fail "yellow before Pedal is checked"
+area "$work/opening.png"
 
-# 2. Check "Pedal" (left 74, top 2 in the switch panel, which starts at row 463). The marker of Q
-#    stands at the world origin, the middle of the circle's window.
-xdotool mousemove --window "$window" 82 473 click 1
+# 2. Enter on the current curve's name resets its view. The list shows "Circle" once it is chosen
+#    by typing; zoom in, then Enter alone in the list, then the name typed again with keypad Enter.
+list_field
+xdotool type --delay 50 "Circle"
+xdotool key Return
+zoom_button
+for enter in Return KP_Enter; do
+  click_at 300 150
+  settle "no zoom in before $enter on the curve's name" other_area "$work/opening.png"
+  list_field
+  if [ "$enter" = KP_Enter ]; then
+    xdotool key ctrl+a
+    xdotool type --delay 50 "Circle"
+  fi
+  xdotool key "$enter"
+  settle "$enter on the current curve's name did not reset its view" same_area "$work/opening.png"
+  zoom_button # zoom mode went off with the reset: on again
+done
+zoom_button
+
+# 3. Check "Pedal" (left 74, top 2 in the switch panel). The marker of Q stands at the world
+#    origin, the middle of the circle's window.
+click_at 82 $((strip + 10))
 settle "no pedal and marker of Q after checking Pedal" eval 'pedal_drawn && marker_at 237 227'
 
-# 3. Choose "Line" in the curve list: open it, type to find the item, take it.
-xdotool mousemove --window "$window" 466 474 click 1
+# 4. Choose "Line" in the curve list: open it, type to find the item, take it.
+click_at 466 $((strip + 11))
 sleep 0.5
 xdotool type --delay 50 "Line"
 xdotool key Return
 settle "after choosing Line the white curve is not one row across" line_drawn
 read -r before_line <<<"$(extent "$white")"
 
-# 4. Drag Q from the middle to the upper left: the marker follows the pointer, the line stays.
-xdotool mousemove --window "$window" 237 227 mousedown 1
+# 5. Drag Q from the middle to the upper left: the marker follows the pointer, the line stays.
+xdotool mousemove --window "$window" 237 $((top + 227)) mousedown 1
 for step in 1 2 3 4 5; do
-  xdotool mousemove --window "$window" $((237 - step * 27)) $((227 - step * 25))
+  xdotool mousemove --window "$window" $((237 - step * 27)) $((top + 227 - step * 25))
   sleep 0.05
 done
 xdotool mouseup 1
 settle "the marker of Q did not follow the drag" eval 'marker_at 102 102 && no_marker_at 237 227'
 [ "$(extent "$white")" = "$before_line" ] || fail "the line moved with Q"
+area "$work/dragged.png"
 
-kill "$vorbel_pid"
-wait "$vorbel_pid" 2>/dev/null || true
-vorbel_pid=""
-echo "e2e: 1 passed, 0 failed"
+# 6. The View menu, opened with the pointer: Zoom In (the second item) zooms about the centre;
+#    Ctrl+0 (Reset View) brings the picture back.
+menu_at $menu_view
+settle "the View menu did not open" eval '[ "$(pixel 60 $((top + 10)))" != "808080" ]'
+xdotool key Down Down Return
+settle "Zoom In from the View menu changed nothing" other_area "$work/dragged.png"
+focus_main
+xdotool key ctrl+0
+settle "Ctrl+0 did not reset the view" same_area "$work/dragged.png"
+
+# 7. The wheel zooms about the pointer: a notch away changes the picture, a notch back restores
+#    it pixel for pixel.
+xdotool mousemove --window "$window" 400 $((top + 120))
+xdotool click 4
+settle "a wheel notch did not zoom" other_area "$work/dragged.png"
+xdotool click 5
+settle "a wheel notch back did not restore the picture" same_area "$work/dragged.png"
+
+# 8. "?": the help window opens at its form's width, or the screen's where that is narrower.
+help_button
+help=$(timeout 20 xdotool search --sync --onlyvisible --name "^oxwxe$" | head -1) ||
+  fail "no help window"
+geometry "$help" HELP_
+[ "$HELP_WIDTH" -eq "$((screen_w < 1284 ? screen_w : 1284))" ] ||
+  fail "the help window is $HELP_WIDTH wide"
+# Moved and sized as a window manager does it for the user, then closed with Escape: Enter on the
+# focused "?" brings it back where it was, as large as it was.
+xdotool windowsize --sync "$help" 600 400
+xdotool windowmove --sync "$help" 300 200
+geometry "$help" MOVED_
+for enter in Return KP_Enter; do
+  xdotool windowfocus --sync "$help"
+  xdotool key Escape
+  timeout 10 sh -c "while xdotool search --onlyvisible --name '^oxwxe$' >/dev/null; do sleep 0.1; done" ||
+    fail "Escape did not close the help window"
+  focus_main # "?" kept the focus
+  xdotool key "$enter"
+  help=$(timeout 10 xdotool search --sync --onlyvisible --name "^oxwxe$" | head -1) ||
+    fail "$enter on the focused \"?\" did not open the help window"
+  settle_geometry() {
+    geometry "$help" HELP_
+    [ "$HELP_X,$HELP_Y,$HELP_WIDTH,$HELP_HEIGHT" = "$MOVED_X,$MOVED_Y,$MOVED_WIDTH,$MOVED_HEIGHT" ]
+  }
+  settle "the help window came back at $HELP_X,$HELP_Y ${HELP_WIDTH}x$HELP_HEIGHT, not where it was left" settle_geometry
+done
+stop
+
+# 9. The view from the command line is the render tool's picture of the same options, on screen
+#    and exported through the File menu and Qt's file dialog, byte for byte.
+options=(--curve Cardiod --layers all --q 1,0)
+"$render" "${options[@]}" --size "${area_w}x$area_h" --png "$work/tool.png" ||
+  fail "vorbel-render ${options[*]} failed"
+start "${options[@]}"
+settle "the drawing area of vorbel ${options[*]} is not vorbel-render's picture" same_area "$work/tool.png"
+menu_at $menu_file
+settle "the File menu did not open" eval '[ "$(pixel 60 $((top + 10)))" != "808080" ]'
+xdotool key Down Return
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "^Export Picture$" | head -1) ||
+  fail "no file dialog"
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 20 "$work/exported.png"
+xdotool key Return
+timeout 10 sh -c "until [ -s '$work/exported.png' ]; do sleep 0.1; done" || fail "no exported picture"
+cmp -s "$work/exported.png" "$work/tool.png" ||
+  fail "the exported PNG is not vorbel-render's PNG of the same view"
+stop
+
+echo "e2e: all checks passed"

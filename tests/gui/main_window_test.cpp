@@ -13,6 +13,7 @@
 
 #include "gui/tform1.h"
 #include "gui/unit2.h"
+#include "user_input.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr double kTolerance = 1e-12;
 
 using Switch = std::int32_t WindowState::*;
 
-// The eight layer check boxes, the switch each one feeds and a colour its layer draws for the
+// The fourteen layer check boxes, the switch each one feeds and a colour its layer draws for the
 // circle with Q at its centre (none where that layer shows nothing particular).
 struct LayerBox {
     const char* box;
@@ -49,6 +50,12 @@ const LayerBox kLayerBoxes[] = {
     {"CheckBox5", &WindowState::showDoddle, true, kDoddleCyan},
     {"CheckBox6", &WindowState::showEvolute, false, {}},
     {"CheckBox7", &WindowState::showTangentEvolute, false, {}},
+    {"CheckBox9", &WindowState::showOrthotomic, false, {}},
+    {"CheckBox10", &WindowState::showCaustic, false, {}},
+    {"CheckBox11", &WindowState::showInverse, false, {}},
+    {"CheckBox12", &WindowState::showInvolute, false, {}},
+    {"CheckBox13", &WindowState::showParallel, false, {}},
+    {"CheckBox14", &WindowState::showOsculating, false, {}},
 };
 
 int countPixels(const RasterCanvas& canvas, Rgb colour)
@@ -87,7 +94,8 @@ private slots:
     void curveChoice();
     void descriptionLineBreaks();
     void typingNeverChoosesOrAdds();
-    void typingTheCurrentCurveAgainResetsItsView();
+    void enterOnTheCurrentCurvesNameResetsIt_data();
+    void enterOnTheCurrentCurvesNameResetsIt();
     void zoomModeToggleDoesNotRepaint();
     void zoomClick_data();
     void zoomClick();
@@ -111,6 +119,9 @@ void MainWindowTest::init()
 {
     form = std::make_unique<TForm1>();
     showWithArea(kArea);
+    // Keystrokes go to the active window's focus widget.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
 }
 
 void MainWindowTest::cleanup()
@@ -122,18 +133,18 @@ void MainWindowTest::showWithArea(QSize area)
 {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    const int strip = form->Panel1->height();
-    const int handle = form->Splitter1->handleWidth();
-    form->resize(area.width(), area.height() + handle + strip);
+    // Everything but the drawing area keeps its height: the menu bar, the strip, the row of the
+    // associated curves and the status line.
+    const int rest = form->height() - form->PaintBox1->height();
+    form->resize(area.width(), area.height() + rest);
     QTRY_COMPARE(form->PaintBox1->size(), area);
 }
 
 void MainWindowTest::chooseByTyping(const QString& text)
 {
-    QLineEdit* edit = form->ComboBox1->lineEdit();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    userInput::typeIntoList(form->ComboBox1, text);
+    QCOMPARE(userInput::focused(), form->ComboBox1);
+    userInput::key(Qt::Key_Return);
 }
 
 void MainWindowTest::startUp()
@@ -145,7 +156,7 @@ void MainWindowTest::startUp()
 
     // The shown window: only "Curve" is checked and the pass took the switches from the boxes.
     const QList<QCheckBox*> boxes = form->findChildren<QCheckBox*>();
-    QCOMPARE(boxes.size(), 8);
+    QCOMPARE(boxes.size(), 14);
     for (const QCheckBox* box : boxes)
         QCOMPARE(box->isChecked(), box == form->CheckBox1);
     QCOMPARE(form->showCurve, 1);
@@ -316,8 +327,7 @@ void MainWindowTest::typingNeverChoosesOrAdds()
 {
     const int before = form->repaintCount;
     chooseByTyping(QStringLiteral("Parabola"));
-    QLineEdit* edit = form->ComboBox1->lineEdit();
-    QTest::keyClicks(edit, QStringLiteral(" and more"));
+    userInput::type(QStringLiteral(" and more"));
 
     QCOMPARE(form->ComboBox1->count(), 16);
     QCOMPARE(form->ComboBox1->findText(QStringLiteral("Parabola")), -1);
@@ -325,20 +335,50 @@ void MainWindowTest::typingNeverChoosesOrAdds()
     QCOMPARE(form->repaintCount, before);
 }
 
-void MainWindowTest::typingTheCurrentCurveAgainResetsItsView()
+void MainWindowTest::enterOnTheCurrentCurvesNameResetsIt_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Qt::Key>("enter");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    // The field already shows "Tangent": Enter alone, or the name typed over it exactly.
+    QTest::newRow("Return alone") << QString() << Qt::Key_Return << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter alone")
+        << QString() << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("exact name typed again")
+        << QStringLiteral("Tangent") << Qt::Key_Return << Qt::KeyboardModifiers();
+    QTest::newRow("name in other case")
+        << QStringLiteral("tangent") << Qt::Key_Return << Qt::KeyboardModifiers();
+}
+
+void MainWindowTest::enterOnTheCurrentCurvesNameResetsIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(Qt::Key, enter);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
     chooseByTyping(QStringLiteral("Tangent"));
     QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
     QTest::mousePress(form->PaintBox1, Qt::LeftButton, {}, QPoint(450, 150));
+    QTest::mouseRelease(form->PaintBox1, Qt::LeftButton, {}, QPoint(450, 150));
     QVERIFY(form->zoom != 1.0);
-    const int before = form->repaintCount;
+    QCOMPARE(form->zoomMode, 1);
+    QVERIFY(form->actionZoomMode->isChecked());
 
-    // The edit field already shows "Tangent": Enter alone chooses it again.
-    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    // Back in the field with the pointer; the keys go where the window system sends them.
+    QTest::mouseClick(form->ComboBox1->lineEdit(), Qt::LeftButton);
+    QCOMPARE(userInput::focused(), form->ComboBox1);
+    if (!typed.isEmpty())
+        userInput::typeIntoList(form->ComboBox1, typed);
+    const int before = form->repaintCount;
+    userInput::key(enter, modifiers);
+
     QCOMPARE(form->repaintCount, before + 1);
     QCOMPARE(form->zoom, 1.0);
+    QCOMPARE(form->panOffset.x, 0.0);
     QCOMPARE(form->zoomMode, 0);
+    QVERIFY(!form->actionZoomMode->isChecked());
     QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Tangent"));
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Tangent"));
 }
 
 void MainWindowTest::zoomModeToggleDoesNotRepaint()
@@ -520,7 +560,10 @@ void MainWindowTest::helpWindowLifetime()
     QCOMPARE(help->parent(), form.get());
     QVERIFY(help->isWindow());
     QVERIFY(help->isVisible());
-    QCOMPARE(help->width(), 20);
+    // The form's width, or the screen's where that is narrower.
+    const int available = form->screen()->availableGeometry().width();
+    QCOMPARE(help->width(), qMin(1284, available));
+    QVERIFY(help->width() > 300);
     QCOMPARE(help->windowTitle(), QStringLiteral("oxwxe"));
     QVERIFY(help->Memo1->isReadOnly());
     QCOMPARE(help->Memo1->document()->blockCount(), 31);

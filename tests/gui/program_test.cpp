@@ -9,7 +9,22 @@ class ProgramTest : public QObject {
 private slots:
     void refusesToStartWithoutDisplay_data();
     void refusesToStartWithoutDisplay();
+    void commandLineAnsweredBeforeAnyWindow_data();
+    void commandLineAnsweredBeforeAnyWindow();
 };
+
+namespace {
+
+// The environment of a machine with no display at all: whatever opened a window would fail.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+}  // namespace
 
 void ProgramTest::refusesToStartWithoutDisplay_data()
 {
@@ -22,9 +37,7 @@ void ProgramTest::refusesToStartWithoutDisplay_data()
 void ProgramTest::refusesToStartWithoutDisplay()
 {
     QFETCH(QString, display);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(name));
+    QProcessEnvironment environment = withoutDisplay();
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
     QProcess program;
@@ -38,6 +51,52 @@ void ProgramTest::refusesToStartWithoutDisplay()
     QVERIFY(message.endsWith(QLatin1Char('\n')));
     QVERIFY(message.contains(QLatin1String("QT_QPA_PLATFORM=offscreen")));
     QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+void ProgramTest::commandLineAnsweredBeforeAnyWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");    // a part of standard output
+    QTest::addColumn<QString>("error");  // a part of the one line on standard error
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: vorbel" << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "vorbel " VORBEL_VERSION "\n"
+                               << QString();
+    QTest::newRow("unknown curve")
+        << QStringList{"--curve", "Foo"} << 2 << QString() << "vorbel: unknown curve \"Foo\"";
+    QTest::newRow("bad zoom") << QStringList{"--zoom", "0"} << 2 << QString() << "vorbel: --zoom";
+    QTest::newRow("unknown option")
+        << QStringList{"--bogus"} << 2 << QString() << "vorbel: unknown option";
+    QTest::newRow("Qt's own option")
+        << QStringList{"-platform", "offscreen"} << 2 << QString() << "vorbel: unexpected argument";
+    QTest::newRow("good view, bad layer")
+        << QStringList{"--curve", "Cardiod", "--layers", "curve,nope"} << 2 << QString()
+        << "vorbel: --layers: unknown layer";
+}
+
+void ProgramTest::commandLineAnsweredBeforeAnyWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, error);
+    QProcess program;
+    program.setProcessEnvironment(withoutDisplay());
+    program.start(QStringLiteral(VORBEL_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError());
+    if (error.isEmpty()) {
+        QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+        QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr));
+    } else {
+        QVERIFY(stdOut.isEmpty());
+        QVERIFY2(stdErr.startsWith(error), qPrintable(stdErr));
+        QCOMPARE(stdErr.count(QLatin1Char('\n')), 1);
+        QVERIFY(stdErr.endsWith(QLatin1Char('\n')));
+    }
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

@@ -1,7 +1,8 @@
 // Long seeded sequences of random user actions on the real main window: presses, moves and
 // releases with any button in and out of zoom mode, zoom clicks by the hundred, drags far outside
-// the drawing area, curve choices, resets, layer switches, "?", and resizes of the window and of
-// the splitter from a collapsed drawing area to a very large one. After every step the window's
+// the drawing area, wheel notches, curve choices typed into the list, resets, layer switches,
+// "?", and resizes of the window and of the splitter from a collapsed drawing area to a very
+// large one. After every step the window's
 // record must be sound and the repaint count what the handlers promise; every few steps the frame
 // on screen must be exactly what a fresh plot pass draws.
 //
@@ -24,6 +25,7 @@
 #include "gui/tform1.h"
 #include "gui/unit2.h"
 #include "render/plot.h"
+#include "user_input.h"
 
 namespace {
 
@@ -51,21 +53,6 @@ bool finite(const Point3& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// The switches of the check boxes, by the layer each box names.
-LayerSwitches switchesOf(const TForm1& form)
-{
-    const std::pair<const QCheckBox*, const char*> boxes[] = {
-        {form.CheckBox1, "curve"},         {form.CheckBox2, "normals"},
-        {form.CheckBox3, "tangents"},      {form.CheckBox4, "pedal"},
-        {form.CheckBox8, "inverse-pedal"}, {form.CheckBox5, "doddle"},
-        {form.CheckBox6, "evolute"},       {form.CheckBox7, "tangent-evolute"},
-    };
-    LayerSwitches switches = noLayers();
-    for (const auto& [box, name] : boxes)
-        switches.*layerSwitch(name) = box->isChecked() ? 1 : 0;
-    return switches;
-}
-
 }  // namespace
 
 class RandomActionsTest : public QObject {
@@ -82,6 +69,9 @@ private:
 
     int coordinate(int size);
     Qt::MouseButton anyButton();
+    // Releases every button still held over the drawing area: a press elsewhere would go to the
+    // widget that holds the pointer, not to the control the user reaches for.
+    void letGo();
 
     std::unique_ptr<TForm1> form;
     std::mt19937_64 random;
@@ -100,6 +90,8 @@ void RandomActionsTest::longRandomSequencesKeepTheWindowSound()
     form = std::make_unique<TForm1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    QVERIFY(userInput::waitForActive(form.get()));
 
     for (int step = 0; step < steps; ++step) {
         int repaints = 0;
@@ -149,6 +141,15 @@ Qt::MouseButton RandomActionsTest::anyButton()
     return buttons[random() % 3];
 }
 
+void RandomActionsTest::letGo()
+{
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (held & button)
+            QTest::mouseRelease(form->PaintBox1, button, {}, QPoint(0, 0));
+    }
+    held = Qt::NoButton;
+}
+
 QString RandomActionsTest::act(int& repaints)
 {
     PaintBox* area = form->PaintBox1;
@@ -179,6 +180,8 @@ QString RandomActionsTest::act(int& repaints)
         held &= ~Qt::MouseButtons(button);
         return QStringLiteral("release %1").arg(button);
     }
+    if (choice >= 64 && choice < 89)
+        letGo();
     if (choice < 70) {
         QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
         return QStringLiteral("zoom mode");
@@ -188,13 +191,18 @@ QString RandomActionsTest::act(int& repaints)
         repaints = 1;
         return QStringLiteral("reset");
     }
-    if (choice < 81) {
-        QCheckBox* boxes[] = {form->CheckBox1, form->CheckBox2, form->CheckBox3, form->CheckBox4,
-                              form->CheckBox5, form->CheckBox6, form->CheckBox7, form->CheckBox8};
-        QCheckBox* box = boxes[random() % 8];
+    if (choice < 78) {
+        QCheckBox* box = form->layerControls[random() % TForm1::kLayerCount].box;
         QTest::mouseClick(box, Qt::LeftButton);
         repaints = 1;
         return QStringLiteral("click %1").arg(box->objectName());
+    }
+    if (choice < 81) {  // wheel notches over the area or off it, one or a few, either way
+        const QPoint at(coordinate(w), coordinate(h));
+        const int notches = static_cast<int>(random() % 7) - 3;
+        userInput::wheel(area, at, notches * QWheelEvent::DefaultDeltasPerStep);
+        repaints = notches != 0 ? 1 : 0;
+        return QStringLiteral("wheel %1 at %2,%3").arg(notches).arg(at.x()).arg(at.y());
     }
     if (choice < 86) {  // choose a curve by typing its name, in any letter case, or no name at all
         QComboBox* list = form->ComboBox1;
@@ -203,10 +211,8 @@ QString RandomActionsTest::act(int& repaints)
                             : QStringLiteral("no such curve");
         if (random() % 2)
             name = name.toUpper();
-        QLineEdit* edit = list->lineEdit();
-        edit->selectAll();
-        QTest::keyClicks(edit, name);
-        QTest::keyClick(edit, Qt::Key_Return);
+        userInput::typeIntoList(list, name);
+        userInput::key(Qt::Key_Return);
         repaints = real ? 1 : 0;
         return QStringLiteral("choose %1").arg(name);
     }
@@ -214,6 +220,10 @@ QString RandomActionsTest::act(int& repaints)
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         if (random() % 2)
             form->helpWindow()->close();
+        // The keyboard back to the main window, as the user's click on it gives it.
+        form->activateWindow();
+        if (!userInput::waitForActive(form.get()))
+            return QStringLiteral("help (the main window never came back to the front)");
         return QStringLiteral("help");
     }
     if (choice < 95) {  // resize the window, now and then to very large or to its smallest
@@ -289,7 +299,7 @@ void RandomActionsTest::checkInvariants(int step, const QString& action, int exp
 
     if (step % kFrameCheckInterval == 0 && shown.width() > 0 && shown.height() > 0) {
         RasterCanvas fresh(shown.width(), shown.height());
-        renderPlot(*form, {&fresh, fresh.width(), fresh.height()}, switchesOf(f));
+        renderPlot(*form, {&fresh, fresh.width(), fresh.height()}, f.checkedLayers());
         const size_t bytes = sizeof(std::uint32_t) * static_cast<size_t>(fresh.width()) *
                              static_cast<size_t>(fresh.height());
         QVERIFY2(std::memcmp(fresh.data(), shown.data(), bytes) == 0,

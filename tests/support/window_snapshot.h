@@ -23,12 +23,16 @@ struct WindowSnapshot {
         , zoom(w.zoom)
         , panOffset(w.panOffset)
         , zoomMode(w.zoomMode)
-        , switches{w.showCurve,        w.showNormals, w.showTangents, w.showPedal,
-                   w.showInversePedal, w.showDoddle,  w.showEvolute,  w.showTangentEvolute, w.showOrthotomic, w.showCaustic, w.showInverse, w.showInvolute, w.showParallel, w.showOsculating}
+        , switches{w.showCurve,        w.showNormals,   w.showTangents, w.showPedal,
+                   w.showInversePedal, w.showDoddle,    w.showEvolute,  w.showTangentEvolute,
+                   w.showOrthotomic,   w.showCaustic,   w.showInverse,  w.showInvolute,
+                   w.showParallel,     w.showOsculating}
         , tangentLength(w.tangentLength)
         , normalLength(w.normalLength)
         , pedalPoint(w.pedalPoint)
         , dragging(w.dragging)
+        , inverseRadius(w.inverseRadius)
+        , offsetDistance(w.offsetDistance)
     {}
 
     friend bool operator==(const WindowSnapshot& a, const WindowSnapshot& b)
@@ -41,7 +45,8 @@ struct WindowSnapshot {
                same(a.tStep, b.tStep) && same(a.zoom, b.zoom) && same(a.panOffset, b.panOffset) &&
                a.zoomMode == b.zoomMode && same(a.switches, b.switches) &&
                same(a.tangentLength, b.tangentLength) && same(a.normalLength, b.normalLength) &&
-               same(a.pedalPoint, b.pedalPoint) && a.dragging == b.dragging;
+               same(a.pedalPoint, b.pedalPoint) && a.dragging == b.dragging &&
+               same(a.inverseRadius, b.inverseRadius) && same(a.offsetDistance, b.offsetDistance);
     }
     friend bool operator!=(const WindowSnapshot& a, const WindowSnapshot& b) { return !(a == b); }
 
@@ -57,6 +62,7 @@ struct WindowSnapshot {
     double tangentLength, normalLength;
     Point3 pedalPoint;
     std::int32_t dragging;
+    double inverseRadius, offsetDistance;
 
 private:
     template <typename T> static bool same(const T& a, const T& b)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/vorbel-render/render_options.h"
+#include "view/view_options.h"
 #include "view/window_state.h"
 
 namespace {
@@ -48,6 +49,10 @@ void expectSameOptions(const RenderOptions& actual, const RenderOptions& expecte
     EXPECT_TRUE(sameBits(actual.zoom, expected.zoom)) << actual.zoom << " vs " << expected.zoom;
     EXPECT_TRUE(sameBits(actual.panX, expected.panX)) << actual.panX << " vs " << expected.panX;
     EXPECT_TRUE(sameBits(actual.panY, expected.panY)) << actual.panY << " vs " << expected.panY;
+    EXPECT_TRUE(sameBits(actual.inverseRadius, expected.inverseRadius))
+        << actual.inverseRadius << " vs " << expected.inverseRadius;
+    EXPECT_TRUE(sameBits(actual.offset, expected.offset))
+        << actual.offset << " vs " << expected.offset;
     EXPECT_EQ(actual.tracePath, expected.tracePath);
     EXPECT_EQ(actual.pngPath, expected.pngPath);
     EXPECT_EQ(actual.svgPath, expected.svgPath);
@@ -110,7 +115,8 @@ TEST(RenderOptions, AcceptedFormsGiveTheirExactValues)
         {{"--layers", "all"},
          [](RenderOptions& o) {
              o.layers = layersNamed({"curve", "normals", "tangents", "pedal", "inverse-pedal",
-                                     "doddle", "evolute", "tangent-evolute"});
+                                     "doddle", "evolute", "tangent-evolute", "orthotomic",
+                                     "caustic", "inverse", "involute", "parallel", "osculating"});
          }},
         {{"--layers", "doddle,pedal,doddle"},
          [](RenderOptions& o) {
@@ -124,6 +130,11 @@ TEST(RenderOptions, AcceptedFormsGiveTheirExactValues)
         {{"--layers", "evolute"}, [](RenderOptions& o) { o.layers = layersNamed({"evolute"}); }},
         {{"--layers", "tangent-evolute"},
          [](RenderOptions& o) { o.layers = layersNamed({"tangent-evolute"}); }},
+        {{"--layers", "osculating,parallel,involute,inverse,caustic,orthotomic"},
+         [](RenderOptions& o) {
+             o.layers = layersNamed(
+                 {"orthotomic", "caustic", "inverse", "involute", "parallel", "osculating"});
+         }},
         // Numbers: signs, exponents, 17 significant digits, subnormals, negative zero; a value
         // after the option may start with '-'.
         {{"--q", "-1,0.5"},
@@ -158,6 +169,16 @@ TEST(RenderOptions, AcceptedFormsGiveTheirExactValues)
          [](RenderOptions& o) {
              o.panX = -3.0;
              o.panY = 0.1 + 0.2;
+         }},
+        // The inverse curve's radius and the parallels' distance: any finite number above 0.
+        {{"--inverse-radius", "2.5"}, [](RenderOptions& o) { o.inverseRadius = 2.5; }},
+        {{"--inverse-radius=4.9406564584124654e-324"},
+         [](RenderOptions& o) { o.inverseRadius = 4.9406564584124654e-324; }},
+        {{"--offset", "0.10000000000000001"}, [](RenderOptions& o) { o.offset = 0.1; }},
+        {{"--offset=1.7976931348623157e308", "--inverse-radius", "1e-3"},
+         [](RenderOptions& o) {
+             o.offset = DBL_MAX;
+             o.inverseRadius = 1e-3;
          }},
         // Outputs and actions; the trace path given here replaces the default "-".
         {{"--png", "a.png", "--svg", "dir/b.svg"},
@@ -298,6 +319,22 @@ TEST(RenderOptions, EveryRefusalIsOneLineNamingTheFault)
         {{"--zoom", "", "--trace", "-"}, "empty number"},
         {{"--zoom", "0", "--trace", "-"}, "--zoom: must be greater than 0"},
         {{"--zoom", "-2", "--trace", "-"}, "must be greater than 0"},
+        {{"--inverse-radius", "0", "--trace", "-"}, "--inverse-radius: must be greater than 0"},
+        {{"--inverse-radius", "-0", "--trace", "-"}, "--inverse-radius: must be greater than 0"},
+        {{"--inverse-radius", "-1.5", "--trace", "-"}, "must be greater than 0, got \"-1.5\""},
+        {{"--inverse-radius", "inf", "--trace", "-"}, "\"inf\" is not a finite number"},
+        {{"--inverse-radius", "nan", "--trace", "-"}, "not a finite number"},
+        {{"--inverse-radius", "1e400", "--trace", "-"}, "out of range"},
+        {{"--inverse-radius", "", "--trace", "-"}, "--inverse-radius: empty number"},
+        {{"--offset", "0", "--trace", "-"}, "--offset: must be greater than 0"},
+        {{"--offset", "-0.5", "--trace", "-"}, "must be greater than 0"},
+        {{"--offset", "0.5,1", "--trace", "-"}, "--offset: \"0.5,1\" is not a number"},
+        {{"--offset", "half", "--trace", "-"}, "not a number"},
+        {{"--offset", "-infinity", "--trace", "-"}, "not a finite number"},
+        {{"--trace", "-", "--offset"}, "--offset needs a value"},
+        {{"--offset", "1", "--offset=2", "--trace", "-"}, "--offset given more than once"},
+        {{"--inverse-radius", "1", "--inverse-radius", "1", "--trace", "-"},
+         "--inverse-radius given more than once"},
         // Outputs.
         {{"--png", "-"}, "--png: cannot write to standard output"},
         {{"--png", ""}, "--png: empty file name"},
@@ -353,6 +390,77 @@ TEST(RenderOptions, CurveListingShowsNamesInOrderAndFormulasOnOneLine)
     }
     EXPECT_EQ(lines[0].substr(column), "r = 1; theta = t");
     EXPECT_EQ(lines[15].substr(column), "r = 2 * (1 + cos(a*theta)); theta = t");
+}
+
+TEST(ViewOptions, NamesTheEightViewOptionsAndNoOthers)
+{
+    for (const char* name : {"--curve", "--size", "--layers", "--q", "--zoom", "--pan",
+                             "--inverse-radius", "--offset"})
+        EXPECT_TRUE(isViewOption(name)) << name;
+    for (const char* name : {"--trace", "--png", "--svg", "--list-curves", "--help", "--zoom=2",
+                             "zoom", "--Zoom", "--inverse", "--offsets", "-q", ""})
+        EXPECT_FALSE(isViewOption(name)) << name;
+}
+
+TEST(ViewOptions, EachValueGoesIntoTheSetupOrIsRefusedLeavingItAsItWas)
+{
+    const WindowState& window = loadedWindow();
+    const struct {
+        const char* name;
+        const char* value;
+        const char* refusal;  // a piece of the message, or empty when accepted
+    } cases[] = {
+        {"--curve", "cardiod", ""},
+        {"--curve", "Astroid", "unknown curve \"Astroid\""},
+        {"--size", "10x20", ""},
+        {"--size", "10x", "--size: expected WxH"},
+        {"--layers", "inverse,caustic", ""},
+        {"--layers", "cusps", "--layers: unknown layer \"cusps\""},
+        {"--q", "1,-2", ""},
+        {"--q", "1", "--q: expected two numbers"},
+        {"--zoom", "3", ""},
+        {"--zoom", "0", "--zoom: must be greater than 0"},
+        {"--pan", "0.5,0.25", ""},
+        {"--pan", "nan,0", "--pan: \"nan\" is not a finite number"},
+        {"--inverse-radius", "2", ""},
+        {"--inverse-radius", "-2", "--inverse-radius: must be greater than 0, got \"-2\""},
+        {"--offset", "0.125", ""},
+        {"--offset", "0", "--offset: must be greater than 0, got \"0\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        ViewSetup setup;
+        LayerSwitches layers = layersNamed({"curve"});
+        const std::string why = parseViewOption(c.name, c.value, window, setup, layers);
+        if (*c.refusal != '\0') {
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+            EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+            RenderOptions untouched;
+            expectSameOptions(RenderOptions{setup, layers, "", "", "", false, false}, untouched);
+            continue;
+        }
+        EXPECT_EQ(why, "");
+    }
+
+    ViewSetup setup;
+    LayerSwitches layers = noLayers();
+    for (const auto& c : cases) {
+        if (*c.refusal == '\0')
+            parseViewOption(c.name, c.value, window, setup, layers);
+    }
+    RenderOptions expected;
+    expected.curveIndex = indexOf("Cardiod");
+    expected.width = 10;
+    expected.height = 20;
+    expected.layers = layersNamed({"inverse", "caustic"});
+    expected.qX = 1;
+    expected.qY = -2;
+    expected.zoom = 3;
+    expected.panX = 0.5;
+    expected.panY = 0.25;
+    expected.inverseRadius = 2;
+    expected.offset = 0.125;
+    expectSameOptions(RenderOptions{setup, layers, "", "", "", false, false}, expected);
 }
 
 TEST(RenderOptions, QuotedTextStaysOnOneLine)

@@ -174,6 +174,8 @@ struct View {
     int height;
     LayerSwitches layers;
     double qX, qY, zoom, panX, panY;
+    double inverseRadius = 1.0;
+    double offset = 0.5;
 };
 
 void prepareWindow(WindowState& window, const View& view)
@@ -192,6 +194,8 @@ void prepareWindow(WindowState& window, const View& view)
     setup.zoom = view.zoom;
     setup.panX = view.panX;
     setup.panY = view.panY;
+    setup.inverseRadius = view.inverseRadius;
+    setup.offset = view.offset;
     applyViewSetup(window, setup);
 }
 
@@ -345,6 +349,10 @@ TEST(RenderTool, RefusalsExitWithTwoOneLineAndLeaveTheOutputDirectoryAsItWas)
         {"empty layer list", {"--layers", "", "--png", "{dir}/out.png"}},
         {"huge number", {"--pan", "1e400,0", "--png", "{dir}/out.png"}},
         {"zero zoom", {"--zoom", "0", "--png", "{dir}/out.png"}},
+        {"zero inverse radius", {"--inverse-radius", "0", "--png", "{dir}/out.png"}},
+        {"infinite inverse radius", {"--inverse-radius", "inf", "--png", "{dir}/out.png"}},
+        {"negative offset", {"--offset", "-0.5", "--png", "{dir}/out.png"}},
+        {"offset not a number", {"--offset", "1,5", "--png", "{dir}/out.png"}},
         {"PNG to standard output", {"--png", "-"}},
         {"two outputs on standard output", {"--trace", "-", "--svg", "-"}},
         {"same file twice", {"--png", "{dir}/out.png", "--svg", "{dir}/out.png"}},
@@ -483,6 +491,28 @@ TEST(RenderTool, EveryOutputIsTheRepaintOfTheSameView)
     EXPECT_GT(drawn, 0) << "the curve shows in the picture";
 }
 
+TEST(RenderTool, EveryLayerWithItsRadiusAndDistanceIsTheRepaintOfTheSameView)
+{
+    TempDir scratch;
+    const RunResult run =
+        runTool({"--curve", "Wacky 1", "--size", "320x240", "--layers", "all", "--q", "0.3,0.2",
+                 "--inverse-radius", "0.75", "--offset", "0.25", "--trace", "-"},
+                scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    View view{"Wacky 1", 320, 240, allLayers(), 0.3, 0.2, 1, 0, 0};
+    view.inverseRadius = 0.75;
+    view.offset = 0.25;
+    TraceCanvas expected;
+    drawHere(view, expected);
+    EXPECT_EQ(firstDifference(run.out, expected.text()), "");
+
+    // Another radius and distance draw another picture.
+    TraceCanvas defaults;
+    drawHere({"Wacky 1", 320, 240, allLayers(), 0.3, 0.2, 1, 0, 0}, defaults);
+    EXPECT_NE(run.out, defaults.text());
+}
+
 TEST(RenderTool, SvgGoesToStandardOutput)
 {
     TempDir scratch;
@@ -614,6 +644,10 @@ TEST(RenderTool, HelpIsUsageOnStandardOutput)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage: vorbel-render", 0), 0u) << run.out;
+    for (const LayerName& layer : kLayerNames)
+        EXPECT_NE(run.out.find(layer.name), std::string::npos) << layer.name;
+    for (const char* option : {"--inverse-radius K", "--offset D"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
 }  // namespace

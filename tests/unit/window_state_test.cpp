@@ -338,6 +338,89 @@ TEST_F(WindowStateTest, RequestsWhoseWindowWouldOverflowAreIgnored)
     }
 }
 
+// Wheel notches on a 600 x 600 drawing area: the world point under the pointer stays there.
+struct WheelCase {
+    const char* what;
+    int curve;
+    int X, Y;
+    double factor;
+    double zoom;
+    Point3 pointed;  // the world point under (X, Y) before and after
+};
+
+TEST_F(WindowStateTest, WheelZoomKeepsTheWorldPointUnderThePointer)
+{
+    const WheelCase cases[] = {
+        {"in, upper right", kCircle, 450, 150, kZoomInFactor, 1.25, {1.5, 1.5, 0}},
+        {"out, upper right", kCircle, 450, 150, kZoomOutFactor, 0.6666666666666666, {1.5, 1.5, 0}},
+        {"in, at the centre", kCircle, 300, 300, kZoomInFactor, 1.25, {0, 0, 0}},
+        {"in, off-origin window", kNephroid, 0, 600, kZoomInFactor, 1.25, {-5, -4, 0}},
+        {"in, outside the area", kCircle, -300, 900, kZoomInFactor, 1.25, {-6, -6, 0}},
+    };
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.makeCurrent(c.curve);
+        w.setScreen(600, 600);
+        w.pedalPoint = {0.125, 0.5, 0};
+        w.wheelZoom(c.X, c.Y, c.factor);
+        EXPECT_EQ(w.zoom, c.zoom);
+        double x = 0.0;
+        double y = 0.0;
+        w.pixelToWorld(c.X, c.Y, x, y);
+        EXPECT_NEAR(x, c.pointed.x, kRounding);
+        EXPECT_NEAR(y, c.pointed.y, kRounding);
+        EXPECT_EQ(w.panOffset.z, 0.0);
+        // The wheel is no click: zoom mode, Q and the drag stay as they were.
+        EXPECT_EQ(w.zoomMode, 0);
+        EXPECT_EQ(w.dragging, 0);
+        expectPoint(w.pedalPoint, {0.125, 0.5, 0});
+    }
+}
+
+TEST_F(WindowStateTest, WheelInThenOutByTheInverseFactorRestoresTheView)
+{
+    w.setScreen(600, 600);
+    w.wheelZoom(450, 150, kZoomInFactor);
+    w.wheelZoom(450, 150, 1.0 / kZoomInFactor);
+    EXPECT_EQ(w.zoom, 1.0);
+    EXPECT_NEAR(w.panOffset.x, 0.0, kRounding);
+    EXPECT_NEAR(w.panOffset.y, 0.0, kRounding);
+    EXPECT_NEAR(w.viewMin.x, -3.0, kRounding);
+    EXPECT_NEAR(w.viewMax.y, 3.0, kRounding);
+}
+
+TEST_F(WindowStateTest, WheelNotchesWhoseWindowWouldNotBeFiniteChangeNothing)
+{
+    const struct {
+        const char* what;
+        int X, Y;
+        double factor;
+    } refused[] = {
+        {"zoomed out past the double range", 450, 150, 1e-308},
+        {"a pan past the double range", INT32_MAX, INT32_MIN, 1e-302},
+        {"zero", 450, 150, 0.0},
+        {"negative", 450, 150, -1.25},
+        {"not a number", 450, 150, NAN},
+        {"infinite", 450, 150, INFINITY},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        w.resetView();
+        w.setScreen(600, 600);
+        w.setZoom(2);
+        w.setPanOffset(0.5, 0.25);
+        const WindowSnapshot before(w);
+        w.wheelZoom(r.X, r.Y, r.factor);
+        EXPECT_TRUE(WindowSnapshot(w) == before);
+    }
+
+    // Before any curve is chosen there is no view to zoom.
+    WindowState fresh;
+    const WindowSnapshot before(fresh);
+    fresh.wheelZoom(10, 10, kZoomInFactor);
+    EXPECT_TRUE(WindowSnapshot(fresh) == before);
+}
+
 TEST(WindowStateOwnership, TableBorrowsTheSetsCurves)
 {
     WindowState w;

@@ -8,16 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-
 #include <unistd.h>
 
-#include "canvas/raster_canvas.h"
-#include "canvas/svg_canvas.h"
 #include "canvas/trace_canvas.h"
-#include "gui/raster_image.h"
+#include "gui/picture_export.h"
 #include "render/plot.h"
 #include "render_options.h"
 #include "staged_file.h"
@@ -43,22 +37,15 @@ std::string renderTrace(WindowState& window, const RenderOptions& options)
 
 std::string renderSvg(WindowState& window, const RenderOptions& options)
 {
-    SvgCanvas canvas(options.width, options.height);
-    renderPlot(window, {&canvas, options.width, options.height}, options.layers);
-    return canvas.document();
+    return svgPicture(window, options.width, options.height, options.layers);
 }
 
 std::string renderPng(WindowState& window, const RenderOptions& options)
 {
-    RasterCanvas canvas(options.width, options.height);
-    renderPlot(window, {&canvas, options.width, options.height}, options.layers);
-    const QImage image = rasterImage(canvas);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    std::string bytes = pngPicture(window, options.width, options.height, options.layers);
+    if (bytes.empty())
         throw Refusal{"--png: the picture could not be encoded as PNG"};
-    return bytes.toStdString();
+    return bytes;
 }
 
 // One wanted output: its path ("-" for standard output), how it is drawn, and its staged file.

@@ -1,23 +1,22 @@
 #include "render_options.h"
 
-#include "canvas/hex.h"
 #include "curves/copy_text.h"
 
 #include "view/layer_switches.h"
+#include "view/view_options.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
 constexpr const char* kDefaultCurve = "Circle";
+constexpr std::string_view kCurveOption = "--curve";
 
-enum class OptionId { Curve, Size, Layers, Q, Zoom, Pan, Trace, Png, Svg, ListCurves, Help };
+// The tool's own options; the view options come from view/view_options.h.
+enum class OptionId { Trace, Png, Svg, ListCurves, Help };
 
 struct KnownOption {
     const char* name;
@@ -26,110 +25,10 @@ struct KnownOption {
 };
 
 constexpr KnownOption kOptions[] = {
-    {"--curve", OptionId::Curve, true},   {"--size", OptionId::Size, true},
-    {"--layers", OptionId::Layers, true}, {"--q", OptionId::Q, true},
-    {"--zoom", OptionId::Zoom, true},     {"--pan", OptionId::Pan, true},
-    {"--trace", OptionId::Trace, true},   {"--png", OptionId::Png, true},
-    {"--svg", OptionId::Svg, true},       {"--list-curves", OptionId::ListCurves, false},
+    {"--trace", OptionId::Trace, true}, {"--png", OptionId::Png, true},
+    {"--svg", OptionId::Svg, true},     {"--list-curves", OptionId::ListCurves, false},
     {"--help", OptionId::Help, false},
 };
-constexpr std::size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
-
-constexpr std::string_view kLayersNone = "none";
-constexpr std::string_view kLayersAll = "all";
-
-// A finite double in the C locale's decimal notation: an optional '-', digits with an optional
-// point, an optional exponent. std::from_chars rounds correctly, so any %.17g text reads back to
-// its double. Returns the reason for a refusal, or an empty string.
-std::string parseNumber(std::string_view text, double& out)
-{
-    if (text.empty())
-        return "empty number";
-    double value = 0.0;
-    const char* const end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range)
-        return quoted(text) + " is out of range for a double";
-    if (ec != std::errc() || ptr != end)
-        return quoted(text) + " is not a number";
-    if (!std::isfinite(value))
-        return quoted(text) + " is not a finite number";
-    out = value;
-    return {};
-}
-
-std::string parsePair(std::string_view text, double& x, double& y)
-{
-    const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos)
-        return "expected two numbers X,Y, got " + quoted(text);
-    double first = 0.0;
-    double second = 0.0;
-    std::string why = parseNumber(text.substr(0, comma), first);
-    if (why.empty())
-        why = parseNumber(text.substr(comma + 1), second);
-    if (!why.empty())
-        return why + " in " + quoted(text);
-    x = first;
-    y = second;
-    return {};
-}
-
-bool isDigits(std::string_view text)
-{
-    if (text.empty())
-        return false;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-// A side of at most kMaxRenderPixels; longer sides (even those past long long) read as one more.
-long long parseSide(std::string_view digits)
-{
-    long long value = 0;
-    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec == std::errc::result_out_of_range || value > kMaxRenderPixels)
-        return kMaxRenderPixels + 1;
-    return value;
-}
-
-// WxH in whole pixels: decimal digits only, a lower-case 'x' between them.
-std::string parseSize(std::string_view text, int& width, int& height)
-{
-    const std::size_t cross = text.find('x');
-    if (cross != std::string_view::npos) {
-        const bool negative = (!text.empty() && text.front() == '-') ||
-                              (cross + 1 < text.size() && text[cross + 1] == '-');
-        if (negative)
-            return "sizes cannot be negative, got " + quoted(text);
-    }
-    if (cross == std::string_view::npos || !isDigits(text.substr(0, cross)) ||
-        !isDigits(text.substr(cross + 1)))
-        return "expected WxH in whole pixels, such as 475x455, got " + quoted(text);
-    const long long w = parseSide(text.substr(0, cross));
-    const long long h = parseSide(text.substr(cross + 1));
-    // Both factors are at most 2^28 + 1, so the product fits easily.
-    if (w > kMaxRenderPixels || h > kMaxRenderPixels || w * h > kMaxRenderPixels)
-        return quoted(text) + " is too large: at most " + std::to_string(kMaxRenderPixels) +
-               " pixels (1 GiB of pixels) in all and on each side";
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return {};
-}
-
-std::string layerNameList()
-{
-    std::string out;
-    for (const LayerName& layer : kLayerNames) {
-        if (!out.empty())
-            out += ", ";
-        out += layer.name;
-    }
-    return out;
-}
 
 // The layer names for --help, indented under the option descriptions and wrapped to a terminal's
 // width.
@@ -159,50 +58,6 @@ std::string wrappedLayerNames()
     return out;
 }
 
-std::string parseLayers(std::string_view text, LayerSwitches& layers)
-{
-    if (text.empty())
-        return "empty list; give layer names, none or all";
-    if (text == kLayersNone || text == kLayersAll) {
-        layers = text == kLayersAll ? allLayers() : noLayers();
-        return {};
-    }
-    LayerSwitches chosen = noLayers();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        const std::string_view item =
-            text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
-        if (item.empty())
-            return "empty item in " + quoted(text);
-        if (item == kLayersNone || item == kLayersAll)
-            return std::string(item) + " cannot be combined with other layers";
-        const auto field = layerSwitch(item);
-        if (field == nullptr)
-            return "unknown layer " + quoted(item) + " (the layers: " + layerNameList() +
-                   "; or none, all)";
-        chosen.*field = 1;
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
-    }
-    layers = chosen;
-    return {};
-}
-
-std::string curveNameList(const WindowState& window)
-{
-    std::string out;
-    for (int i = 0; i < window.curveCount; ++i) {
-        if (window.curveTable[i] == nullptr)
-            continue;
-        if (!out.empty())
-            out += ", ";
-        out += window.curveTable[i]->name;
-    }
-    return out;
-}
-
 std::string parseOutputPath(std::string_view text, bool standardOutputAllowed, std::string& path)
 {
     if (text.empty())
@@ -222,32 +77,11 @@ const KnownOption* findOption(std::string_view name)
     return nullptr;
 }
 
-// Applies one option's value; returns the reason for a refusal, without the option's name.
-std::string applyOption(OptionId id, std::string_view value, std::string& curveName,
-                        RenderOptions& options)
+// Applies one of the tool's own options; returns the reason for a refusal, without the option's
+// name.
+std::string applyOption(OptionId id, std::string_view value, RenderOptions& options)
 {
     switch (id) {
-    case OptionId::Curve:
-        curveName = value;
-        return {};
-    case OptionId::Size:
-        return parseSize(value, options.width, options.height);
-    case OptionId::Layers:
-        return parseLayers(value, options.layers);
-    case OptionId::Q:
-        return parsePair(value, options.qX, options.qY);
-    case OptionId::Zoom: {
-        // The window ignores a zoom of exactly 0 and never makes a negative one.
-        double zoom = 0.0;
-        std::string why = parseNumber(value, zoom);
-        if (why.empty() && !(zoom > 0.0))
-            why = "must be greater than 0, got " + quoted(value);
-        if (why.empty())
-            options.zoom = zoom;
-        return why;
-    }
-    case OptionId::Pan:
-        return parsePair(value, options.panX, options.panY);
     case OptionId::Trace:
         return parseOutputPath(value, true, options.tracePath);
     case OptionId::Png:
@@ -300,32 +134,13 @@ std::string checkTogether(const RenderOptions& options)
 
 }  // namespace
 
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            appendHexByte(out, byte);
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-    return out;
-}
-
 RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
                                        const WindowState& window)
 {
     RenderOptionsResult result;
     RenderOptions& options = result.options;
     std::string curveName = kDefaultCurve;
-    bool seen[kOptionCount] = {};
+    std::vector<std::string_view> seen;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -336,46 +151,54 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         const KnownOption* option = findOption(name);
-        if (option == nullptr) {
+        const bool viewOption = isViewOption(name);
+        if (option == nullptr && !viewOption) {
             result.error = "unknown option " + quoted(name) + " (see --help)";
             return result;
         }
-        bool& already = seen[option - kOptions];
-        if (already) {
-            result.error = std::string(option->name) + " given more than once";
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+            result.error = std::string(name) + " given more than once";
             return result;
         }
-        already = true;
+        seen.push_back(name);
 
+        const bool takesValue = viewOption || option->takesValue;
         std::string_view value;
         if (equals != std::string_view::npos) {
-            if (!option->takesValue) {
-                result.error = std::string(option->name) + " takes no value";
+            if (!takesValue) {
+                result.error = std::string(name) + " takes no value";
                 return result;
             }
             value = arg.substr(equals + 1);
-        } else if (option->takesValue) {
+        } else if (takesValue) {
             // The next argument is the value even when it starts with '-': "--q -1,0" works.
             if (i + 1 == args.size()) {
-                result.error = std::string(option->name) + " needs a value";
+                result.error = std::string(name) + " needs a value";
                 return result;
             }
             value = args[++i];
         }
 
-        const std::string why = applyOption(option->id, value, curveName, options);
-        if (!why.empty()) {
-            result.error = std::string(option->name) + ": " + why;
-            return result;
+        if (name == kCurveOption) {
+            curveName = value;
+            continue;
         }
+        if (viewOption) {
+            result.error = parseViewOption(name, value, window, options, options.layers);
+        } else {
+            const std::string why = applyOption(option->id, value, options);
+            if (!why.empty())
+                result.error = std::string(name) + ": " + why;
+        }
+        if (!result.ok())
+            return result;
     }
 
-    options.curveIndex = window.curveIndexByName(curveName.c_str());
-    if (options.curveIndex < 0) {
-        result.error =
-            "unknown curve " + quoted(curveName) + " (the curves: " + curveNameList(window) + ")";
+    // The curve is looked up once every option is read, so a fault in any other option is the
+    // one reported.
+    result.error = parseViewOption(kCurveOption, curveName, window, options, options.layers);
+    if (!result.ok())
         return result;
-    }
     result.error = checkTogether(options);
     return result;
 }
@@ -388,13 +211,19 @@ std::string renderUsage()
            "  --curve NAME     the curve, letter case ignored (default Circle; see --list-curves)\n"
            "  --size WxH       the drawing area in pixels (default 475x455); a picture needs at\n"
            "                   least 1x1, and at most " +
-           std::to_string(kMaxRenderPixels) +
+           std::to_string(kMaxAreaPixels) +
            " pixels in all\n"
            "  --layers LIST    comma-separated layers, or none, or all (default curve):\n" +
            wrappedLayerNames() +
-           "  --q X,Y          the point Q of the pedal, inverse pedal and doddle (default 0,0)\n"
+           "  --q X,Y          the point Q of the pedal, inverse pedal, doddle, orthotomic,\n"
+           "                   caustic, inverse and osculating circle (default 0,0)\n"
            "  --zoom F         the zoom factor, greater than 0 (default 1)\n"
            "  --pan X,Y        the view's offset from the curve's default window (default 0,0)\n"
+           "  --inverse-radius K\n"
+           "                   the radius of the circle about Q that the inverse curve inverts\n"
+           "                   in, greater than 0 (default 1)\n"
+           "  --offset D       the distance of the parallel curves from the curve, greater\n"
+           "                   than 0 (default 0.5)\n"
            "  --trace FILE     write the drawing calls as text ('-': standard output)\n"
            "  --png FILE       write the picture as PNG\n"
            "  --svg FILE       write the picture as SVG ('-': standard output)\n"

@@ -5,13 +5,9 @@
 #include <vector>
 
 #include "view/layer_switches.h"
+#include "view/view_options.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
-
-// The largest drawing area the tool accepts, in pixels (also the largest side): 2^28 pixels are
-// 1 GiB of 32-bit pixels, and a side this long still leaves the plot pass's pixel sums far from
-// the 32-bit limit.
-constexpr long long kMaxRenderPixels = 1LL << 28;
 
 // The output path that stands for standard output (trace and SVG only).
 constexpr const char* kStandardOutputPath = "-";
@@ -35,8 +31,9 @@ struct RenderOptionsResult {
     bool ok() const { return error.empty(); }
 };
 
-// Parses the arguments after the program name. `window` must have its curves loaded: --curve is
-// looked up in its table the way the window's list finds a name.
+// Parses the arguments after the program name: the view options (view/view_options.h) and the
+// tool's own. `window` must have its curves loaded: --curve is looked up in its table the way the
+// window's list finds a name.
 RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
                                        const WindowState& window);
 
@@ -46,7 +43,3 @@ std::string renderUsage();
 // The --list-curves text: one line per curve in the table's order, the name padded to a column,
 // then the formula with its line breaks shown as "; ".
 std::string curveListing(const WindowState& window);
-
-// Text from the command line (or a path), in double quotes for a message: control characters are
-// escaped as \xNN, quotes and backslashes with a backslash, so the message stays on one line.
-std::string quoted(std::string_view text);

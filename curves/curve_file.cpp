@@ -1,0 +1,290 @@
+#include "curves/curve_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Tries at a fresh temporary name before giving up, should other writers hold the earlier ones.
+constexpr int kTemporaryNameTries = 100;
+
+CurveLineKind classify(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return CurveLineKind::Blank;
+    return text[first] == '#' ? CurveLineKind::Comment : CurveLineKind::Definition;
+}
+
+std::string describeErrno(const std::string& what, const std::string& path, int code)
+{
+    return what + " " + path + ": " + std::strerror(code);
+}
+
+// The line break new lines get: the first one the file uses, else LF.
+std::string usualLineBreak(const CurveFile& file)
+{
+    for (const CurveFileLine& line : file.lines)
+        if (!line.lineBreak.empty())
+            return line.lineBreak;
+    return "\n";
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes all of `data`, resuming after interrupted or partial writes.
+bool writeAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string CurveFileProblem::text() const
+{
+    return "line " + std::to_string(line) + ", " + error.text();
+}
+
+CurveFileContents parseCurveFile(std::string_view text)
+{
+    CurveFileContents contents;
+    try {
+        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+            contents.file.byteOrderMark = true;
+            text.remove_prefix(kByteOrderMark.size());
+        }
+        while (!text.empty()) {
+            CurveFileLine line;
+            const std::size_t feed = text.find('\n');
+            std::string_view body = text.substr(0, feed);
+            if (feed == std::string_view::npos) {
+                text = {};
+            } else {
+                text.remove_prefix(feed + 1);
+                line.lineBreak = "\n";
+                if (!body.empty() && body.back() == '\r') {
+                    body.remove_suffix(1);
+                    line.lineBreak = "\r\n";
+                }
+            }
+            line.text = std::string(body);
+            line.kind = classify(body);
+            const std::size_t index = contents.file.lines.size();
+            if (line.kind == CurveLineKind::Definition) {
+                ParsedDefinition parsed = parseCurveDefinition(body);
+                if (parsed.curve) {
+                    contents.curves.push_back({index, std::move(parsed.curve)});
+                } else {
+                    line.kind = CurveLineKind::Bad;
+                    line.error = parsed.error;
+                    contents.problems.push_back({static_cast<int>(index + 1), parsed.error});
+                }
+            }
+            contents.file.lines.push_back(std::move(line));
+        }
+    } catch (const std::bad_alloc&) {
+        contents = CurveFileContents();
+        contents.error = "out of memory reading the curve file";
+    }
+    return contents;
+}
+
+std::string formatCurveFile(const CurveFile& file)
+{
+    std::string out;
+    if (file.byteOrderMark)
+        out += kByteOrderMark;
+    for (const CurveFileLine& line : file.lines) {
+        out += line.text;
+        out += line.lineBreak;
+    }
+    return out;
+}
+
+CurveFileContents loadCurveFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        CurveFileContents contents;
+        if (errno != ENOENT)
+            contents.error = describeErrno("cannot open", path, errno);
+        return contents;
+    }
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            CurveFileContents contents;
+            contents.error = describeErrno("cannot read", path, code);
+            return contents;
+        }
+        if (n == 0)
+            break;
+        try {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
+            CurveFileContents contents;
+            contents.error = "cannot read " + path + ": out of memory";
+            return contents;
+        }
+    }
+    ::close(fd);
+    return parseCurveFile(text);
+}
+
+std::string saveCurveFile(const std::string& path, const CurveFile& file)
+{
+    try {
+        return writeFileAtomically(path, formatCurveFile(file));
+    } catch (const std::bad_alloc&) {
+        return "cannot write " + path + ": out of memory";
+    }
+}
+
+std::string writeFileAtomically(const std::string& path, std::string_view contents,
+                                WriteFault fault)
+{
+    try {
+        // Through a symbolic link to the file it names, so that the link stays a link.
+        std::string target = path;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+                target = resolved;
+                std::free(resolved);
+            }
+        }
+        const bool existed = ::stat(target.c_str(), &info) == 0;
+        if (existed && S_ISDIR(info.st_mode))
+            return "cannot write " + path + ": it is a folder";
+
+        // In the same folder, so that the rename stays on one file system and is atomic.
+        const std::string folder = folderOf(target);
+        static std::atomic<unsigned long> serial{0};
+        std::string temporary;
+        int fd = -1;
+        for (int attempt = 0; attempt < kTemporaryNameTries && fd < 0; ++attempt) {
+            temporary = folder + "/." + baseNameOf(target) + ".tmp-" + std::to_string(::getpid()) +
+                        "-" + std::to_string(++serial);
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                return describeErrno("cannot write a temporary file in", folder, errno);
+        }
+        if (fd < 0)
+            return "cannot write a temporary file in " + folder + ": every name tried is taken";
+
+        const auto abandon = [&](const std::string& message) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return message;
+        };
+        if (existed)
+            ::fchmod(fd, info.st_mode & 07777);
+        if (fault == WriteFault::Write) {
+            writeAll(fd, contents.substr(0, contents.size() / 2));
+            return abandon("cannot write " + temporary + ": simulated fault");
+        }
+        if (!writeAll(fd, contents))
+            return abandon(describeErrno("cannot write", temporary, errno));
+        if (fault == WriteFault::Sync)
+            return abandon("cannot flush " + temporary + " to the disk: simulated fault");
+        if (::fsync(fd) != 0)
+            return abandon(describeErrno("cannot flush to the disk", temporary, errno));
+        if (::close(fd) != 0) {
+            const int code = errno;
+            ::unlink(temporary.c_str());
+            return describeErrno("cannot write", temporary, code);
+        }
+        if (fault == WriteFault::Rename) {
+            ::unlink(temporary.c_str());
+            return "cannot replace " + path + ": simulated fault";
+        }
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+            const int code = errno;
+            ::unlink(temporary.c_str());
+            return describeErrno("cannot replace", path, code);
+        }
+        // The rename itself reaches the disk with the folder; a failure here loses nothing that
+        // the file system would not lose anyway, so it is not reported.
+        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            ::fsync(folderFd);
+            ::close(folderFd);
+        }
+        return "";
+    } catch (const std::bad_alloc&) {
+        return "cannot write " + path + ": out of memory";
+    }
+}
+
+ParsedDefinition addDefinition(CurveFile& file, std::string_view definition)
+{
+    ParsedDefinition parsed = parseCurveDefinition(definition);
+    if (!parsed.curve)
+        return parsed;
+    const std::string lineBreak = usualLineBreak(file);
+    if (!file.lines.empty() && file.lines.back().lineBreak.empty())
+        file.lines.back().lineBreak = lineBreak;
+    file.lines.push_back({std::string(definition), lineBreak, CurveLineKind::Definition, {}});
+    return parsed;
+}
+
+ParsedDefinition replaceDefinition(CurveFile& file, std::size_t line, std::string_view definition)
+{
+    if (line >= file.lines.size()) {
+        ParsedDefinition missing;
+        missing.error = {0, "there is no line " + std::to_string(line + 1)};
+        return missing;
+    }
+    ParsedDefinition parsed = parseCurveDefinition(definition);
+    if (!parsed.curve)
+        return parsed;
+    CurveFileLine& target = file.lines[line];
+    target.text = std::string(definition);
+    target.kind = CurveLineKind::Definition;
+    target.error = {};
+    return parsed;
+}
+
+void removeLine(CurveFile& file, std::size_t line)
+{
+    if (line < file.lines.size())
+        file.lines.erase(file.lines.begin() + static_cast<std::ptrdiff_t>(line));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "curves/expression_program.h"
+#include "curves/expression_tree.h"
+
+// The derivative of a formula by its variable, formed symbolically by GiNaC from the user's tree
+// (after foldConstants) and compiled into a program builder. GiNaC stays inside this module.
+//
+// The derivative is evaluated in GiNaC's own arrangement of the terms, so it agrees with a
+// hand-written derivative to a few units in the last place, and bit for bit only where the two
+// arrange the same operations alike.
+//
+// Where the formula is undefined as a whole (0^u with u reading the variable), the derivative is
+// NaN. A constant part is a double, as it is for the points: 1/(t - t) is an infinite constant,
+// whose derivative is 0 and whose product with t has the infinite derivative.
+//
+// Not thread-safe: GiNaC keeps global state. Call it from one thread at a time.
+
+// The most work one derivative may take, in units of factors copied: differentiating a product
+// of k factors makes k products of k factors, so a long product costs its length squared. Large
+// enough for any formula a person types (a product of 500 distinct factors, about 0.2 s to
+// differentiate and 0.5 ms to evaluate); a larger one is refused rather than left to take seconds
+// on every definition and milliseconds on every tangent.
+constexpr long kMaxDerivativeWork = 250'000;
+
+enum class DerivativeOutcome { Done, TooLarge };
+
+// Compiles d(node)/d(variable) into `builder` and sets `result` to its value.
+DerivativeOutcome compileDerivative(ProgramBuilder& builder, const ExprNode& node,
+                                    ProgramBuilder::Value& result);

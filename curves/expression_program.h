@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// Formulas of typed curves compiled for fast evaluation: a straight list of instructions over
+// numbered slots of doubles, each instruction one IEEE operation or one call of the C library.
+// Slot 0 holds the variable, the constants follow it, then one slot per instruction. Evaluating
+// writes every slot once, in order; an instruction reads only slots written before it.
+//
+// Every operation is the one C++ does with doubles, so a formula compiled from a tree in the
+// user's order gives the figures the same formula written in C++ gives, bit for bit (with
+// -ffp-contract=off, as the project builds).
+
+enum class ExprOp : std::uint8_t {
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Neg,
+    // a ^ b: std::pow(a, b), except an exponent of exactly 2 gives the one multiplication a * a.
+    // That is the correctly rounded square; glibc's std::pow(a, 2.0) rounds some exact ties the
+    // other way (squares of 27-bit significands), so it is not always a * a.
+    Pow,
+    Sqrt,
+    Abs,
+    Sin,
+    Cos,
+    Tan,
+    Asin,
+    Acos,
+    Atan,
+    Sinh,
+    Cosh,
+    Tanh,
+    Exp,
+    Log,
+    // Made only by ProgramBuilder::finish, never by a formula: the sine and the cosine of one slot
+    // computed together (one sincos call; the same figures as sin and cos apart), the second
+    // going to an extra slot that a Copy later reads.
+    SinCos,
+    CosSin,
+    Copy,
+};
+
+// The single definition of each operation, used both to fold constants while compiling and to
+// evaluate, so a folded constant is exactly what evaluation would have computed.
+double applyOp(ExprOp op, double a, double b);
+
+class ExpressionProgram {
+public:
+    // At most this many results: x and y, or r and r', or one.
+    static constexpr int kMaxOutputs = 2;
+
+    // Evaluates every output with the variable set to `variable` into results[0 .. outputCount()).
+    // Never throws: a formula undefined at `variable` gives NaN or an infinity.
+    void evaluate(double variable, double* results) const;
+
+    int outputCount() const { return static_cast<int>(outputs_.size()); }
+    std::size_t instructionCount() const { return code_.size(); }
+
+private:
+    friend class ProgramBuilder;
+
+    struct Instruction {
+        ExprOp op;
+        // Slots read; a unary operation reads `a` twice. SinCos and CosSin write their second
+        // result to slot `b`.
+        std::uint32_t a;
+        std::uint32_t b;
+    };
+
+    std::size_t extraSlots_ = 0;
+    std::vector<double> constants_;
+    std::vector<Instruction> code_;
+    std::vector<std::uint32_t> outputs_;
+};
+
+// Builds an ExpressionProgram. Identical instructions are made once (the same operation on the
+// same slots gives the same double), and an operation on constants is folded into a constant.
+// Both keep the figures exact: nothing is reordered and no identity that changes a rounding, a
+// signed zero or an infinity is applied.
+class ProgramBuilder {
+public:
+    // A value under construction: the variable, a constant or an instruction's result.
+    using Value = std::uint32_t;
+
+    Value variable() const { return kVariable; }
+    Value constant(double value);
+    Value unary(ExprOp op, Value a);
+    Value binary(ExprOp op, Value a, Value b);
+    // a ^ b, a constant exponent 2 compiled as a * a (see ExprOp::Pow).
+    Value power(Value a, Value b);
+
+    bool isConstant(Value v) const { return (v & kConstantBit) != 0; }
+    double constantValue(Value v) const { return constants_[v & ~kConstantBit]; }
+    std::size_t instructionCount() const { return code_.size(); }
+
+    // Appends a result; evaluate() returns the results in the order they were added.
+    void output(Value v);
+    ExpressionProgram finish() const;
+
+private:
+    static constexpr Value kVariable = 0;
+    static constexpr Value kConstantBit = 0x80000000u;
+
+    struct Key {
+        ExprOp op;
+        Value a;
+        Value b;
+        bool operator==(const Key& other) const
+        {
+            return op == other.op && a == other.a && b == other.b;
+        }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Instruction {
+        ExprOp op;
+        Value a;
+        Value b;
+    };
+
+    Value append(ExprOp op, Value a, Value b);
+    bool isNegation(Value v) const;
+
+    std::vector<double> constants_;
+    std::unordered_map<std::uint64_t, Value> constantIndex_;
+    std::vector<Instruction> code_;
+    std::unordered_map<Key, Value, KeyHash> made_;
+    std::vector<Value> outputs_;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "curves/expression_program.h"
+#include "curves/qv_curve.h"
+
+// Curves the user types. A definition is one line of items separated by ";":
+//
+//   x(t) = EXPR; y(t) = EXPR     a parametric curve
+//   r(t) = EXPR                  a polar curve, θ = t: (r cos t, r sin t)
+//   y(x) = EXPR                  a graph, x = t: (t, y)
+//   t = A .. B  (x = A .. B for a graph)
+//                                the range; default 0 .. 2*pi, a graph -5 .. 5
+//   samples = N                  steps across the range, 1 to kMaxSamples; default kDefaultSamples
+//   window = X0 .. X1, Y0 .. Y1  the default window; otherwise fitted to the curve
+//   name = TEXT                  default kDefaultTypedCurveName; at most 31 bytes
+//   description = TEXT           optional; at most 255 bytes
+//   NAME = EXPR                  a constant parameter, usable in every formula, range and window,
+//                                and in the parameters written after it (not before: no cycles)
+//
+// Items come in any order, each at most once; empty items are ignored; name and description run
+// to the next ";" and cannot hold one. Formulas are in expression_tree.h's grammar with pi
+// (the full double π, not the built-ins' twelve-digit kCurvePi), e, the variable (t; x for a
+// graph), the parameters and the functions sin cos tan asin acos atan sinh cosh tanh exp ln log
+// (both natural) sqrt abs. Names are case-sensitive; x, y, r, t, pi, e and the function names
+// cannot name a parameter.
+//
+// The range is formed as the built-ins form theirs: setRange(A, B, factor) with factor the double
+// nearest 1/N, so tStep = (B - A) * factor rounded once from extended precision and
+// tMax = B + tStep. A typed copy of a built-in with the same range, samples and window has the
+// same tMin, tStep, tMax and box.
+//
+// Without a window, the box is fitted to the finite points of the sweep (of a formula so long that
+// evaluating them all would take over a tenth of a second, to an evenly spaced part of them) and
+// grown by 10% of its size on each side. On an axis where a few runaway points near a pole (tan
+// near π/2) make the full extent more than ten times the extent of the 2nd to 98th percentile, the
+// percentiles are fitted instead. An axis of no extent (a point, a horizontal line) becomes its
+// centre ± 1.
+
+// Far beyond what anyone types, and bounded all the same; the nesting (kMaxNesting) and the work of
+// a derivative (kMaxDerivativeWork) have bounds of their own.
+constexpr int kMaxDefinitionLength = 1000000;  // characters
+constexpr int kMaxSamples = 100000;
+constexpr int kDefaultSamples = 400;
+constexpr int kMaxCurveNameBytes = 31;
+constexpr int kMaxDescriptionBytes = 255;
+constexpr char kDefaultTypedCurveName[] = "Typed curve";
+
+enum class TypedCurveKind { Parametric, Polar, Graph };
+
+// A curve made from a definition. Points are evaluated from the formulas as written, in the
+// written order, with the operations C++ does (see ExprOp), and put together exactly as the
+// built-ins put theirs (curve_shapes.h): a typed copy of a built-in formula gives the built-in's
+// point bit for bit. Tangents use the symbolic derivatives (expression_derivative.h):
+//   parametric (x'(t), y'(t)), graph (1, y'(x)), each scaled by normalisePlanar;
+//   polar polarTangent(r, r'(t), t, 1).
+// Where a formula is undefined, the figures are NaN or infinite; evaluation never throws and is
+// safe from several threads at once. Writes x and y of `out` only.
+class qv_curve_typed : public qv_curve {
+public:
+    void point(double t, Point3& out) const override;
+    void tangent(double t, Point3& out) const override;
+
+    TypedCurveKind kind() const { return kind_; }
+
+    // The definition the curve was made from, exactly as given: to save and to edit.
+    std::string definition;
+
+private:
+    friend struct CurveAssembly;
+    qv_curve_typed() = default;
+
+    TypedCurveKind kind_ = TypedCurveKind::Parametric;
+    // Parametric: x, y. Polar: r. Graph: y.
+    ExpressionProgram pointProgram_;
+    // Parametric: x', y'. Polar: r, r'. Graph: y'.
+    ExpressionProgram tangentProgram_;
+};
+
+struct DefinitionError {
+    int column = 0;  // 1-based, counting characters (UTF-8 code points)
+    std::string message;
+
+    // "column 14: unknown function "son"".
+    std::string text() const;
+};
+
+struct ParsedDefinition {
+    std::unique_ptr<qv_curve_typed> curve;  // set when the definition is good
+    DefinitionError error;                  // set when it is not
+};
+
+// Makes the curve a definition describes, or says what is wrong with the definition (the first
+// fault from the left, mostly). Never throws. Uses GiNaC: call from one thread at a time.
+ParsedDefinition parseCurveDefinition(std::string_view text);
+
+// `wanted` if no name in `taken` equals it, else the first of "wanted (2)", "wanted (3)", ...
+// that is free, shortened to fit kMaxCurveNameBytes without splitting a UTF-8 character.
+std::string uniqueCurveName(std::string_view wanted, const std::vector<std::string>& taken);

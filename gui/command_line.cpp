@@ -1,0 +1,109 @@
+#include "gui/command_line.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include "view/view_options.h"
+
+namespace {
+
+// The view options the window takes: all of the render tool's but --size, since the window's
+// drawing area is as large as the user makes it.
+constexpr std::string_view kWindowViewOptions[] = {
+    "--curve", "--layers", "--q", "--zoom", "--pan", "--inverse-radius", "--offset",
+};
+
+bool isWindowViewOption(std::string_view name)
+{
+    return isViewOption(name) &&
+           std::find(std::begin(kWindowViewOptions), std::end(kWindowViewOptions), name) !=
+               std::end(kWindowViewOptions);
+}
+
+CommandLine refusal(std::string reason)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::Refuse;
+    line.error = std::move(reason);
+    return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowState& window)
+{
+    CommandLine line;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string_view> seen;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg.size() < 2 || arg.substr(0, 2) != "--")
+            return refusal("unexpected argument " + quoted(arg) + " (see --help)");
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const bool flag = name == "--help" || name == "--version";
+        if (!flag && !isWindowViewOption(name))
+            return refusal("unknown option " + quoted(name) + " (see --help)");
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
+            return refusal(std::string(name) + " given more than once");
+        seen.push_back(name);
+
+        if (flag) {
+            if (equals != std::string_view::npos)
+                return refusal(std::string(name) + " takes no value");
+            (name == "--help" ? help : version) = true;
+            continue;
+        }
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else {
+            // The next argument is the value even when it starts with '-': "--q -1,0" works.
+            if (i + 1 == args.size())
+                return refusal(std::string(name) + " needs a value");
+            value = args[++i];
+        }
+        const std::string why = parseViewOption(name, value, window, line.setup, line.layers);
+        if (!why.empty())
+            return refusal(why);
+        line.viewGiven = true;
+    }
+
+    if (help)
+        line.action = CommandLine::Action::Help;
+    else if (version)
+        line.action = CommandLine::Action::Version;
+    return line;
+}
+
+std::string commandLineUsage()
+{
+    return "Usage: vorbel [OPTION]...\n"
+           "Explore plane curves: a curve and the curves built from it, redrawn as you move Q.\n"
+           "\n"
+           "The window opens on the view the options give (the rest as usual):\n"
+           "  --curve NAME            the curve, letter case ignored (default Circle)\n"
+           "  --layers LIST           the layers checked: comma-separated names, or none, or all\n"
+           "                          (default curve); the names are those of vorbel-render\n"
+           "  --q X,Y                 the point Q (default 0,0)\n"
+           "  --zoom F                the zoom factor, greater than 0 (default 1)\n"
+           "  --pan X,Y               the view's offset from the curve's own window (default 0,0)\n"
+           "  --inverse-radius K      k, the inverse's circle radius, greater than 0 (default 1)\n"
+           "  --offset D              d, the parallels' distance, greater than 0 (default 0.5)\n"
+           "  --help                  show this text\n"
+           "  --version               show the version\n"
+           "\n"
+           "Numbers are decimal in the C locale; --opt VALUE and --opt=VALUE are the same. The\n"
+           "same options given to vorbel-render draw the same picture.\n"
+           "\n"
+           "Exit status: 0, or 2 when the options are refused (then no window opens).\n";
+}
+
+std::string versionText()
+{
+    return std::string("vorbel ") + VORBEL_VERSION + "\n";
+}

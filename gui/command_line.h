@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "view/layer_switches.h"
+#include "view/view_setup.h"
+#include "view/window_state.h"
+
+// The desktop program's command line: the render tool's view options (--curve, --layers, --q,
+// --zoom, --pan, --inverse-radius, --offset), --help and --version. No Qt: it is read before the
+// application starts, so a refusal opens no window and needs no display.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Refuse };
+    Action action = Action::Run;
+    // Any view option given: the window opens on `setup` with exactly `layers` checked.
+    bool viewGiven = false;
+    ViewSetup setup;
+    LayerSwitches layers = layersNamed({"curve"});
+    // For Refuse: the one-line reason, without a line break.
+    std::string error;
+};
+
+// Reads the arguments after the program name. `window` must have its curves loaded: --curve is
+// looked up in its table as the window's list finds a name. "--opt VALUE" and "--opt=VALUE" are
+// the same; each option may be given once.
+CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowState& window);
+
+// The --help text, ending with a line break.
+std::string commandLineUsage();
+
+// The --version text, ending with a line break.
+std::string versionText();

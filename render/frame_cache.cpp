@@ -1,0 +1,373 @@
+#include "render/frame_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "render/break_rule.h"
+#include "render/layers.h"
+#include "render/plot.h"
+
+namespace {
+
+// The side of the square tiles the changed region is made of, in pixels: small enough that a
+// drag presents little more than it changed, large enough that a curve across the area makes
+// few rectangles.
+constexpr int kTileShift = 5;
+constexpr int kTileSide = 1 << kTileShift;
+// The paint log's pixel indices are 32-bit: a larger canvas is always drawn whole.
+constexpr std::uint64_t kMaxCachedPixels = std::uint64_t{1} << 32;
+
+// Appends the bytes of each value to a key.
+class KeyWriter {
+public:
+    explicit KeyWriter(std::vector<unsigned char>& bytes)
+        : bytes_(bytes)
+    {}
+
+    template <typename T> void add(T value)
+    {
+        static_assert(std::is_arithmetic_v<T>, "only plain numbers have no padding");
+        unsigned char raw[sizeof value];
+        std::memcpy(raw, &value, sizeof value);
+        bytes_.insert(bytes_.end(), raw, raw + sizeof value);
+    }
+    void add(const Point3& p)
+    {
+        add(p.x);
+        add(p.y);
+        add(p.z);
+    }
+    void add(const PixelPoint3& p)
+    {
+        add(p.x);
+        add(p.y);
+        add(p.z);
+    }
+    // The text up to its terminating zero, and the zero, within `bound` bytes.
+    void addText(const char* text, std::size_t bound)
+    {
+        const void* zero = std::memchr(text, 0, bound);
+        const char* end = zero != nullptr ? static_cast<const char*>(zero) : text + bound;
+        bytes_.insert(bytes_.end(), text, end);
+        bytes_.push_back(0);
+    }
+
+private:
+    std::vector<unsigned char>& bytes_;
+};
+
+// Everything but Q that the pass reads, for the frame of `window` (after its startPass) over a
+// width x height area.
+void writeKey(const WindowState& window, int width, int height, std::vector<unsigned char>& key)
+{
+    key.clear();
+    KeyWriter writer(key);
+    const qv_curve& curve = *window.currentCurve;
+    writer.add(reinterpret_cast<std::uintptr_t>(&curve));
+    writer.add(curve.tMin);
+    writer.add(curve.tMax);
+    writer.add(curve.tStep);
+    writer.add(curve.boxMin);
+    writer.add(curve.boxMax);
+    writer.addText(curve.name, sizeof curve.name);
+    writer.addText(curve.formula, sizeof curve.formula);
+    writer.addText(curve.description, sizeof curve.description);
+    writer.add(curve.paramCount);
+    for (int i = 0; i < curve.paramCount && curve.params; ++i)
+        writer.add(curve.params[i].value);
+
+    writer.add(window.tMin);
+    writer.add(window.tMax);
+    writer.add(window.tStep);
+    writer.add(window.viewMin);
+    writer.add(window.viewMax);
+    writer.add(window.viewSize);
+    writer.add(window.screenMin);
+    writer.add(window.screenMax);
+    writer.add(window.screenSize);
+    writer.add(window.scale);
+    writer.add(window.zoom);
+    writer.add(window.panOffset);
+    writer.add(window.tangentLength);
+    writer.add(window.normalLength);
+    writer.add(window.inverseRadius);
+    writer.add(window.offsetDistance);
+    for (const LayerDrawing& layer : kLayerDrawings)
+        writer.add(window.*layer.on);
+    writer.add(width);
+    writer.add(height);
+}
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The canvas logs what it paints into `log` for the lifetime of this value.
+class PaintLogScope {
+public:
+    PaintLogScope(RasterCanvas& canvas, PaintLog& log)
+        : canvas_(canvas)
+    {
+        canvas_.setPaintLog(&log);
+    }
+    ~PaintLogScope() { canvas_.setPaintLog(nullptr); }
+    PaintLogScope(const PaintLogScope&) = delete;
+    PaintLogScope& operator=(const PaintLogScope&) = delete;
+
+private:
+    RasterCanvas& canvas_;
+};
+
+ChangedRegion wholeArea(int width, int height)
+{
+    ChangedRegion region;
+    if (width > 0 && height > 0)
+        region.rects.push_back({0, 0, width, height});
+    return region;
+}
+
+}  // namespace
+
+FrameCache::FrameCache() = default;
+
+FrameCache::~FrameCache() = default;
+
+void FrameCache::invalidate()
+{
+    valid_ = false;
+    key_.clear();
+    samples_.reset(nullptr);
+}
+
+ChangedRegion FrameCache::draw(WindowState& window, const DrawingArea& area,
+                               const LayerSwitches& switches)
+{
+    if (area.canvas == nullptr || window.currentCurve == nullptr) {
+        invalidate();
+        return {};
+    }
+    auto* canvas = dynamic_cast<RasterCanvas*>(area.canvas);
+    if (canvas == nullptr || canvas->width() != area.width || canvas->height() != area.height ||
+        static_cast<std::uint64_t>(canvas->width()) * static_cast<std::uint64_t>(canvas->height()) >
+            kMaxCachedPixels) {
+        invalidate();
+        renderPlot(window, area, switches);
+        return wholeArea(area.width, area.height);
+    }
+    const int width = area.width;
+    const int height = area.height;
+
+    window.startPass(width, height, switches);
+    writeKey(window, width, height, nextKey_);
+    if (!valid_ || nextKey_ != key_ || canvas->revision() != canvasRevision_) {
+        key_.swap(nextKey_);
+        drawWhole(window, *canvas, width, height);
+        rememberFrame(window.pedalPoint, *canvas);
+        return wholeArea(width, height);
+    }
+    const Point3& q = window.pedalPoint;
+    if (bitsOf(q.x) == qBits_[0] && bitsOf(q.y) == qBits_[1] && bitsOf(q.z) == qBits_[2])
+        return {};
+    ChangedRegion changed = drawQLayers(window, *canvas, width, height);
+    rememberFrame(q, *canvas);
+    return changed;
+}
+
+void FrameCache::rememberFrame(const Point3& q, const RasterCanvas& canvas)
+{
+    qBits_[0] = bitsOf(q.x);
+    qBits_[1] = bitsOf(q.y);
+    qBits_[2] = bitsOf(q.z);
+    canvasRevision_ = canvas.revision();
+}
+
+void FrameCache::drawWhole(WindowState& window, RasterCanvas& canvas, int width, int height)
+{
+    valid_ = false;
+    const WindowState& w = window;
+    samples_.reset(w.currentCurve);
+    covers_.clear();
+    coverRuns_.clear();
+    tilesAcross_ = (width + kTileSide - 1) / kTileSide;
+    tilesDown_ = (height + kTileSide - 1) / kTileSide;
+    for (QPixels& set : qPixels_) {
+        set.log.clear();
+        set.tiles.assign(static_cast<std::size_t>(tilesAcross_) * tilesDown_, 0);
+    }
+    QPixels& shown = qPixels_[shown_];
+
+    // The pass as renderPlot runs it, the curve asked in the same order; the logs and the frame
+    // before the first layer that depends on Q are taken between its layers.
+    canvas.setBrushColor(kBackgroundGray);
+    canvas.FillRect(0, 0, width, height);
+    WorkPoints work;
+    PlotPass pass{w, samples_, w.screenMapping(), canvas, breakThreshold(width, height), work};
+    bool sawQLayer = false;
+    int position = 0;
+    for (const LayerDrawing& layer : kLayerDrawings) {
+        if (w.*layer.on) {
+            if (layer.dependsOnQ) {
+                if (!sawQLayer)
+                    keepBase(canvas);
+                sawQLayer = true;
+                const PaintLogScope log(canvas, shown.log);
+                layer.draw(pass);
+            } else if (sawQLayer) {
+                coverLog_.clear();
+                {
+                    const PaintLogScope log(canvas, coverLog_);
+                    layer.draw(pass);
+                }
+                keepCover(canvas, position);
+            } else {
+                layer.draw(pass);
+            }
+        }
+        ++position;
+    }
+    markTiles(shown.log, width, shown.tiles);
+    samples_.serve();
+    valid_ = true;
+}
+
+void FrameCache::keepBase(const RasterCanvas& canvas)
+{
+    const std::size_t count =
+        static_cast<std::size_t>(canvas.width()) * static_cast<std::size_t>(canvas.height());
+    const std::uint32_t* pixels = canvas.data();
+    base_.assign(pixels, pixels + count);
+    const std::uint32_t grey = RasterCanvas::packRgb(kBackgroundGray);
+    baseGrey_.assign((count + kBitsPerWord - 1) / kBitsPerWord, 0);
+    for (std::size_t word = 0; word < baseGrey_.size(); ++word) {
+        const std::size_t first = word * kBitsPerWord;
+        const std::size_t last = std::min(first + kBitsPerWord, count);
+        std::uint64_t bits = 0;
+        for (std::size_t i = first; i < last; ++i)
+            bits |= static_cast<std::uint64_t>(pixels[i] == grey) << (i - first);
+        baseGrey_[word] = bits;
+    }
+}
+
+void FrameCache::keepCover(const RasterCanvas& canvas, int position)
+{
+    const std::uint32_t* pixels = canvas.data();
+    const std::size_t begin = covers_.size();
+    for (const std::uint32_t p : coverLog_)
+        covers_.push_back({p, pixels[p]});
+    coverRuns_.push_back({position, begin, covers_.size()});
+}
+
+ChangedRegion FrameCache::drawQLayers(WindowState& window, RasterCanvas& canvas, int width,
+                                      int height)
+{
+    const WindowState& w = window;
+    QPixels& last = qPixels_[shown_];
+    QPixels& now = qPixels_[1 - shown_];
+    std::uint32_t* pixels = canvas.data();
+
+    // What the last frame's layers that depend on Q painted is put back as it was before the first
+    // of them: right for every pixel that no layer after that paints, and those that one does it
+    // paints again below. Most of it is background: the map of that spares most reads of the
+    // large base_.
+    const std::uint32_t* base = base_.data();
+    const std::uint64_t* greyMap = baseGrey_.data();
+    const std::uint32_t grey = RasterCanvas::packRgb(kBackgroundGray);
+    for (const std::uint32_t p : last.log) {
+        const bool isGrey = (greyMap[p / kBitsPerWord] >> (p % kBitsPerWord) & 1u) != 0;
+        pixels[p] = isGrey ? grey : base[p];
+    }
+
+    // renderPlot's brush, which fills the markers of Q.
+    canvas.setBrushColor(kBackgroundGray);
+    WorkPoints work;
+    PlotPass pass{w, samples_, w.screenMapping(), canvas, breakThreshold(width, height), work};
+    now.log.clear();
+    {
+        const PaintLogScope log(canvas, now.log);
+        auto run = coverRuns_.begin();
+        int position = 0;
+        for (const LayerDrawing& layer : kLayerDrawings) {
+            if (run != coverRuns_.end() && run->position == position) {
+                // A layer that does not depend on Q, painted again over the layers before it as it
+                // painted in the whole frame.
+                for (std::size_t k = run->begin; k < run->end; ++k)
+                    pixels[covers_[k].index] = covers_[k].colour;
+                ++run;
+            } else if (w.*layer.on && layer.dependsOnQ) {
+                layer.draw(pass);
+            }
+            ++position;
+        }
+    }
+    markTiles(now.log, width, now.tiles);
+
+    ChangedRegion changed = changedTiles(last, now, width, height);
+    std::fill(last.tiles.begin(), last.tiles.end(), 0);
+    shown_ = 1 - shown_;
+    return changed;
+}
+
+void FrameCache::markTiles(const PaintLog& painted, int width,
+                           std::vector<std::uint8_t>& marks) const
+{
+    // The row of index p is p / width, found without a division per pixel: the quotient by the
+    // reciprocal lies within 2^-20 of p / width (p < 2^32, two roundings of 2^-53), so it
+    // truncates to the row or one off it, which the remainder shows and corrects. Along a line
+    // mostly across, the next pixel is mostly in the part of a row that the last one's tile
+    // covers, and needs nothing.
+    const auto stride = static_cast<std::int64_t>(width);
+    const double reciprocal = 1.0 / static_cast<double>(width);
+    const auto across = static_cast<std::uint64_t>(tilesAcross_);
+    std::uint8_t* tiles = marks.data();
+    std::uint64_t partStart = 0;
+    std::uint64_t partSize = 0;
+    for (const std::uint32_t p : painted) {
+        if (p - partStart < partSize)
+            continue;
+        auto y = static_cast<std::int64_t>(static_cast<double>(p) * reciprocal);
+        std::int64_t x = static_cast<std::int64_t>(p) - y * stride;
+        // All ones when x < 0, else zero; then the same for x >= width.
+        const std::int64_t under = -static_cast<std::int64_t>(x < 0);
+        y += under;
+        x += under & stride;
+        const std::int64_t over = -static_cast<std::int64_t>(x >= stride);
+        y -= over;
+        x -= over & stride;
+        const auto column = static_cast<std::uint64_t>(x) >> kTileShift;
+        tiles[(static_cast<std::uint64_t>(y) >> kTileShift) * across + column] = 1;
+        const std::int64_t left = static_cast<std::int64_t>(column) << kTileShift;
+        partStart = static_cast<std::uint64_t>(y * stride + left);
+        partSize = static_cast<std::uint64_t>(std::min<std::int64_t>(kTileSide, stride - left));
+    }
+}
+
+ChangedRegion FrameCache::changedTiles(const QPixels& last, const QPixels& now, int width,
+                                       int height) const
+{
+    ChangedRegion region;
+    for (int row = 0; row < tilesDown_; ++row) {
+        const std::size_t rowStart = static_cast<std::size_t>(row) * tilesAcross_;
+        const std::uint8_t* before = last.tiles.data() + rowStart;
+        const std::uint8_t* after = now.tiles.data() + rowStart;
+        const int top = row * kTileSide;
+        const int bottom = std::min(top + kTileSide, height);
+        int column = 0;
+        while (column < tilesAcross_) {
+            if ((before[column] | after[column]) == 0) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < tilesAcross_ && (before[column] | after[column]) != 0)
+                ++column;
+            region.rects.push_back(
+                {first * kTileSide, top, std::min(column * kTileSide, width), bottom});
+        }
+    }
+    return region;
+}

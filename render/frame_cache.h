@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "canvas/raster_canvas.h"
+#include "curves/point3.h"
+#include "render/sample_cache.h"
+#include "view/layer_switches.h"
+#include "view/window_state.h"
+
+// A rectangle of pixels [left, right) x [top, bottom), origin top left, y downward.
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    friend bool operator==(PixelRect a, PixelRect b)
+    {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+};
+
+// The pixels a frame changed, covered by rectangles that do not overlap, inside the drawing area;
+// none when the frame left every pixel as it was.
+struct ChangedRegion {
+    std::vector<PixelRect> rects;
+
+    bool empty() const { return rects.empty(); }
+};
+
+// Draws the frames of one drawing area, each byte for byte the frame renderPlot draws, and redraws
+// only what the point Q touches while nothing but Q changes (a drag of Q).
+//
+// A frame like the last but for Q puts back the pixels the last frame's layers that depend on Q
+// painted as they were before the first of them, then draws those layers (kLayerDrawings'
+// dependsOnQ) in order with the same layer functions as the full pass, over the samples kept from
+// it. Each layer that does not depend on Q but comes after one that does is painted again at its
+// place in the order from what it painted in the whole frame, so every pixel ends as the last
+// layer of the pass to paint it leaves it.
+//
+// The window's part:
+//     const ChangedRegion changed = cache.draw(window, area, switches);
+//     for (const PixelRect& r : changed.rects) ... update that rectangle of the area.
+class FrameCache {
+public:
+    FrameCache();
+    ~FrameCache();
+    FrameCache(const FrameCache&) = delete;
+    FrameCache& operator=(const FrameCache&) = delete;
+
+    // Draws the frame of `window` with `switches` into `area`, whose canvas holds the last frame
+    // this cache drew there or anything else. Afterwards the area holds exactly what
+    // renderPlot(window, area, switches) draws, and the record is left as that leaves it: the
+    // pass's startPass is made on every frame. Returns the pixels that changed: the whole area
+    // unless the cache could redraw only what Q touches. Without a canvas or a current curve
+    // nothing is drawn, as renderPlot draws nothing, and the region is empty. A canvas other than
+    // a RasterCanvas of the area's size is drawn by renderPlot itself.
+    ChangedRegion draw(WindowState& window, const DrawingArea& area, const LayerSwitches& switches);
+
+    // Forgets everything kept: the next frame is drawn whole. Needed only for a change the cache
+    // cannot see: a curve changed in place without a change of its range, box, texts or
+    // parameters.
+    void invalidate();
+
+private:
+    static constexpr std::size_t kBitsPerWord = 64;
+
+    // The pixels the layers that depend on Q painted in one frame, as the canvas logged them, and
+    // the tiles of kTileSide x kTileSide pixels, row by row, that hold one.
+    struct QPixels {
+        PaintLog log;
+        std::vector<std::uint8_t> tiles;
+    };
+
+    // Draws the whole frame as the pass does and keeps what later frames reuse.
+    void drawWhole(WindowState& window, RasterCanvas& canvas, int width, int height);
+    // Copies the frame drawn so far, before the first layer that depends on Q, into base_.
+    void keepBase(const RasterCanvas& canvas);
+    // Keeps what the layer at `position`, just drawn, painted (logged in coverLog_) as its cover.
+    void keepCover(const RasterCanvas& canvas, int position);
+    // Redraws only what the layers that depend on Q paint; returns the tiles that changed.
+    ChangedRegion drawQLayers(WindowState& window, RasterCanvas& canvas, int width, int height);
+    // Marks in `marks` the tiles of the pixels `painted` holds.
+    void markTiles(const PaintLog& painted, int width, std::vector<std::uint8_t>& marks) const;
+    // The tiles of `last` and `now` together as rectangles of the area.
+    ChangedRegion changedTiles(const QPixels& last, const QPixels& now, int width,
+                               int height) const;
+    // Q and the canvas's revision as this frame leaves them.
+    void rememberFrame(const Point3& q, const RasterCanvas& canvas);
+
+    // --- What is kept, and what throws it away ----------------------------------------------
+    // All of it holds for one value of `key_` and one revision of the canvas, the one this cache
+    // left it at. The key holds everything but Q that the pass reads: the curve (its address,
+    // range, box, texts and parameters), the record's range, view window, screen mapping, zoom,
+    // pan, line lengths, k and d, the switches and the drawing area's size. A frame whose key
+    // differs in a single byte (doubles by their bits), or a canvas that anything else painted,
+    // resized or wrote to since, throws everything away and the frame is drawn whole.
+    bool valid_ = false;
+    std::vector<unsigned char> key_;
+    std::vector<unsigned char> nextKey_;
+    RasterCanvas::Revision canvasRevision_;
+    // Q of the last frame by the bits of its coordinates: a frame with the same Q changes nothing.
+    std::uint64_t qBits_[3] = {0, 0, 0};
+    // Every point, tangent and normal the whole frame asked of the curve, serving the later
+    // frames; asked in the pass's own order while recording.
+    SampleCache samples_;
+    // The frame as it stands before the first switched-on layer that depends on Q (grey and the
+    // layers before it), and one bit per pixel set where that is the background grey.
+    std::vector<std::uint32_t> base_;
+    std::vector<std::uint64_t> baseGrey_;
+    // What each switched-on layer that does not depend on Q but comes after one that does painted:
+    // each pixel's index and the colour the layer left there, in the order painted; the layers'
+    // runs in the order of the pass.
+    struct Cover {
+        std::uint32_t index;
+        std::uint32_t colour;
+    };
+    struct CoverRun {
+        int position;  // in kLayerDrawings
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::vector<Cover> covers_;
+    std::vector<CoverRun> coverRuns_;
+    // The pixels of the layers that depend on Q: of the last frame drawn (qPixels_[shown_]) and of
+    // the frame being drawn.
+    QPixels qPixels_[2];
+    int shown_ = 0;
+    // What a layer not depending on Q painted while the whole frame is drawn.
+    PaintLog coverLog_;
+    int tilesAcross_ = 0;
+    int tilesDown_ = 0;
+};

@@ -1,0 +1,192 @@
+#include "render/sample_cache.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr double Point3::*kComponents[] = {&Point3::x, &Point3::y, &Point3::z};
+
+constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
+// 2^64 / the golden ratio, odd.
+constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15u;
+// The hash table's first size: a power of two.
+constexpr std::size_t kFirstSlotCount = 1024;
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+void SampleCache::reset(const qv_curve* source)
+{
+    source_ = source;
+    recording_ = true;
+    samples_.clear();
+    slots_.clear();
+    cursor_ = 0;
+    resume_ = 0;
+    if (source != nullptr) {
+        tMin = source->tMin;
+        tMax = source->tMax;
+        tStep = source->tStep;
+        boxMin = source->boxMin;
+        boxMax = source->boxMax;
+        std::memcpy(name, source->name, sizeof name);
+        std::memcpy(formula, source->formula, sizeof formula);
+        std::memcpy(description, source->description, sizeof description);
+    }
+}
+
+void SampleCache::point(double t, Point3& out) const
+{
+    ask(kPoint, t, out);
+}
+
+void SampleCache::tangent(double t, Point3& out) const
+{
+    ask(kTangent, t, out);
+}
+
+void SampleCache::normal(double t, Point3& out) const
+{
+    ask(kNormal, t, out);
+}
+
+void SampleCache::ask(Operation operation, double t, Point3& out) const
+{
+    if (source_ == nullptr)
+        return;
+    const std::uint64_t tBits = bitsOf(t);
+    // The next sample of a sweep, the common case, without the call to find.
+    Sample* sample = cursor_ < samples_.size() && samples_[cursor_].tBits == tBits
+                         ? &samples_[cursor_]
+                         : find(tBits);
+    if (!recording_) {
+        if (sample == nullptr || !reuse(sample->answers[operation], out))
+            askSource(operation, t, out);
+        return;
+    }
+    const Point3 before = out;
+    askSource(operation, t, out);
+    if (sample == nullptr) {
+        cursor_ = samples_.size();
+        samples_.push_back({});
+        samples_.back().tBits = tBits;
+        index(cursor_);
+        sample = &samples_.back();
+    }
+    keep(sample->answers[operation], before, out);
+}
+
+void SampleCache::askSource(Operation operation, double t, Point3& out) const
+{
+    switch (operation) {
+    case kPoint:
+        source_->point(t, out);
+        return;
+    case kTangent:
+        source_->tangent(t, out);
+        return;
+    case kNormal:
+        source_->normal(t, out);
+        return;
+    case kOperationCount:
+        return;
+    }
+}
+
+SampleCache::Sample* SampleCache::find(std::uint64_t tBits) const
+{
+    const std::size_t count = samples_.size();
+    if (cursor_ < count && samples_[cursor_].tBits == tBits)
+        return &samples_[cursor_];
+    if (cursor_ + 1 < count && samples_[cursor_ + 1].tBits == tBits)
+        return &samples_[++cursor_];
+    // A t that two sweeps share sends the cursor to the other sweep's sample: the sweep it left
+    // goes on after the sample it was at.
+    if (resume_ + 1 < count && samples_[resume_ + 1].tBits == tBits) {
+        cursor_ = ++resume_;
+        return &samples_[cursor_];
+    }
+    if (slots_.empty())
+        return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = slotOf(tBits);; slot = (slot + 1) & mask) {
+        const std::size_t held = slots_[slot];
+        if (held == kEmptySlot)
+            return nullptr;
+        if (samples_[held - 1].tBits == tBits) {
+            resume_ = cursor_;
+            cursor_ = held - 1;
+            return &samples_[cursor_];
+        }
+    }
+}
+
+std::size_t SampleCache::slotOf(std::uint64_t tBits) const
+{
+    // Fibonacci hashing: the top bits of the product mix every bit of t.
+    return static_cast<std::size_t>((tBits * kHashMultiplier) >> slotShift_);
+}
+
+void SampleCache::index(std::size_t sample) const
+{
+    if (2 * samples_.size() > slots_.size()) {
+        // Kept at most half full, so a miss ends after a few probes.
+        const std::size_t size = slots_.empty() ? kFirstSlotCount : 2 * slots_.size();
+        slots_.assign(size, kEmptySlot);
+        slotShift_ = 64;
+        for (std::size_t s = size; s > 1; s /= 2)
+            --slotShift_;
+        for (std::size_t i = 0; i < samples_.size(); ++i) {
+            if (i != sample)
+                place(i);
+        }
+    }
+    place(sample);
+}
+
+void SampleCache::place(std::size_t sample) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = slotOf(samples_[sample].tBits);
+    while (slots_[slot] != kEmptySlot)
+        slot = (slot + 1) & mask;
+    slots_[slot] = sample + 1;
+}
+
+void SampleCache::keep(Answer& answer, const Point3& before, const Point3& after)
+{
+    const std::uint64_t was[3] = {bitsOf(before.x), bitsOf(before.y), bitsOf(before.z)};
+    const std::uint64_t now[3] = {bitsOf(after.x), bitsOf(after.y), bitsOf(after.z)};
+    if (!answer.kept) {
+        answer.kept = true;
+        answer.usable = true;
+        answer.out = after;
+        for (int c = 0; c < 3; ++c)
+            answer.unwritten[c] = now[c] == was[c] ? kAllBits : 0;
+        return;
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (now[c] != bitsOf(answer.out.*kComponents[c]))
+            answer.usable = false;
+        else if (now[c] != was[c])
+            answer.unwritten[c] = 0;
+    }
+}
+
+bool SampleCache::reuse(const Answer& kept, Point3& out)
+{
+    // A component the source was never seen to write must hold what the source left there.
+    const std::uint64_t differs = ((bitsOf(out.x) ^ bitsOf(kept.out.x)) & kept.unwritten[0]) |
+                                  ((bitsOf(out.y) ^ bitsOf(kept.out.y)) & kept.unwritten[1]) |
+                                  ((bitsOf(out.z) ^ bitsOf(kept.out.z)) & kept.unwritten[2]);
+    if (!kept.usable || differs != 0)
+        return false;
+    out = kept.out;
+    return true;
+}

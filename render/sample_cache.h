@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "curves/point3.h"
+#include "curves/qv_curve.h"
+
+// A curve that stands in for another (its source) and keeps what the source answered, so that
+// later passes over the same samples need not ask the source again.
+//
+// While recording, every operation goes to the source, in the order asked, and its answer is
+// kept. Afterwards an operation at a t the cache holds is answered from it; any other goes to the
+// source and is not kept. Samples are matched by the exact bits of t: first at the sample last
+// asked and the one after it, which is where a sweep by repeated addition goes next (each sweep of
+// the pass, by the step or by the stride of the line families, is kept in the order first asked),
+// then after the sample the cursor last jumped from, then by a hash of t.
+//
+// The contract lets an operation leave components of `out` as the caller put them. A component the
+// source was never seen to change is served only when the caller's value there is the one the
+// source left; and an operation that answered the same t differently is never served. In both
+// cases the source is asked, so the answer is always the source's own.
+//
+// The range, box and texts are copied from the source; the parameters are not.
+class SampleCache : public qv_curve {
+public:
+    // Forgets every sample and records for `source` (null: none, and asks nothing of it).
+    void reset(const qv_curve* source);
+    // Ends the recording: from now on the kept samples answer.
+    void serve() { recording_ = false; }
+    bool recording() const { return recording_; }
+    // The ts held.
+    std::size_t size() const { return samples_.size(); }
+
+    void point(double t, Point3& out) const override;
+    void tangent(double t, Point3& out) const override;
+    void normal(double t, Point3& out) const override;
+
+private:
+    enum Operation { kPoint, kTangent, kNormal, kOperationCount };
+
+    // What the source left in `out` for one operation at one t.
+    struct Answer {
+        Point3 out;
+        // Per component x, y, z: all bits set while the source has not been seen to change it.
+        std::uint64_t unwritten[3] = {0, 0, 0};
+        bool kept = false;
+        // Kept, and the same t never gave a different answer.
+        bool usable = false;
+    };
+    struct Sample {
+        std::uint64_t tBits = 0;
+        Answer answers[kOperationCount];
+    };
+
+    void ask(Operation operation, double t, Point3& out) const;
+    void askSource(Operation operation, double t, Point3& out) const;
+    // The sample of these bits, moving the cursor to it; null when none is held.
+    Sample* find(std::uint64_t tBits) const;
+    // The hash table: slot of the bits of a t; adding a new sample (growing the table when half
+    // full), placing one.
+    std::size_t slotOf(std::uint64_t tBits) const;
+    void index(std::size_t sample) const;
+    void place(std::size_t sample) const;
+    // Learns from one answer of the source: `before` is what the caller had put in `out`.
+    static void keep(Answer& answer, const Point3& before, const Point3& after);
+    // Puts the kept answer in `out` when it is the source's answer to this caller.
+    static bool reuse(const Answer& kept, Point3& out);
+
+    const qv_curve* source_ = nullptr;
+    bool recording_ = true;
+    mutable std::vector<Sample> samples_;
+    // Open addressing with linear probing: each slot holds a sample's index + 1, or kEmptySlot.
+    static constexpr std::size_t kEmptySlot = 0;
+    mutable std::vector<std::size_t> slots_;
+    mutable int slotShift_ = 64;
+    // The sample last asked, and the one the cursor was at before it last jumped.
+    mutable std::size_t cursor_ = 0;
+    mutable std::size_t resume_ = 0;
+};

@@ -1,0 +1,111 @@
+// The desktop program's command line, read before Qt starts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/command_line.h"
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override { window.loadCurves(); }
+
+    CommandLine parse(const std::vector<std::string>& args) const
+    {
+        return parseCommandLine(args, window);
+    }
+
+    WindowState window;
+};
+
+TEST_F(CommandLineTest, NoArgumentsOpenTheWindowAsUsual)
+{
+    const CommandLine line = parse({});
+    EXPECT_EQ(line.action, CommandLine::Action::Run);
+    EXPECT_FALSE(line.viewGiven);
+    EXPECT_TRUE(line.error.empty());
+}
+
+TEST_F(CommandLineTest, ViewOptionsGiveTheView)
+{
+    const CommandLine line =
+        parse({"--curve", "cardiod", "--layers=curve,pedal,osculating", "--q", "-1,0.5", "--zoom",
+               "2.5", "--pan=0.25,-3", "--inverse-radius", "2", "--offset", "0.125"});
+    ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
+    EXPECT_TRUE(line.viewGiven);
+    EXPECT_EQ(line.setup.curveIndex, window.curveIndexByName("Cardiod"));
+    EXPECT_EQ(line.setup.qX, -1.0);
+    EXPECT_EQ(line.setup.qY, 0.5);
+    EXPECT_EQ(line.setup.zoom, 2.5);
+    EXPECT_EQ(line.setup.panX, 0.25);
+    EXPECT_EQ(line.setup.panY, -3.0);
+    EXPECT_EQ(line.setup.inverseRadius, 2.0);
+    EXPECT_EQ(line.setup.offset, 0.125);
+    const LayerSwitches wanted = layersNamed({"curve", "pedal", "osculating"});
+    for (const LayerName& layer : kLayerNames)
+        EXPECT_EQ(line.layers.*layer.field, wanted.*layer.field) << layer.name;
+}
+
+TEST_F(CommandLineTest, LayersDefaultToTheWindowsOpeningBoxes)
+{
+    const CommandLine line = parse({"--q", "1,0"});
+    ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
+    const LayerSwitches curveOnly = layersNamed({"curve"});
+    for (const LayerName& layer : kLayerNames)
+        EXPECT_EQ(line.layers.*layer.field, curveOnly.*layer.field) << layer.name;
+    EXPECT_EQ(line.setup.curveIndex, 0);
+}
+
+TEST_F(CommandLineTest, HelpAndVersion)
+{
+    EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::Help);
+    EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
+    // Help wins over version and over a view that would otherwise open.
+    EXPECT_EQ(parse({"--zoom", "2", "--version", "--help"}).action, CommandLine::Action::Help);
+    EXPECT_EQ(versionText(), std::string("vorbel ") + VORBEL_VERSION + "\n");
+    const std::string usage = commandLineUsage();
+    for (const char* option : {"--curve", "--layers", "--q", "--zoom", "--pan", "--inverse-radius",
+                               "--offset", "--help", "--version"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_EQ(usage.back(), '\n');
+}
+
+struct Refused {
+    std::vector<std::string> args;
+    const char* reason;  // a part of the one-line message
+};
+
+TEST_F(CommandLineTest, BadOptionsAreRefusedWithOneLine)
+{
+    const Refused cases[] = {
+        {{"--curve", "Foo"}, "unknown curve \"Foo\""},
+        {{"--zoom", "0"}, "--zoom"},
+        {{"--zoom=-1"}, "--zoom"},
+        {{"--q", "1"}, "--q"},
+        {{"--pan", "nan,0"}, "--pan"},
+        {{"--layers", "curve,bogus"}, "unknown layer \"bogus\""},
+        {{"--inverse-radius", "0"}, "--inverse-radius"},
+        {{"--offset", "-0.5"}, "--offset"},
+        {{"--zoom"}, "--zoom needs a value"},
+        {{"--zoom", "2", "--zoom", "3"}, "--zoom given more than once"},
+        {{"--help=yes"}, "--help takes no value"},
+        {{"--version", "--version"}, "--version given more than once"},
+        {{"--size", "10x10"}, "unknown option \"--size\""},
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"-platform", "xcb"}, "unexpected argument \"-platform\""},
+        {{"Circle"}, "unexpected argument \"Circle\""},
+        {{"--curve", "a\nb"}, "\\x0a"},
+    };
+    for (const Refused& c : cases) {
+        const CommandLine line = parse(c.args);
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(line.action, CommandLine::Action::Refuse);
+        EXPECT_NE(line.error.find(c.reason), std::string::npos) << line.error;
+        EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,904 @@
+// The window's desktop conventions and the faults a new user met, driven as the user drives them:
+// clicks and wheel turns on the widget under the pointer, keys to the widget that has the focus,
+// menus opened and chosen with the pointer.
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "canvas/raster_canvas.h"
+#include "gui/command_line.h"
+#include "gui/picture_export.h"
+#include "gui/raster_image.h"
+#include "gui/tform1.h"
+#include "gui/unit2.h"
+#include "render/layer_legend.h"
+#include "render/osculating.h"
+#include "render/plot.h"
+#include "user_input.h"
+
+namespace {
+
+// The drawing area and the window when they open (pixels).
+const QSize kOpeningArea(475, 455);
+constexpr int kOpeningWindowWidth = 475;
+constexpr int kFormHeight = 577;
+// The help window's width in its form.
+constexpr int kHelpFormWidth = 1284;
+// The figures below are reached through a few rounded operations.
+constexpr double kTolerance = 1e-12;
+
+QImage shownImage(const TForm1& form)
+{
+    return rasterImage(form.PaintBox1->canvas()).copy();
+}
+
+// Opens `menu` from the menu bar with the pointer and clicks `action` in it.
+void chooseFromMenu(QMenuBar* bar, QMenu* menu, QAction* action)
+{
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QVERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    // The offscreen platform leaves the keyboard with the closed menu; a desktop gives it back to
+    // the window.
+    if (bar->window()->isVisible() && QApplication::activeModalWidget() == nullptr) {
+        bar->window()->activateWindow();
+        QVERIFY(userInput::waitForActive(bar->window()));
+    }
+}
+
+QString plain(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // The window as it opens.
+    void windowGrowsOnlyByTheNewBars();
+    void stripControlsKeepTheirPlaces_data();
+    void stripControlsKeepTheirPlaces();
+
+    // The faults.
+    void helpWindowOpensAtItsFormsWidth();
+    void helpWindowComesBackAsItWasLeft();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void focusedMemoShowsItsCaret_data();
+    void focusedMemoShowsItsCaret();
+
+    // The menus.
+    void menuBarHoldsTheMenus();
+    void viewCommands_data();
+    void viewCommands();
+    void zoomModeActionFollowsTheRecord_data();
+    void zoomModeActionFollowsTheRecord();
+    void layerActionsAndBoxesMoveTogether_data();
+    void layerActionsAndBoxesMoveTogether();
+    void exportPicture_data();
+    void exportPicture();
+    void exportRefusesAnUnknownExtension();
+    void copyPicture();
+    void copyInATextFieldCopiesText();
+    void aboutNamesTheVersion();
+    void quitClosesTheWindow();
+
+    // The row of the associated curves.
+    void newLayerBoxes_data();
+    void newLayerBoxes();
+    void parameterBoxes_data();
+    void parameterBoxes();
+
+    // The pointer.
+    void wheelZoomsAboutThePointer();
+    void wheelAddsUpFineSteps();
+    void statusLine();
+    void zoomCursor();
+    void tooltips();
+
+    // The command line.
+    void commandLineView();
+
+private:
+    std::unique_ptr<TForm1> form;
+};
+
+void DesktopTest::init()
+{
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    QVERIFY(userInput::waitForActive(form.get()));
+    QVERIFY(userInput::focused() != nullptr);
+}
+
+void DesktopTest::cleanup()
+{
+    form.reset();
+}
+
+void DesktopTest::windowGrowsOnlyByTheNewBars()
+{
+    QCOMPARE(form->PaintBox1->size(), kOpeningArea);
+    QCOMPARE(form->width(), kOpeningWindowWidth);
+    QCOMPARE(form->height(), kFormHeight + form->menuBar->height() + form->Panel5->height() +
+                                 form->statusBar->height());
+    QCOMPARE(form->menuBar->geometry().top(), 0);
+    QCOMPARE(form->Splitter1->geometry().top(), form->menuBar->height());
+    QCOMPARE(form->Splitter1->height(), kFormHeight);
+    QCOMPARE(form->Panel5->geometry().top(), form->Splitter1->geometry().bottom() + 1);
+    QCOMPARE(form->statusBar->geometry().bottom(), form->height() - 1);
+}
+
+void DesktopTest::stripControlsKeepTheirPlaces_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    // Where the form puts them, within their panels. Check boxes may be wider than in the form
+    // where the font's substitute is wider.
+    QTest::newRow("SpeedButton1") << "SpeedButton1" << QRect(168, 4, 25, 25);
+    QTest::newRow("SpeedButton2") << "SpeedButton2" << QRect(168, 28, 25, 25);
+    QTest::newRow("Button1") << "Button1" << QRect(0, 96, 17, 17);
+    QTest::newRow("ComboBox1") << "ComboBox1" << QRect(0, 1, 274, 21);
+    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(2, 2, 0, 17);
+    QTest::newRow("CheckBox3") << "CheckBox3" << QRect(2, 34, 0, 17);
+    QTest::newRow("CheckBox4") << "CheckBox4" << QRect(74, 2, 0, 17);
+    QTest::newRow("CheckBox7") << "CheckBox7" << QRect(74, 66, 0, 17);
+    QTest::newRow("Panel2") << "Panel2" << QRect(0, 0, 201, 114);
+    QTest::newRow("Panel3") << "Panel3" << QRect(201, 0, 274, 114);
+    QTest::newRow("Memo1") << "Memo1" << QRect(0, 21, 274, 33);
+    QTest::newRow("Memo2") << "Memo2" << QRect(0, 54, 274, 60);
+}
+
+void DesktopTest::stripControlsKeepTheirPlaces()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    const QWidget* widget = form->findChild<QWidget*>(control);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->pos(), geometry.topLeft());
+    QCOMPARE(widget->height(), geometry.height());
+    if (geometry.width() > 0)
+        QCOMPARE(widget->width(), geometry.width());
+}
+
+void DesktopTest::helpWindowOpensAtItsFormsWidth()
+{
+    // The offscreen screen is narrower than the form: the window takes the screen's width.
+    const int available = form->screen()->availableGeometry().width();
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    TForm2* help = form->helpWindow();
+    QVERIFY(help != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QCOMPARE(help->width(), qMin(kHelpFormWidth, available));
+    // The text wraps at whole words, not at every letter.
+    QVERIFY(help->Memo1->document()->findBlockByNumber(0).layout()->lineCount() == 1);
+}
+
+void DesktopTest::helpWindowComesBackAsItWasLeft()
+{
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QPointer<TForm2> help = form->helpWindow();
+    QVERIFY(userInput::waitForActive(help));
+    // The user moves and sizes the window, moves the splitter and scrolls the text. (The
+    // offscreen platform has no window manager to move it; the end-to-end test moves it as one.)
+    const QRect placed(123, 45, 520, 380);
+    help->setGeometry(placed);
+    help->Splitter1->setSizes({60, 300});
+    const QList<int> splitter = help->Splitter1->sizes();
+    QScrollBar* scroll = help->Memo1->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
+    QVERIFY(scrolled > 0);
+
+    // Escape closes it; "?" brings it back.
+    QVERIFY(userInput::focused() != nullptr && userInput::focused()->window() == help);
+    userInput::key(Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(form->helpWindow(), help.data());
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QCOMPARE(help->geometry(), placed);
+    QCOMPARE(help->Splitter1->sizes(), splitter);
+    QCOMPARE(scroll->value(), scrolled);
+
+    // F1 is the same as "?" and leaves it where it is.
+    form->activateWindow();
+    QVERIFY(userInput::waitForActive(form.get()));
+    userInput::key(Qt::Key_F1);
+    QCOMPARE(help->geometry(), placed);
+    QVERIFY(help->isVisible());
+}
+
+void DesktopTest::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    for (const char* name : {"Button1", "SpeedButton1", "SpeedButton2"}) {
+        QTest::addRow("Return on %s", name) << name << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::addRow("keypad Enter on %s", name)
+            << name << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+        QTest::addRow("Space on %s", name) << name << Qt::Key_Space << Qt::KeyboardModifiers();
+    }
+}
+
+void DesktopTest::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QAbstractButton* target = form->findChild<QAbstractButton*>(button);
+    QVERIFY(target != nullptr);
+    // Pan first, so the reset has something to undo.
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(form->PaintBox1, Qt::MiddleButton, {}, QPoint(400, 100));
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QVERIFY(form->panOffset.x != 0.0);
+
+    QVERIFY2(userInput::tabTo(target), "Tab never reaches the button");
+    const int before = form->repaintCount;
+    userInput::key(key, modifiers);
+    if (target == form->Button1) {
+        QVERIFY(form->helpWindow() != nullptr && form->helpWindow()->isVisible());
+    } else if (target == form->SpeedButton1) {
+        QCOMPARE(form->zoomMode, 1);
+        QCOMPARE(form->repaintCount, before);
+    } else {
+        QCOMPARE(form->panOffset.x, 0.0);
+        QCOMPARE(form->repaintCount, before + 1);
+    }
+}
+
+void DesktopTest::focusedMemoShowsItsCaret_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::newRow("formula") << "Memo1";
+    QTest::newRow("description") << "Memo2";
+    QTest::newRow("help text") << "help";
+}
+
+void DesktopTest::focusedMemoShowsItsCaret()
+{
+    QFETCH(QString, memo);
+    // A caret that does not blink: what the screen shows does not depend on the moment.
+    QApplication::setCursorFlashTime(0);
+    QPlainTextEdit* target = nullptr;
+    QImage unfocused;
+    if (memo == QLatin1String("help")) {
+        // The text is the help window's one control: it has the focus while the window is active.
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        target = form->helpWindow()->Memo1;
+        QVERIFY(userInput::waitForActive(form->helpWindow()));
+        QCOMPARE(userInput::focused(), target);
+        const QImage focused = target->grab().toImage();
+        form->activateWindow();
+        QVERIFY(userInput::waitForActive(form.get()));
+        unfocused = target->grab().toImage();
+        QVERIFY2(focused != unfocused, "the focused text looks as it does without the focus");
+        form->helpWindow()->activateWindow();
+        QVERIFY(userInput::waitForActive(form->helpWindow()));
+    } else {
+        target = form->findChild<QPlainTextEdit*>(memo);
+        QVERIFY(target != nullptr);
+        unfocused = target->grab().toImage();
+        QVERIFY2(userInput::tabTo(target), "Tab never reaches the memo");
+        QVERIFY2(target->grab().toImage() != unfocused,
+                 "the focused memo looks as it does without the focus");
+    }
+    QCOMPARE(userInput::focused(), target);
+    QVERIFY(target->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+
+    // The keyboard moves the caret and selects; the text stays as it is.
+    const QString text = target->toPlainText();
+    const int start = target->textCursor().position();
+    userInput::key(Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(target->textCursor().position() > start);
+    userInput::key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(target->textCursor().hasSelection());
+    userInput::type(QStringLiteral("x"));
+    QCOMPARE(target->toPlainText(), text);
+    QApplication::setCursorFlashTime(1000);
+}
+
+void DesktopTest::menuBarHoldsTheMenus()
+{
+    QStringList titles;
+    for (QAction* action : form->menuBar->actions())
+        titles << plain(action->text());
+    QCOMPARE(titles, QStringList({"File", "View", "Curves", "Layers", "Help"}));
+    QCOMPARE(form->menuCurves->title(), QStringLiteral("&Curves"));
+    QVERIFY(form->menuCurves->actions().isEmpty());
+
+    // A menu opens under the pointer and closes with Escape.
+    QTest::mouseClick(form->menuBar, Qt::LeftButton, {},
+                      form->menuBar->actionGeometry(form->menuHelp->menuAction()).center());
+    QVERIFY(form->menuHelp->isVisible());
+    QStringList items;
+    for (QAction* action : form->menuHelp->actions())
+        items << plain(action->text());
+    QCOMPARE(items, QStringList({"Constructions", "About Vorbel"}));
+    userInput::key(Qt::Key_Escape);
+    QVERIFY(!form->menuHelp->isVisible());
+    form->activateWindow();
+    QVERIFY(userInput::waitForActive(form.get()));
+
+    const struct {
+        QAction* action;
+        QKeySequence keys;
+    } shortcuts[] = {
+        {form->actionExportPicture, QKeySequence(QStringLiteral("Ctrl+E"))},
+        {form->actionCopyPicture, QKeySequence(QStringLiteral("Ctrl+C"))},
+        {form->actionQuit, QKeySequence(QStringLiteral("Ctrl+Q"))},
+        {form->actionZoomIn, QKeySequence(QStringLiteral("+"))},
+        {form->actionZoomOut, QKeySequence(QStringLiteral("-"))},
+        {form->actionResetView, QKeySequence(QStringLiteral("Ctrl+0"))},
+        {form->actionConstructions, QKeySequence(QStringLiteral("F1"))},
+    };
+    for (const auto& s : shortcuts)
+        QCOMPARE(s.action->shortcut(), s.keys);
+}
+
+void DesktopTest::viewCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<double>("zoom");
+    for (const bool byMenu : {false, true}) {
+        const char* how = byMenu ? "menu" : "key";
+        QTest::addRow("zoom in by %s", how) << "in" << byMenu << 1.25;
+        QTest::addRow("zoom out by %s", how) << "out" << byMenu << 0.6666666666666666;
+        QTest::addRow("reset by %s", how) << "reset" << byMenu << 1.0;
+    }
+}
+
+void DesktopTest::viewCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, byMenu);
+    QFETCH(double, zoom);
+    // Panned away from the default window, zoom mode on.
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(form->PaintBox1, Qt::MiddleButton, {}, QPoint(300, 100));
+    const Point3 pan = form->panOffset;
+    QVERIFY(pan.y != 0.0);
+    // Keys go to whatever has the focus; a check box has it here.
+    QVERIFY(userInput::tabTo(form->CheckBox4));
+    const int before = form->repaintCount;
+
+    QAction* action = command == QLatin1String("in")    ? form->actionZoomIn
+                      : command == QLatin1String("out") ? form->actionZoomOut
+                                                        : form->actionResetView;
+    if (byMenu) {
+        chooseFromMenu(form->menuBar, form->menuView, action);
+    } else if (command == QLatin1String("in")) {
+        userInput::key(Qt::Key_Plus);
+    } else if (command == QLatin1String("out")) {
+        userInput::key(Qt::Key_Minus);
+    } else {
+        userInput::key(Qt::Key_0, Qt::ControlModifier);
+    }
+
+    QCOMPARE(form->repaintCount, before + 1);
+    QCOMPARE(form->zoom, zoom);
+    if (command == QLatin1String("reset")) {
+        QCOMPARE(form->panOffset.y, 0.0);
+        QCOMPARE(form->zoomMode, 0);
+        QVERIFY(!form->actionZoomMode->isChecked());
+    } else {
+        // About the centre: the pan stays, and with it the view's centre; zoom mode stays on.
+        QCOMPARE(form->panOffset.x, pan.x);
+        QCOMPARE(form->panOffset.y, pan.y);
+        QCOMPARE(form->zoomMode, 1);
+    }
+}
+
+void DesktopTest::zoomModeActionFollowsTheRecord_data()
+{
+    QTest::addColumn<QString>("off");
+    QTest::newRow("speed button") << "speed button";
+    QTest::newRow("menu") << "menu";
+    QTest::newRow("reset") << "reset";
+    QTest::newRow("curve choice") << "curve choice";
+}
+
+void DesktopTest::zoomModeActionFollowsTheRecord()
+{
+    QFETCH(QString, off);
+    QVERIFY(form->actionZoomMode->isCheckable());
+    QVERIFY(!form->actionZoomMode->isChecked());
+    // On by the menu, without a repaint.
+    const int before = form->repaintCount;
+    chooseFromMenu(form->menuBar, form->menuView, form->actionZoomMode);
+    QCOMPARE(form->zoomMode, 1);
+    QVERIFY(form->actionZoomMode->isChecked());
+    QCOMPARE(form->repaintCount, before);
+
+    if (off == QLatin1String("speed button")) {
+        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    } else if (off == QLatin1String("menu")) {
+        chooseFromMenu(form->menuBar, form->menuView, form->actionZoomMode);
+    } else if (off == QLatin1String("reset")) {
+        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+    } else {
+        userInput::typeIntoList(form->ComboBox1, QStringLiteral("Sine"));
+        userInput::key(Qt::Key_Return);
+        QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Sine"));
+    }
+    QCOMPARE(form->zoomMode, 0);
+    QVERIFY(!form->actionZoomMode->isChecked());
+}
+
+void DesktopTest::layerActionsAndBoxesMoveTogether_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(TForm1::kLayerCount); ++i)
+        QTest::newRow(kLayerNames[i].name) << i;
+}
+
+void DesktopTest::layerActionsAndBoxesMoveTogether()
+{
+    QFETCH(int, row);
+    // The menu lists the layers in the strip's order; find this row's layer by name.
+    const char* name = kLayerNames[row].name;
+    const TForm1::LayerControl* layer = nullptr;
+    for (const TForm1::LayerControl& candidate : form->layerControls) {
+        if (std::strcmp(candidate.name, name) == 0)
+            layer = &candidate;
+    }
+    QVERIFY(layer != nullptr && layer->action != nullptr);
+    QVERIFY(form->menuLayers->actions().contains(layer->action));
+    QVERIFY(layer->action->isCheckable());
+    const bool wasOn = layer->box->isChecked();
+    QCOMPARE(layer->action->isChecked(), wasOn);
+
+    // The action's swatch is the layer's colour; its text is the box's caption.
+    Rgb colour{};
+    for (const LayerLegend& legend : kLayerLegend) {
+        if (std::strcmp(legend.name, name) == 0)
+            colour = legend.color;
+    }
+    const QImage swatch = layer->action->icon().pixmap(12, 12).toImage();
+    QCOMPARE(swatch.pixelColor(6, 6), QColor(colour.r, colour.g, colour.b));
+    QCOMPARE(layer->action->text(), layer->box->text());
+
+    // By the menu: the box follows, one repaint, the record's switch.
+    int before = form->repaintCount;
+    chooseFromMenu(form->menuBar, form->menuLayers, layer->action);
+    QCOMPARE(layer->box->isChecked(), !wasOn);
+    QCOMPARE(layer->action->isChecked(), !wasOn);
+    QCOMPARE(form->repaintCount, before + 1);
+    QCOMPARE(form.get()->*kLayerNames[row].field, wasOn ? 0 : 1);
+
+    // By the box: the menu follows.
+    before = form->repaintCount;
+    QTest::mouseClick(layer->box, Qt::LeftButton);
+    QCOMPARE(layer->action->isChecked(), wasOn);
+    QCOMPARE(form->repaintCount, before + 1);
+    QCOMPARE(form.get()->*kLayerNames[row].field, wasOn ? 1 : 0);
+}
+
+void DesktopTest::exportPicture_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("PNG by Ctrl+E") << "picture.png"
+                                   << "picture.png" << false;
+    QTest::newRow("SVG by the menu") << "picture.svg"
+                                     << "picture.svg" << true;
+    QTest::newRow("extension in capitals") << "PICTURE.PNG"
+                                           << "PICTURE.PNG" << false;
+    QTest::newRow("no extension: PNG") << "picture"
+                                       << "picture.png" << false;
+}
+
+void DesktopTest::exportPicture()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, byMenu);
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    // Something to see: the pedal for Q off the centre, zoomed in.
+    QTest::mouseClick(form->CheckBox4, Qt::LeftButton);
+    QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(300, 150));
+    userInput::key(Qt::Key_Plus);
+
+    userInput::onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(qobject_cast<QLineEdit*>(userInput::focused()) != nullptr);
+        userInput::type(directory.filePath(typed));
+        userInput::key(Qt::Key_Return);
+    });
+    if (byMenu)
+        chooseFromMenu(form->menuBar, form->menuFile, form->actionExportPicture);
+    else
+        userInput::key(Qt::Key_E, Qt::ControlModifier);
+
+    QFile file(directory.filePath(written));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray bytes = file.readAll();
+    const int width = form->PaintBox1->canvas().width();
+    const int height = form->PaintBox1->canvas().height();
+    if (written.endsWith(QLatin1String(".svg"))) {
+        QVERIFY(bytes.startsWith("<?xml"));
+        QVERIFY(bytes.contains(
+            QStringLiteral("width=\"%1\" height=\"%2\"").arg(width).arg(height).toLatin1()));
+        QVERIFY(bytes.trimmed().endsWith("</svg>"));
+    } else {
+        // Exactly what the drawing area shows, pixel for pixel.
+        QImage picture;
+        QVERIFY(picture.loadFromData(bytes, "PNG"));
+        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), shownImage(*form));
+    }
+}
+
+void DesktopTest::exportRefusesAnUnknownExtension()
+{
+    QTemporaryDir directory;
+    QString warning;
+    userInput::onNextModal([&](QWidget*) {
+        userInput::type(directory.filePath(QStringLiteral("picture.jpg")));
+        // The warning follows once the dialog has closed.
+        userInput::onNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            warning = box->text();
+            userInput::key(Qt::Key_Return);
+        });
+        userInput::key(Qt::Key_Return);
+    });
+    userInput::key(Qt::Key_E, Qt::ControlModifier);
+    QVERIFY2(warning.contains(QLatin1String(".png")) && warning.contains(QLatin1String(".svg")),
+             qPrintable(warning));
+    QVERIFY(QDir(directory.path()).isEmpty());
+}
+
+void DesktopTest::copyPicture()
+{
+    QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
+    QVERIFY(userInput::tabTo(form->CheckBox4));
+    QGuiApplication::clipboard()->clear();
+    userInput::key(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data != nullptr && data->hasImage());
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+             shownImage(*form));
+    QImage fromPng;
+    QVERIFY(fromPng.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
+    QCOMPARE(fromPng.convertToFormat(QImage::Format_RGB32), shownImage(*form));
+
+    // The menu does the same.
+    QGuiApplication::clipboard()->clear();
+    chooseFromMenu(form->menuBar, form->menuFile, form->actionCopyPicture);
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+             shownImage(*form));
+}
+
+void DesktopTest::copyInATextFieldCopiesText()
+{
+    QVERIFY(userInput::tabTo(form->Memo2));
+    userInput::key(Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->clear();
+    userInput::key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A Circle"));
+    QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasImage());
+}
+
+void DesktopTest::aboutNamesTheVersion()
+{
+    QString title;
+    QString text;
+    userInput::onNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        userInput::key(Qt::Key_Escape);
+    });
+    chooseFromMenu(form->menuBar, form->menuHelp, form->actionAbout);
+    QCOMPARE(title, QStringLiteral("About Vorbel"));
+    QVERIFY2(text.contains(QStringLiteral("Vorbel " VORBEL_VERSION)), qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("plane curves")));
+}
+
+void DesktopTest::quitClosesTheWindow()
+{
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    form->activateWindow();
+    QVERIFY(userInput::waitForActive(form.get()));
+    userInput::key(Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!form->isVisible());
+}
+
+void DesktopTest::newLayerBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("layer");
+    QTest::newRow("orthotomic") << "CheckBox9"
+                                << "orthotomic";
+    QTest::newRow("caustic") << "CheckBox10"
+                             << "caustic";
+    QTest::newRow("inverse") << "CheckBox11"
+                             << "inverse";
+    QTest::newRow("involute") << "CheckBox12"
+                              << "involute";
+    QTest::newRow("parallels") << "CheckBox13"
+                               << "parallel";
+    QTest::newRow("osculating circle") << "CheckBox14"
+                                       << "osculating";
+}
+
+void DesktopTest::newLayerBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, layer);
+    QCheckBox* check = form->findChild<QCheckBox*>(box);
+    QVERIFY(check != nullptr);
+    QCOMPARE(check->parentWidget(), form->Panel5);
+    for (const LayerLegend& legend : kLayerLegend) {
+        if (layer == QLatin1String(legend.name))
+            QCOMPARE(check->text(), QString::fromLatin1(legend.caption));
+    }
+    const auto field = layerSwitch(layer.toStdString());
+    QVERIFY(field != nullptr);
+    QVERIFY(!check->isChecked());
+    for (const bool on : {true, false}) {
+        const int before = form->repaintCount;
+        QTest::mouseClick(check, Qt::LeftButton);
+        QCOMPARE(check->isChecked(), on);
+        QCOMPARE(form->repaintCount, before + 1);
+        QCOMPARE(form.get()->*field, on ? 1 : 0);
+    }
+    // The space bar switches a focused box too.
+    QVERIFY(userInput::tabTo(check));
+    userInput::key(Qt::Key_Space);
+    QVERIFY(check->isChecked());
+    QCOMPARE(form.get()->*field, 1);
+}
+
+void DesktopTest::parameterBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<double>("start");
+    QTest::newRow("k") << "SpinEdit1" << 1.0;
+    QTest::newRow("d") << "SpinEdit2" << 0.5;
+}
+
+void DesktopTest::parameterBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(double, start);
+    QDoubleSpinBox* spin = form->findChild<QDoubleSpinBox*>(box);
+    QVERIFY(spin != nullptr);
+    double WindowState::*field =
+        spin == form->SpinEdit1 ? &WindowState::inverseRadius : &WindowState::offsetDistance;
+    QCOMPARE(spin->value(), start);
+    QCOMPARE(form.get()->*field, start);
+
+    // Typed: each keystroke that makes a number takes effect and repaints.
+    QVERIFY(userInput::tabTo(spin));
+    userInput::key(Qt::Key_A, Qt::ControlModifier);
+    int before = form->repaintCount;
+    userInput::type(QStringLiteral("2.5"));
+    userInput::key(Qt::Key_Return);
+    QCOMPARE(form.get()->*field, 2.5);
+    QVERIFY(form->repaintCount > before);
+
+    // The arrow key steps it.
+    before = form->repaintCount;
+    userInput::key(Qt::Key_Up);
+    QCOMPARE(form.get()->*field, 2.6);
+    QCOMPARE(form->repaintCount, before + 1);
+
+    // Never 0 or less.
+    userInput::key(Qt::Key_A, Qt::ControlModifier);
+    userInput::type(QStringLiteral("0"));
+    userInput::key(Qt::Key_Return);
+    QVERIFY(form.get()->*field > 0.0);
+    userInput::key(Qt::Key_A, Qt::ControlModifier);
+    userInput::type(QStringLiteral("-3"));
+    userInput::key(Qt::Key_Return);
+    QVERIFY(form.get()->*field > 0.0);
+    QCOMPARE(form.get()->*field, spin->value());
+}
+
+void DesktopTest::wheelZoomsAboutThePointer()
+{
+    const QPoint at(400, 120);
+    double x = 0.0;
+    double y = 0.0;
+    form->pixelToWorld(at.x(), at.y(), x, y);
+    const QImage opening = shownImage(*form);
+    const int before = form->repaintCount;
+
+    userInput::wheel(form->PaintBox1, at, QWheelEvent::DefaultDeltasPerStep);
+    QCOMPARE(form->repaintCount, before + 1);
+    QCOMPARE(form->zoom, 1.25);
+    double nx = 0.0;
+    double ny = 0.0;
+    form->pixelToWorld(at.x(), at.y(), nx, ny);
+    QVERIFY(std::fabs(nx - x) < kTolerance && std::fabs(ny - y) < kTolerance);
+    QVERIFY(shownImage(*form) != opening);
+    QCOMPARE(form->zoomMode, 0);
+
+    // A notch back: the picture as it was, pixel for pixel.
+    userInput::wheel(form->PaintBox1, at, -QWheelEvent::DefaultDeltasPerStep);
+    QCOMPARE(form->repaintCount, before + 2);
+    QCOMPARE(form->zoom, 1.0);
+    QCOMPARE(shownImage(*form), opening);
+
+    // Two notches at once, in zoom mode: the wheel zooms the same and leaves the mode on.
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    userInput::wheel(form->PaintBox1, at, 2 * QWheelEvent::DefaultDeltasPerStep);
+    QCOMPARE(form->zoom, 1.25 * 1.25);
+    QCOMPARE(form->repaintCount, before + 3);
+    QCOMPARE(form->zoomMode, 1);
+}
+
+void DesktopTest::wheelAddsUpFineSteps()
+{
+    const QPoint at(100, 300);
+    const int before = form->repaintCount;
+    for (int i = 0; i < 3; ++i) {
+        userInput::wheel(form->PaintBox1, at, QWheelEvent::DefaultDeltasPerStep / 4);
+        QCOMPARE(form->repaintCount, before);
+        QCOMPARE(form->zoom, 1.0);
+    }
+    userInput::wheel(form->PaintBox1, at, QWheelEvent::DefaultDeltasPerStep / 4);
+    QCOMPARE(form->repaintCount, before + 1);
+    QCOMPARE(form->zoom, 1.25);
+}
+
+void DesktopTest::statusLine()
+{
+    const QString opening = form->statusLine->text();
+    QVERIFY2(opening.contains(QLatin1String("Q (0, 0)")), qPrintable(opening));
+    QVERIFY(opening.contains(QLatin1String("zoom 1  ")));
+    QVERIFY(opening.contains(QLatin1String("zoom mode off")));
+    QVERIFY(!opening.contains(QLatin1String("osc.")));
+
+    // The pointer over the 475 x 455 area of the window -3..3: its world point.
+    QTest::mouseMove(form->PaintBox1, QPoint(380, 91));
+    double x = 0.0;
+    double y = 0.0;
+    form->pixelToWorld(380, 91, x, y);
+    const QString over = form->statusLine->text();
+    QVERIFY2(over.contains(QStringLiteral("x %1 y %2")
+                               .arg(QString::number(x, 'g', 4), QString::number(y, 'g', 4))),
+             qPrintable(over));
+
+    // Q, the zoom and zoom mode as they change.
+    QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(380, 91));
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    userInput::wheel(form->PaintBox1, QPoint(380, 91), QWheelEvent::DefaultDeltasPerStep);
+    const QString changed = form->statusLine->text();
+    QVERIFY2(changed.contains(QStringLiteral("Q (%1, %2)")
+                                  .arg(QString::number(x, 'g', 4), QString::number(y, 'g', 4))),
+             qPrintable(changed));
+    QVERIFY(changed.contains(QLatin1String("zoom 1.25")));
+    QVERIFY(changed.contains(QLatin1String("zoom mode on")));
+
+    // With the osculating circle on: its t and radius, or that there is none.
+    QTest::mouseClick(form->CheckBox14, Qt::LeftButton);
+    const OsculatingCircle circle = osculatingCircleNearest(
+        *form->currentCurve, form->tMin, form->tMax, form->tStep, form->pedalPoint);
+    const QString osculating = form->statusLine->text();
+    if (circle.found)
+        QVERIFY2(osculating.contains(QStringLiteral("osc. t %1 r %2")
+                                         .arg(QString::number(circle.t, 'g', 4),
+                                              QString::number(circle.radius, 'g', 4))),
+                 qPrintable(osculating));
+    else
+        QVERIFY2(osculating.contains(QLatin1String("osc. none")), qPrintable(osculating));
+
+    // All of it fits the window's opening width.
+    QVERIFY2(form->statusLine->fontMetrics().horizontalAdvance(osculating) <=
+                 form->statusLine->contentsRect().width(),
+             qPrintable(osculating));
+
+    // The pointer gone: no world point.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form->PaintBox1, &leave);
+    QVERIFY(!form->statusLine->text().contains(QLatin1String("x ")));
+    // The line never widens the window.
+    QCOMPARE(form->width(), kOpeningWindowWidth);
+}
+
+void DesktopTest::zoomCursor()
+{
+    QCOMPARE(form->PaintBox1->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(form->PaintBox1->cursor().shape(), Qt::BitmapCursor);
+    QVERIFY(!form->PaintBox1->cursor().pixmap().isNull());
+    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(form->PaintBox1->cursor().shape(), Qt::ArrowCursor);
+}
+
+void DesktopTest::tooltips()
+{
+    QVERIFY(form->SpeedButton1->toolTip().contains(QLatin1String("Zoom mode")));
+    QVERIFY(form->SpeedButton2->toolTip().contains(QLatin1String("Reset view")));
+    QVERIFY(form->menuLayers->toolTipsVisible());
+    for (const TForm1::LayerControl& layer : form->layerControls) {
+        for (const LayerLegend& legend : kLayerLegend) {
+            if (std::strcmp(legend.name, layer.name) != 0)
+                continue;
+            const QString colour = QString::fromLatin1(legend.colorName);
+            QVERIFY2(layer.box->toolTip().contains(colour), layer.name);
+            QVERIFY2(layer.action->toolTip().contains(colour), layer.name);
+        }
+    }
+}
+
+void DesktopTest::commandLineView()
+{
+    WindowState curves;
+    curves.loadCurves();
+    const CommandLine line = parseCommandLine(
+        {"--curve", "cardiod", "--layers", "curve,pedal,parallel", "--q", "1,0", "--zoom", "2",
+         "--pan", "0.5,-0.25", "--inverse-radius", "2", "--offset", "0.25"},
+        curves);
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    TForm1 window;
+    const int constructed = window.repaintCount;
+    window.applyView(line.setup, line.layers);
+    QCOMPARE(window.repaintCount, constructed + 1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(QString::fromLatin1(window.currentCurve->name), QStringLiteral("Cardiod"));
+    QCOMPARE(window.ComboBox1->currentText(), QStringLiteral("Cardiod"));
+    QVERIFY(window.Memo1->toPlainText().startsWith(QLatin1String("r = 2")));
+    for (const TForm1::LayerControl& layer : window.layerControls) {
+        const bool on = line.layers.*layerSwitch(layer.name) == 1;
+        QCOMPARE(layer.box->isChecked(), on);
+        QCOMPARE(layer.action->isChecked(), on);
+    }
+    QCOMPARE(window.SpinEdit1->value(), 2.0);
+    QCOMPARE(window.SpinEdit2->value(), 0.25);
+    QCOMPARE(window.zoom, 2.0);
+    QCOMPARE(window.panOffset.x, 0.5);
+    QCOMPARE(window.pedalPoint.x, 1.0);
+    QVERIFY(window.statusLine->text().contains(QLatin1String("Q (1, 0)")));
+
+    // The picture is the one the render tool draws for the same options at the area's size.
+    WindowState tool;
+    tool.loadCurves();
+    applyViewSetup(tool, line.setup);
+    const RasterCanvas& shown = window.PaintBox1->canvas();
+    RasterCanvas drawn(shown.width(), shown.height());
+    renderPlot(tool, {&drawn, drawn.width(), drawn.height()}, line.layers);
+    QCOMPARE(rasterImage(shown), rasterImage(drawn));
+}
+
+QTEST_MAIN(DesktopTest)
+#include "desktop_test.moc"

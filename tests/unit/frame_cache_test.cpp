@@ -1,0 +1,639 @@
+// The frame cache against the full repaint: after every action of long random sequences the
+// cached frame must be the full repaint's byte for byte, the changed region must cover every pixel
+// that changed, and the curve must be asked as the plain pass asks it, or not at all while Q is
+// dragged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "canvas/raster_canvas.h"
+#include "canvas/trace_canvas.h"
+#include "render/frame_cache.h"
+#include "render/plot.h"
+#include "render/sample_cache.h"
+#include "view/layer_switches.h"
+#include "view/window_state.h"
+
+namespace {
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Every operation asked of the curve it wraps, as (operation, bits of t), then the wrapped
+// curve's answer.
+class RecordingCurve : public qv_curve {
+public:
+    explicit RecordingCurve(const qv_curve& inner)
+        : inner_(inner)
+    {
+        tMin = inner.tMin;
+        tMax = inner.tMax;
+        tStep = inner.tStep;
+        boxMin = inner.boxMin;
+        boxMax = inner.boxMax;
+    }
+    void point(double t, Point3& out) const override
+    {
+        asked.emplace_back('p', bitsOf(t));
+        inner_.point(t, out);
+    }
+    void tangent(double t, Point3& out) const override
+    {
+        asked.emplace_back('t', bitsOf(t));
+        inner_.tangent(t, out);
+    }
+    void normal(double t, Point3& out) const override
+    {
+        asked.emplace_back('n', bitsOf(t));
+        inner_.normal(t, out);
+    }
+
+    mutable std::vector<std::pair<char, std::uint64_t>> asked;
+
+private:
+    const qv_curve& inner_;
+};
+
+// Whether `shown` is, byte for byte, what renderPlot draws of `window` on a fresh canvas.
+::testing::AssertionResult sameAsFullRepaint(WindowState& window, const RasterCanvas& shown,
+                                             const LayerSwitches& switches)
+{
+    RasterCanvas fresh(shown.width(), shown.height());
+    renderPlot(window, {&fresh, shown.width(), shown.height()}, switches);
+    const std::size_t count =
+        static_cast<std::size_t>(shown.width()) * static_cast<std::size_t>(shown.height());
+    std::size_t differing = 0;
+    std::size_t first = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (shown.data()[i] != fresh.data()[i]) {
+            ++differing;
+            if (first == count)
+                first = i;
+        }
+    }
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    const int x = static_cast<int>(first % static_cast<std::size_t>(shown.width()));
+    const int y = static_cast<int>(first / static_cast<std::size_t>(shown.width()));
+    std::ostringstream hex;
+    hex << std::hex << shown.data()[first] << " instead of " << fresh.data()[first];
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ from the full repaint, the first at (" << x << ", " << y
+           << "): " << hex.str();
+}
+
+// Whether the rectangles lie inside the area, do not overlap, and cover every pixel where `before`
+// and `after` differ.
+::testing::AssertionResult coversChanges(const ChangedRegion& region,
+                                         const std::vector<std::uint32_t>& before,
+                                         const RasterCanvas& after)
+{
+    const int width = after.width();
+    const int height = after.height();
+    std::vector<std::uint8_t> covered(static_cast<std::size_t>(width) * height, 0);
+    for (const PixelRect& r : region.rects) {
+        if (r.left < 0 || r.top < 0 || r.right > width || r.bottom > height || r.left >= r.right ||
+            r.top >= r.bottom)
+            return ::testing::AssertionFailure()
+                   << "rectangle " << r.left << "," << r.top << "," << r.right << "," << r.bottom
+                   << " is empty or outside the " << width << "x" << height << " area";
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                std::uint8_t& mark = covered[static_cast<std::size_t>(y) * width + x];
+                if (mark != 0)
+                    return ::testing::AssertionFailure()
+                           << "rectangles overlap at " << x << "," << y;
+                mark = 1;
+            }
+        }
+    }
+    if (before.size() != covered.size())
+        return ::testing::AssertionFailure() << "the area changed size but the region is partial";
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] != after.data()[i] && covered[i] == 0)
+            return ::testing::AssertionFailure()
+                   << "pixel " << i % width << "," << i / width << " changed outside the region";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::uint32_t> pixelsOf(const RasterCanvas& canvas)
+{
+    return {canvas.data(), canvas.data() + static_cast<std::size_t>(canvas.width()) *
+                                               static_cast<std::size_t>(canvas.height())};
+}
+
+// The desktop window's drawing area and its record, drawn through one frame cache.
+class Scene {
+public:
+    Scene(const char* curve, int width, int height)
+        : canvas_(width, height)
+    {
+        window.loadCurves();
+        window.makeCurrent(window.curveIndexByName(curve));
+    }
+
+    // One frame through the cache, checked against the full repaint and the previous frame.
+    ::testing::AssertionResult drawAndCheck()
+    {
+        const bool sameSize = before_.size() == static_cast<std::size_t>(canvas_.width()) *
+                                                    static_cast<std::size_t>(canvas_.height());
+        const ChangedRegion region =
+            cache.draw(window, {&canvas_, canvas_.width(), canvas_.height()}, switches);
+        ::testing::AssertionResult same = sameAsFullRepaint(window, canvas_, switches);
+        if (!same)
+            return same;
+        if (sameSize) {
+            ::testing::AssertionResult covered = coversChanges(region, before_, canvas_);
+            if (!covered)
+                return covered;
+        } else if (canvas_.width() > 0 && canvas_.height() > 0 &&
+                   !(region.rects.size() == 1 &&
+                     region.rects[0] == PixelRect{0, 0, canvas_.width(), canvas_.height()})) {
+            return ::testing::AssertionFailure() << "a resized area is not changed whole";
+        }
+        before_ = pixelsOf(canvas_);
+        return ::testing::AssertionSuccess();
+    }
+
+    // The pointer pressed, then moved, to pixel (x, y) outside zoom mode: Q follows it.
+    void dragTo(int x, int y)
+    {
+        if (window.dragging == 0)
+            window.mouseDown(MouseButton::Left, x, y);
+        else
+            window.mouseMove(x, y);
+    }
+
+    RasterCanvas& canvas() { return canvas_; }
+
+    WindowState window;
+    FrameCache cache;
+    LayerSwitches switches = allLayers();
+
+private:
+    RasterCanvas canvas_;
+    std::vector<std::uint32_t> before_;
+};
+
+// A pixel coordinate for Q: mostly inside an axis of `size` pixels, sometimes well outside it.
+int pointerCoordinate(std::mt19937& rng, int size)
+{
+    if (std::uniform_int_distribution<int>(0, 9)(rng) == 0)
+        return std::uniform_int_distribution<int>(-4 * size - 100, 5 * size + 100)(rng);
+    return std::uniform_int_distribution<int>(0, size > 0 ? size - 1 : 0)(rng);
+}
+
+// The curves the sequences run on: round, cusped, a hump, one with far points, one with a pole.
+const char* const kCurves[] = {"Circle", "Cardiod", "Wacky 1", "Tangent", "Hyperbola"};
+
+class FrameCacheSequence : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FrameCacheSequence, DragMatchesFullRepaintAfterEveryMove)
+{
+    constexpr int kSteps = 300;
+    Scene scene(GetParam(), 240, 180);
+    std::mt19937 rng(20240611u);
+    ASSERT_TRUE(scene.drawAndCheck());
+    int x = 120;
+    int y = 90;
+    for (int step = 0; step < kSteps; ++step) {
+        // Mostly the small moves of a hand on the mouse, now and then a jump.
+        if (std::uniform_int_distribution<int>(0, 15)(rng) == 0) {
+            x = pointerCoordinate(rng, 240);
+            y = pointerCoordinate(rng, 180);
+        } else {
+            x += std::uniform_int_distribution<int>(-6, 6)(rng);
+            y += std::uniform_int_distribution<int>(-6, 6)(rng);
+        }
+        scene.dragTo(x, y);
+        ASSERT_TRUE(scene.drawAndCheck()) << "step " << step << ", Q at pixel " << x << "," << y;
+    }
+}
+
+TEST_P(FrameCacheSequence, EachQLayerAloneIsRedrawnWithinItsRegion)
+{
+    // One layer that depends on Q over the curve, on an area of many tiles, Q jumping: the region
+    // of each step is little more than the old and the new drawing, and must cover both.
+    constexpr int kJumps = 40;
+    const char* const qLayers[] = {"pedal",   "inverse-pedal", "doddle",    "orthotomic",
+                                   "caustic", "inverse",       "osculating"};
+    for (const char* layer : qLayers) {
+        Scene scene(GetParam(), 480, 360);
+        scene.switches = layersNamed({"curve", layer});
+        std::mt19937 rng(31337u);
+        ASSERT_TRUE(scene.drawAndCheck()) << layer;
+        for (int jump = 0; jump < kJumps; ++jump) {
+            scene.dragTo(pointerCoordinate(rng, 480), pointerCoordinate(rng, 360));
+            ASSERT_TRUE(scene.drawAndCheck()) << layer << ", jump " << jump;
+        }
+    }
+}
+
+enum class Action {
+    MoveQ,
+    QOnCurve,
+    Curve,
+    Switch,
+    Resize,
+    Zoom,
+    WheelZoom,
+    Pan,
+    InverseRadius,
+    Offset,
+    LineLengths,
+    Range,
+    ForeignPaint,
+    Invalidate,
+    Redraw,
+};
+
+// How often each action comes, out of the sum: Q moves most, as in use.
+constexpr std::pair<Action, int> kActionWeights[] = {
+    {Action::MoveQ, 40},       {Action::QOnCurve, 4},    {Action::Curve, 4},
+    {Action::Switch, 8},       {Action::Resize, 4},      {Action::Zoom, 4},
+    {Action::WheelZoom, 3},    {Action::Pan, 4},         {Action::InverseRadius, 4},
+    {Action::Offset, 4},       {Action::LineLengths, 3}, {Action::Range, 3},
+    {Action::ForeignPaint, 4}, {Action::Invalidate, 2},  {Action::Redraw, 5},
+};
+
+Action randomAction(std::mt19937& rng)
+{
+    int total = 0;
+    for (const auto& entry : kActionWeights)
+        total += entry.second;
+    int pick = std::uniform_int_distribution<int>(0, total - 1)(rng);
+    for (const auto& entry : kActionWeights) {
+        if (pick < entry.second)
+            return entry.first;
+        pick -= entry.second;
+    }
+    return Action::Redraw;
+}
+
+// Applies one action to the scene; returns its name for the failure message.
+std::string apply(Action action, Scene& scene, std::mt19937& rng, const char* firstCurve)
+{
+    WindowState& w = scene.window;
+    RasterCanvas& canvas = scene.canvas();
+    auto real = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(rng);
+    };
+    switch (action) {
+    case Action::MoveQ:
+        scene.dragTo(pointerCoordinate(rng, canvas.width()),
+                     pointerCoordinate(rng, canvas.height()));
+        return "move Q";
+    case Action::QOnCurve: {
+        // Q exactly on a sample of the curve: the inverse sends it to infinity.
+        const int samples = static_cast<int>((w.tMax - w.tMin) / w.tStep);
+        double t = w.tMin;
+        for (int i = std::uniform_int_distribution<int>(0, samples)(rng); i > 0; --i)
+            t = t + w.tStep;
+        w.currentCurve->point(t, w.pedalPoint);
+        return "Q on the curve";
+    }
+    case Action::Curve: {
+        // Mostly the sequence's own curve, else any built-in one.
+        const bool own = std::uniform_int_distribution<int>(0, 1)(rng) == 0;
+        const int index = own ? w.curveIndexByName(firstCurve)
+                              : std::uniform_int_distribution<int>(0, w.curveCount - 1)(rng);
+        w.makeCurrent(index);
+        return std::string("curve ") + w.currentCurve->name;
+    }
+    case Action::Switch: {
+        const int count = static_cast<int>(std::size(kLayerNames));
+        const LayerName& layer = kLayerNames[std::uniform_int_distribution<int>(0, count - 1)(rng)];
+        scene.switches.*layer.field = 1 - scene.switches.*layer.field;
+        return std::string("switch ") + layer.name;
+    }
+    case Action::Resize: {
+        // Now and then an area with no pixels.
+        const bool collapsed = std::uniform_int_distribution<int>(0, 9)(rng) == 0;
+        const int width = collapsed ? 0 : std::uniform_int_distribution<int>(40, 260)(rng);
+        const int height = std::uniform_int_distribution<int>(collapsed ? 0 : 30, 200)(rng);
+        canvas.resize(width, height);
+        return "resize to " + std::to_string(width) + "x" + std::to_string(height);
+    }
+    case Action::Zoom:
+        w.setZoom(w.zoom * (std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? kZoomInFactor
+                                                                               : kZoomOutFactor));
+        return "zoom";
+    case Action::WheelZoom:
+        w.wheelZoom(pointerCoordinate(rng, canvas.width()), pointerCoordinate(rng, canvas.height()),
+                    std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? 1.25 : 0.8);
+        return "wheel zoom";
+    case Action::Pan:
+        w.setPanOffset(real(-2.0, 2.0), real(-2.0, 2.0));
+        return "pan";
+    case Action::InverseRadius:
+        w.inverseRadius = real(0.1, 3.0);
+        return "k";
+    case Action::Offset:
+        w.offsetDistance = real(0.05, 2.0);
+        return "d";
+    case Action::LineLengths:
+        if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+            w.tangentLength = real(0.1, 3.0);
+            return "tangent length";
+        }
+        w.normalLength = real(0.1, 1.5);
+        return "normal length";
+    case Action::Range:
+        w.tMax = w.tMax - real(0.0, 0.3) * (w.tMax - w.tMin);
+        return "range";
+    case Action::ForeignPaint:
+        // Another drawing on the same canvas, which the cache did not make.
+        canvas.setPenColor({static_cast<std::uint8_t>(rng()), 7, 9});
+        canvas.MoveTo(pointerCoordinate(rng, canvas.width()),
+                      pointerCoordinate(rng, canvas.height()));
+        canvas.LineTo(pointerCoordinate(rng, canvas.width()),
+                      pointerCoordinate(rng, canvas.height()));
+        return "foreign paint";
+    case Action::Invalidate:
+        scene.cache.invalidate();
+        return "invalidate";
+    case Action::Redraw:
+        return "redraw";
+    }
+    return "";
+}
+
+TEST_P(FrameCacheSequence, MixedActionsMatchFullRepaintAfterEveryStep)
+{
+    constexpr int kSteps = 400;
+    Scene scene(GetParam(), 200, 150);
+    std::mt19937 rng(7919u + static_cast<unsigned>(std::string(GetParam()).size()));
+    ASSERT_TRUE(scene.drawAndCheck());
+    std::deque<std::string> recent;
+    for (int step = 0; step < kSteps; ++step) {
+        recent.push_front(apply(randomAction(rng), scene, rng, GetParam()));
+        if (recent.size() > 8)
+            recent.pop_back();
+        ::testing::AssertionResult same = scene.drawAndCheck();
+        if (!same) {
+            for (const std::string& action : recent)
+                same << "; after " << action;
+        }
+        ASSERT_TRUE(same) << " (step " << step << ", latest action first)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, FrameCacheSequence, ::testing::ValuesIn(kCurves),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (c == ' ')
+                                     c = '_';
+                             }
+                             return name;
+                         });
+
+// A window showing the recording wrapper of a built-in curve.
+class RecordedScene {
+public:
+    RecordedScene(const char* curve, int width, int height)
+        : canvas(width, height)
+    {
+        window.loadCurves();
+        recording =
+            std::make_unique<RecordingCurve>(*window.curveTable[window.curveIndexByName(curve)]);
+        window.makeCurrentCurve(recording.get());
+        window.pedalPoint = {0.3, -0.2, 0.0};
+    }
+    DrawingArea area() { return {&canvas, canvas.width(), canvas.height()}; }
+
+    WindowState window;
+    std::unique_ptr<RecordingCurve> recording;
+    RasterCanvas canvas;
+};
+
+TEST(FrameCache, AsksTheCurveInThePlainPassOrderWhenEmpty)
+{
+    const LayerSwitches switchSets[] = {allLayers(), layersNamed({"curve", "pedal"}),
+                                        layersNamed({"osculating", "involute", "caustic"}),
+                                        layersNamed({"tangents", "evolute", "inverse"})};
+    for (const char* curve : kCurves) {
+        for (const LayerSwitches& switches : switchSets) {
+            RecordedScene plain(curve, 160, 120);
+            renderPlot(plain.window, plain.area(), switches);
+
+            RecordedScene cached(curve, 160, 120);
+            FrameCache cache;
+            cache.draw(cached.window, cached.area(), switches);
+            EXPECT_EQ(cached.recording->asked, plain.recording->asked) << curve;
+            EXPECT_FALSE(plain.recording->asked.empty());
+
+            // Thrown away by a change of view, the cache asks in the same order again.
+            cached.window.setZoom(1.25);
+            plain.window.setZoom(1.25);
+            cached.recording->asked.clear();
+            plain.recording->asked.clear();
+            cache.draw(cached.window, cached.area(), switches);
+            renderPlot(plain.window, plain.area(), switches);
+            EXPECT_EQ(cached.recording->asked, plain.recording->asked) << curve << " after a zoom";
+        }
+    }
+}
+
+TEST(FrameCache, DragAsksTheCurveNothingItAskedBefore)
+{
+    for (const char* curve : kCurves) {
+        RecordedScene scene(curve, 200, 150);
+        FrameCache cache;
+        LayerSwitches withoutCircle = allLayers();
+        withoutCircle.showOsculating = 0;
+        cache.draw(scene.window, scene.area(), withoutCircle);
+        scene.recording->asked.clear();
+        for (int step = 0; step < 20; ++step) {
+            scene.window.pedalPoint = {-1.0 + 0.1 * step, 0.05 * step, 0.0};
+            cache.draw(scene.window, scene.area(), withoutCircle);
+        }
+        EXPECT_TRUE(scene.recording->asked.empty())
+            << curve << ": asked " << scene.recording->asked.size() << " times";
+
+        // The osculating circle refines the nearest point between samples, at ts that depend on Q;
+        // every t the whole frame asked is answered by the cache.
+        cache.draw(scene.window, scene.area(), allLayers());
+        const std::set<std::pair<char, std::uint64_t>> first(scene.recording->asked.begin(),
+                                                             scene.recording->asked.end());
+        scene.recording->asked.clear();
+        for (int step = 0; step < 20; ++step) {
+            scene.window.pedalPoint = {0.7 - 0.08 * step, -0.5 + 0.06 * step, 0.0};
+            cache.draw(scene.window, scene.area(), allLayers());
+        }
+        std::size_t askedAgain = 0;
+        for (const auto& call : scene.recording->asked)
+            askedAgain += first.count(call);
+        EXPECT_EQ(askedAgain, 0u) << curve;
+    }
+}
+
+TEST(FrameCache, ChangedRegionIsWholeAreaThenOnlyWhatQTouches)
+{
+    Scene scene("Circle", 300, 200);
+    scene.switches = layersNamed({"curve", "pedal"});
+    const DrawingArea area{&scene.canvas(), 300, 200};
+    ChangedRegion region = scene.cache.draw(scene.window, area, scene.switches);
+    ASSERT_EQ(region.rects.size(), 1u);
+    EXPECT_EQ(region.rects[0], (PixelRect{0, 0, 300, 200}));
+
+    // Nothing changed: nothing to present.
+    EXPECT_TRUE(scene.cache.draw(scene.window, area, scene.switches).empty());
+
+    // Q moved a little near the middle: the marker and the pedal move, most of the area stays.
+    scene.window.pedalPoint = {0.01, 0.0, 0.0};
+    region = scene.cache.draw(scene.window, area, scene.switches);
+    ASSERT_FALSE(region.empty());
+    long long area1 = 0;
+    for (const PixelRect& r : region.rects)
+        area1 += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    EXPECT_LT(area1, 300 * 200 / 2);
+    EXPECT_TRUE(sameAsFullRepaint(scene.window, scene.canvas(), scene.switches));
+}
+
+TEST(FrameCache, OtherCanvasesAreDrawnByThePlainPass)
+{
+    Scene scene("Cardiod", 120, 90);
+    TraceCanvas cached;
+    TraceCanvas plain;
+    const ChangedRegion region = scene.cache.draw(scene.window, {&cached, 120, 90}, allLayers());
+    renderPlot(scene.window, {&plain, 120, 90}, allLayers());
+    EXPECT_EQ(cached.text(), plain.text());
+    ASSERT_EQ(region.rects.size(), 1u);
+    EXPECT_EQ(region.rects[0], (PixelRect{0, 0, 120, 90}));
+}
+
+TEST(FrameCache, NoCanvasOrNoCurveDrawsNothing)
+{
+    Scene scene("Circle", 50, 40);
+    EXPECT_TRUE(scene.cache.draw(scene.window, {nullptr, 50, 40}, allLayers()).empty());
+    scene.window.makeCurrent(-1);
+    const std::vector<std::uint32_t> black = pixelsOf(scene.canvas());
+    EXPECT_TRUE(scene.cache.draw(scene.window, {&scene.canvas(), 50, 40}, allLayers()).empty());
+    EXPECT_EQ(pixelsOf(scene.canvas()), black);
+}
+
+// A curve that answers point(t) with x only, leaving y as the caller put it, as the contract
+// allows.
+class HalfWrittenCurve : public qv_curve {
+public:
+    void point(double t, Point3& out) const override { out.x = t; }
+};
+
+TEST(SampleCache, ServesOnlyWhatTheSourceWouldAnswer)
+{
+    HalfWrittenCurve source;
+    SampleCache cache;
+    cache.reset(&source);
+    Point3 out = {5.0, 6.0, 7.0};
+    cache.point(0.5, out);
+    cache.serve();
+
+    // The same caller's values: the kept answer.
+    out = {5.0, 6.0, 7.0};
+    cache.point(0.5, out);
+    EXPECT_EQ(out.x, 0.5);
+    EXPECT_EQ(out.y, 6.0);
+    EXPECT_EQ(out.z, 7.0);
+    // Another y: the source leaves it, so must the cache.
+    out = {5.0, -1.0, 7.0};
+    cache.point(0.5, out);
+    EXPECT_EQ(out.y, -1.0);
+    // A t never asked goes to the source.
+    out = {};
+    cache.point(0.25, out);
+    EXPECT_EQ(out.x, 0.25);
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+// One of the canvas's painting calls at random coordinates around a w x h canvas, the same on
+// every canvas given.
+void paintRandomly(std::mt19937& rng, int w, int h, std::initializer_list<RasterCanvas*> canvases)
+{
+    auto coordinate = [&](int size) {
+        return std::uniform_int_distribution<int>(-size, 2 * size)(rng);
+    };
+    const int kind = std::uniform_int_distribution<int>(0, 2)(rng);
+    const Rgb pen = {static_cast<std::uint8_t>(100 + rng() % 100), 0, 0};
+    const Rgb brush = {0, static_cast<std::uint8_t>(100 + rng() % 100), 0};
+    const int x0 = coordinate(w);
+    const int y0 = coordinate(h);
+    const int x1 = coordinate(w);
+    const int y1 = coordinate(h);
+    for (RasterCanvas* canvas : canvases) {
+        canvas->setPenColor(pen);
+        canvas->setBrushColor(brush);
+        if (kind == 0) {
+            canvas->MoveTo(x0, y0);
+            canvas->LineTo(x1, y1);
+        } else if (kind == 1) {
+            canvas->Ellipse(x0, y0, x1, y1);
+        } else {
+            canvas->FillRect(x0, y0, x1, y1);
+        }
+    }
+}
+
+TEST(RasterCanvasLog, NamesExactlyThePaintedPixels)
+{
+    constexpr int kWidth = 37;
+    constexpr int kHeight = 23;
+    std::mt19937 rng(99u);
+    for (int round = 0; round < 300; ++round) {
+        RasterCanvas a(kWidth, kHeight);
+        RasterCanvas b(kWidth, kHeight);
+        a.setBrushColor({1, 1, 1});
+        a.FillRect(0, 0, kWidth, kHeight);
+        b.setBrushColor({2, 2, 2});
+        b.FillRect(0, 0, kWidth, kHeight);
+        PaintLog log;
+        ASSERT_TRUE(a.setPaintLog(&log));
+        const RasterCanvas::Revision before = a.revision();
+        // A few calls, so pixels are painted more than once.
+        for (int call = 0; call < 3; ++call)
+            paintRandomly(rng, kWidth, kHeight, {&a, &b});
+        a.setPaintLog(nullptr);
+
+        // Painted alike over different backgrounds, the painted pixels end the same on both.
+        std::set<std::uint32_t> painted;
+        for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) {
+            if (a.data()[i] == b.data()[i])
+                painted.insert(i);
+        }
+        EXPECT_EQ(std::set<std::uint32_t>(log.begin(), log.end()), painted) << "round " << round;
+        EXPECT_NE(a.revision(), before);
+    }
+}
+
+TEST(RasterCanvasLog, OffByDefaultAndRevisionsAreTheCanvasOwn)
+{
+    RasterCanvas a(10, 10);
+    EXPECT_FALSE(a.logging());
+    RasterCanvas copy(a);
+    EXPECT_NE(copy.revision(), a.revision());
+    const RasterCanvas::Revision read = a.revision();
+    static_cast<void>(std::as_const(a).data());
+    a.setPenColor({1, 2, 3});
+    EXPECT_EQ(a.revision(), read);
+    a.data()[0] = 0xFF000000u;
+    EXPECT_NE(a.revision(), read);
+}
+
+}  // namespace

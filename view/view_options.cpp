@@ -1,0 +1,248 @@
+#include "view/view_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <system_error>
+
+#include "curves/quoted_text.h"
+
+namespace {
+
+constexpr std::string_view kLayersNone = "none";
+constexpr std::string_view kLayersAll = "all";
+
+enum class ViewOptionId { Curve, Size, Layers, Q, Zoom, Pan, InverseRadius, Offset };
+
+struct ViewOption {
+    std::string_view name;
+    ViewOptionId id;
+};
+
+constexpr ViewOption kViewOptions[] = {
+    {"--curve", ViewOptionId::Curve},
+    {"--size", ViewOptionId::Size},
+    {"--layers", ViewOptionId::Layers},
+    {"--q", ViewOptionId::Q},
+    {"--zoom", ViewOptionId::Zoom},
+    {"--pan", ViewOptionId::Pan},
+    {"--inverse-radius", ViewOptionId::InverseRadius},
+    {"--offset", ViewOptionId::Offset},
+};
+
+const ViewOption* findViewOption(std::string_view name)
+{
+    for (const ViewOption& option : kViewOptions) {
+        if (name == option.name)
+            return &option;
+    }
+    return nullptr;
+}
+
+// A finite double in the C locale's decimal notation: an optional '-', digits with an optional
+// point, an optional exponent. std::from_chars rounds correctly, so any %.17g text reads back to
+// its double. Returns the reason for a refusal, or an empty string.
+std::string parseNumber(std::string_view text, double& out)
+{
+    if (text.empty())
+        return "empty number";
+    double value = 0.0;
+    const char* const end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range)
+        return quoted(text) + " is out of range for a double";
+    if (ec != std::errc() || ptr != end)
+        return quoted(text) + " is not a number";
+    if (!std::isfinite(value))
+        return quoted(text) + " is not a finite number";
+    out = value;
+    return {};
+}
+
+// A number greater than 0: a zoom (the window ignores one of exactly 0 and never makes a negative
+// one), a radius or a distance.
+std::string parsePositive(std::string_view text, double& out)
+{
+    double value = 0.0;
+    std::string why = parseNumber(text, value);
+    if (why.empty() && !(value > 0.0))
+        why = "must be greater than 0, got " + quoted(text);
+    if (why.empty())
+        out = value;
+    return why;
+}
+
+std::string parsePair(std::string_view text, double& x, double& y)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos)
+        return "expected two numbers X,Y, got " + quoted(text);
+    double first = 0.0;
+    double second = 0.0;
+    std::string why = parseNumber(text.substr(0, comma), first);
+    if (why.empty())
+        why = parseNumber(text.substr(comma + 1), second);
+    if (!why.empty())
+        return why + " in " + quoted(text);
+    x = first;
+    y = second;
+    return {};
+}
+
+bool isDigits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// A side of at most kMaxAreaPixels; longer sides (even those past long long) read as one more.
+long long parseSide(std::string_view digits)
+{
+    long long value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec == std::errc::result_out_of_range || value > kMaxAreaPixels)
+        return kMaxAreaPixels + 1;
+    return value;
+}
+
+// WxH in whole pixels: decimal digits only, a lower-case 'x' between them.
+std::string parseSize(std::string_view text, int& width, int& height)
+{
+    const std::size_t cross = text.find('x');
+    if (cross != std::string_view::npos) {
+        const bool negative = (!text.empty() && text.front() == '-') ||
+                              (cross + 1 < text.size() && text[cross + 1] == '-');
+        if (negative)
+            return "sizes cannot be negative, got " + quoted(text);
+    }
+    if (cross == std::string_view::npos || !isDigits(text.substr(0, cross)) ||
+        !isDigits(text.substr(cross + 1)))
+        return "expected WxH in whole pixels, such as 475x455, got " + quoted(text);
+    const long long w = parseSide(text.substr(0, cross));
+    const long long h = parseSide(text.substr(cross + 1));
+    // Both factors are at most 2^28 + 1, so the product fits easily.
+    if (w > kMaxAreaPixels || h > kMaxAreaPixels || w * h > kMaxAreaPixels)
+        return quoted(text) + " is too large: at most " + std::to_string(kMaxAreaPixels) +
+               " pixels (1 GiB of pixels) in all and on each side";
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return {};
+}
+
+std::string layerNameList()
+{
+    std::string out;
+    for (const LayerName& layer : kLayerNames) {
+        if (!out.empty())
+            out += ", ";
+        out += layer.name;
+    }
+    return out;
+}
+
+std::string parseLayers(std::string_view text, LayerSwitches& layers)
+{
+    if (text.empty())
+        return "empty list; give layer names, none or all";
+    if (text == kLayersNone || text == kLayersAll) {
+        layers = text == kLayersAll ? allLayers() : noLayers();
+        return {};
+    }
+    LayerSwitches chosen = noLayers();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view item =
+            text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+        if (item.empty())
+            return "empty item in " + quoted(text);
+        if (item == kLayersNone || item == kLayersAll)
+            return std::string(item) + " cannot be combined with other layers";
+        const auto field = layerSwitch(item);
+        if (field == nullptr)
+            return "unknown layer " + quoted(item) + " (the layers: " + layerNameList() +
+                   "; or none, all)";
+        chosen.*field = 1;
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    layers = chosen;
+    return {};
+}
+
+std::string curveNameList(const WindowState& window)
+{
+    std::string out;
+    for (int i = 0; i < window.curveCount; ++i) {
+        if (window.curveTable[i] == nullptr)
+            continue;
+        if (!out.empty())
+            out += ", ";
+        out += window.curveTable[i]->name;
+    }
+    return out;
+}
+
+// The curve's index in the window's table; a name with a NUL in it names no curve.
+std::string parseCurve(std::string_view name, const WindowState& window, int& index)
+{
+    const std::string text(name);
+    const int found =
+        text.find('\0') == std::string::npos ? window.curveIndexByName(text.c_str()) : -1;
+    if (found < 0)
+        return "unknown curve " + quoted(name) + " (the curves: " + curveNameList(window) + ")";
+    index = found;
+    return {};
+}
+
+}  // namespace
+
+bool isViewOption(std::string_view name)
+{
+    return findViewOption(name) != nullptr;
+}
+
+std::string parseViewOption(std::string_view name, std::string_view value,
+                            const WindowState& window, ViewSetup& setup, LayerSwitches& layers)
+{
+    const ViewOption* option = findViewOption(name);
+    if (option == nullptr)
+        return "unknown option " + quoted(name);
+
+    std::string why;
+    switch (option->id) {
+    case ViewOptionId::Curve:
+        // The message names the curve, and so the option, in its own words.
+        return parseCurve(value, window, setup.curveIndex);
+    case ViewOptionId::Size:
+        why = parseSize(value, setup.width, setup.height);
+        break;
+    case ViewOptionId::Layers:
+        why = parseLayers(value, layers);
+        break;
+    case ViewOptionId::Q:
+        why = parsePair(value, setup.qX, setup.qY);
+        break;
+    case ViewOptionId::Zoom:
+        why = parsePositive(value, setup.zoom);
+        break;
+    case ViewOptionId::Pan:
+        why = parsePair(value, setup.panX, setup.panY);
+        break;
+    case ViewOptionId::InverseRadius:
+        why = parsePositive(value, setup.inverseRadius);
+        break;
+    case ViewOptionId::Offset:
+        why = parsePositive(value, setup.offset);
+        break;
+    }
+    return why.empty() ? why : std::string(option->name) + ": " + why;
+}
+
+

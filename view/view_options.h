@@ -1,0 +1,32 @@
+#pragma once
+
+#include "curves/quoted_text.h"
+
+#include <string>
+#include <string_view>
+
+#include "view/layer_switches.h"
+#include "view/view_setup.h"
+#include "view/window_state.h"
+
+// The options that set up a view, as the render tool and the desktop program accept them:
+//   --curve NAME  --size WxH  --layers LIST  --q X,Y  --zoom F  --pan X,Y
+//   --inverse-radius K  --offset D
+// Every one takes a value. Numbers are decimal in the C locale; NaN and infinities are refused.
+
+// The largest drawing area --size accepts, in pixels (also the largest side): 2^28 pixels are
+// 1 GiB of 32-bit pixels, and a side this long still leaves the plot pass's pixel sums far from
+// the 32-bit limit.
+constexpr long long kMaxAreaPixels = 1LL << 28;
+
+// Whether `name` (e.g. "--zoom") is a view option, and so takes a value.
+bool isViewOption(std::string_view name);
+
+// Parses one view option's value into `setup` and `layers`; `window` must have its curves loaded
+// (--curve is looked up the way the window's list finds a name). Returns the one-line reason for
+// a refusal (naming the option), or an empty string; on a refusal `setup` and `layers` are as
+// they were.
+std::string parseViewOption(std::string_view name, std::string_view value,
+                            const WindowState& window, ViewSetup& setup, LayerSwitches& layers);
+
+
