@@ -50,8 +50,8 @@ private:
 // evaluated exactly in integers: the set is symmetric left to right and top to bottom within the
 // box. Inside pixels with a 4-neighbour outside take the pen colour, the rest the brush colour.
 //
-// For redrawing only part of a frame the canvas can log the pixels it paints, and tells by its
-// revision whether its pixels may have changed since a given moment.
+// For redrawing only what changed in a frame the canvas can log the pixels it paints, and tells by
+// its revision whether its pixels may have changed since a given moment.
 class RasterCanvas : public Canvas {
 public:
     // Negative sizes count as zero. A zero-sized canvas accepts every call and paints nothing.

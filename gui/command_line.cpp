@@ -94,6 +94,8 @@ std::string commandLineUsage()
            "  --pan X,Y               the view's offset from the curve's own window (default 0,0)\n"
            "  --inverse-radius K      k, the inverse's circle radius, greater than 0 (default 1)\n"
            "  --offset D              d, the parallels' distance, greater than 0 (default 0.5)\n"
+           "  --curves FILE           the typed curves' file to read and save (default\n"
+           "                          $XDG_CONFIG_HOME/vorbel/curves.txt, ~/.config/vorbel/...)\n"
            "  --help                  show this text\n"
            "  --version               show the version\n"
            "\n"

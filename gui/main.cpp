@@ -1,6 +1,9 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -9,6 +12,7 @@
 
 #include "gui/command_line.h"
 #include "gui/tform1.h"
+#include "view/view_options.h"
 
 namespace {
 
@@ -49,10 +53,22 @@ constexpr int kExitRefused = 2;
 int main(int argc, char* argv[])
 {
     // The options are read before Qt starts: a refusal, --help and --version need no display.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CurveOptions curveOptions;
+    std::string why = takeCurveOptions(args, curveOptions);
+    if (why.empty() && curveOptions.defined)
+        why = "--define is vorbel-render's: in the window, use Curves > New Curve";
+    // --curve may name a typed curve: the file is read here as the window will read it.
     WindowState curves;
     curves.loadCurves();
-    const CommandLine line =
-        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), curves);
+    int unused = -1;
+    if (why.empty() && !curveOptions.curveFile.empty())
+        why = addCurveOptions(curveOptions, curves, unused);
+    if (!why.empty()) {
+        std::fprintf(stderr, "vorbel: %s\n", why.c_str());
+        return kExitRefused;
+    }
+    const CommandLine line = parseCommandLine(args, curves);
     switch (line.action) {
     case CommandLine::Action::Refuse:
         std::fprintf(stderr, "vorbel: %s\n", line.error.c_str());
@@ -83,10 +99,29 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/forms/vorbel-64.png")));
     try {
         TForm1 mainWindow;
+        // The user's typed curves: the file given, or the one in the configuration folder.
+        std::string curveFile = curveOptions.curveFile;
+        if (curveFile.empty()) {
+            const QString folder =
+                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                QStringLiteral("/vorbel");
+            QDir().mkpath(folder);
+            curveFile = (folder + QStringLiteral("/curves.txt")).toStdString();
+        }
+        const std::vector<std::string> problems = mainWindow.loadCurveFile(curveFile);
         // The view from the command line, once the window has its curves and before it shows.
         if (line.viewGiven)
             mainWindow.applyView(line.setup, line.layers);
         mainWindow.show();
+        if (!problems.empty()) {
+            QStringList lines;
+            for (const std::string& problem : problems)
+                lines << QString::fromStdString(problem);
+            QMessageBox::warning(&mainWindow, QStringLiteral("Vorbel"),
+                                 QStringLiteral("Some typed curves could not be read; their lines "
+                                                "are kept in the file as they are:\n\n") +
+                                     lines.join(QLatin1Char('\n')));
+        }
         application.exec();
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QApplication::applicationName(),

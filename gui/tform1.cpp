@@ -26,6 +26,7 @@
 #include <string>
 
 #include "curves/copy_text.h"
+#include "gui/curve_dialog.h"
 #include "gui/paint_box.h"
 #include "gui/picture_export.h"
 #include "gui/unit2.h"
@@ -320,6 +321,14 @@ void TForm1::buildMenus()
                               QKeySequence(Qt::CTRL | Qt::Key_0), &TForm1::SpeedButton2Click);
 
     menuCurves = menuBar->addMenu(QStringLiteral("&Curves"));
+    actionNewCurve = command(menuCurves, QStringLiteral("&New Curve\u2026"),
+                             QKeySequence(QKeySequence::New), &TForm1::newCurve);
+    actionEditCurve = command(menuCurves, QStringLiteral("&Edit Curve\u2026"), QKeySequence(),
+                              &TForm1::editCurve);
+    actionDeleteCurve =
+        command(menuCurves, QStringLiteral("&Delete Curve"), QKeySequence(), &TForm1::deleteCurve);
+    actionEditCurve->setEnabled(false);
+    actionDeleteCurve->setEnabled(false);
 
     menuLayers = menuBar->addMenu(QStringLiteral("&Layers"));
     menuLayers->setToolTipsVisible(true);
@@ -606,6 +615,12 @@ void TForm1::selectCurve(int index)
 {
     makeCurrent(index);
     showZoomMode();
+    if (actionEditCurve != nullptr) {
+        // Built-in curves are neither edited nor deleted.
+        const bool typed = typedCurveAt(index) != nullptr;
+        actionEditCurve->setEnabled(typed);
+        actionDeleteCurve->setEnabled(typed);
+    }
     if (currentCurve == nullptr)
         return;
     Memo1->setPlainText(memoText(currentCurve->formula));
@@ -688,4 +703,116 @@ void TForm1::showStatus()
     if (statusLine == nullptr)
         return;
     statusLine->setText(statusText());
+}
+
+int TForm1::currentIndex() const
+{
+    for (int i = 0; i < curveCount; ++i) {
+        if (curveTable[i] == currentCurve)
+            return i;
+    }
+    return -1;
+}
+
+void TForm1::refreshCurveList()
+{
+    const int current = currentIndex();
+    ComboBox1->clear();
+    for (int i = 0; i < curveCount; ++i)
+        addSorted(ComboBox1, QString::fromLatin1(curveTable[i]->name));
+    if (current >= 0) {
+        ComboBox1->setCurrentIndex(
+            ComboBox1->findText(QString::fromLatin1(curveTable[current]->name),
+                                Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        Memo1->setPlainText(memoText(currentCurve->formula));
+        Memo2->setPlainText(memoText(currentCurve->description));
+    }
+    const bool typed = typedCurveAt(current) != nullptr;
+    actionEditCurve->setEnabled(typed);
+    actionDeleteCurve->setEnabled(typed);
+}
+
+std::vector<std::string> TForm1::loadCurveFile(const std::string& path)
+{
+    std::vector<std::string> problems = loadTypedCurves(path);
+    if (typedCurves.empty())
+        return problems;
+    // The list gets the typed names but keeps what it shows: at start, no item and an empty
+    // field, as the built-ins alone leave it.
+    const int shown = ComboBox1->currentIndex();
+    const QString text = ComboBox1->currentText();
+    refreshCurveList();
+    if (shown < 0) {
+        ComboBox1->setCurrentIndex(-1);
+        ComboBox1->setEditText(text);
+    }
+    return problems;
+}
+
+std::string TForm1::previewDefinition(const std::string& definition)
+{
+    ParsedDefinition parsed = parseCurveDefinition(definition);
+    if (!parsed.curve)
+        return parsed.error.text();
+    // The previewed curve is current before the one it replaces goes.
+    makeCurrentCurve(parsed.curve.get());
+    previewCurve_ = std::move(parsed.curve);
+    Memo1->setPlainText(memoText(currentCurve->formula));
+    Memo2->setPlainText(memoText(currentCurve->description));
+    repaintPlot();
+    return {};
+}
+
+void TForm1::runCurveDialog(const QString& title, const QString& definition, int replacing)
+{
+    qv_curve* const before = currentCurve;
+    const double zoomBefore = zoom;
+    const Point3 panBefore = panOffset;
+    CurveDialog dialog(this, title, definition,
+                       [this](const std::string& text) { return previewDefinition(text); });
+    CurveChange change;
+    if (dialog.exec() == QDialog::Accepted)
+        change = defineTypedCurve(dialog.definition().toStdString(), replacing);
+    if (!change.done) {
+        // Cancelled: the curve and the view as they were before the preview.
+        makeCurrentCurve(before);
+        setZoom(zoomBefore);
+        setPanOffset(panBefore.x, panBefore.y);
+    }
+    previewCurve_.reset();
+    refreshCurveList();
+    showZoomMode();
+    repaintPlot();
+    if (!change.message.empty())
+        QMessageBox::warning(this, QStringLiteral("Vorbel"),
+                             QString::fromStdString(change.message));
+}
+
+void TForm1::newCurve()
+{
+    runCurveDialog(QStringLiteral("New Curve"),
+                   QStringLiteral("x(t) = cos(3*t); y(t) = sin(2*t); name = My curve"), -1);
+}
+
+void TForm1::editCurve()
+{
+    const int index = currentIndex();
+    const qv_curve_typed* typed = typedCurveAt(index);
+    if (typed == nullptr)
+        return;
+    runCurveDialog(QStringLiteral("Edit Curve"), QString::fromStdString(typed->definition), index);
+}
+
+void TForm1::deleteCurve()
+{
+    const int index = currentIndex();
+    if (typedCurveAt(index) == nullptr)
+        return;
+    const CurveChange change = deleteTypedCurve(index);
+    selectCurve(currentIndex());
+    refreshCurveList();
+    repaintPlot();
+    if (!change.message.empty())
+        QMessageBox::warning(this, QStringLiteral("Vorbel"),
+                             QString::fromStdString(change.message));
 }

@@ -14,6 +14,10 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -75,8 +79,11 @@ public:
     QMenuBar* menuBar = nullptr;
     QMenu* menuFile = nullptr;
     QMenu* menuView = nullptr;
-    // Empty here: filled by the typed-curve commands.
+    // The typed curves: new, edit and delete.
     QMenu* menuCurves = nullptr;
+    QAction* actionNewCurve = nullptr;
+    QAction* actionEditCurve = nullptr;
+    QAction* actionDeleteCurve = nullptr;
     QMenu* menuLayers = nullptr;
     QMenu* menuHelp = nullptr;
     QAction* actionExportPicture = nullptr;
@@ -142,6 +149,15 @@ public:
     void selectCurve(int index);
     // Clears the drawing area and runs one plot pass with the layers the check boxes switch on.
     void repaintPlot();
+    // Reads the user's typed curves from `path`, saves every later change there, and lists them
+    // with the built-ins. Returns the problems of the file (an unreadable file, bad lines), which
+    // the caller shows; bad lines stay in the file as they were.
+    std::vector<std::string> loadCurveFile(const std::string& path);
+    // The Curves menu's commands: a new typed curve, the current one edited, or deleted. The
+    // dialog previews a good definition in the drawing area; cancelling brings back the view.
+    void newCurve();
+    void editCurve();
+    void deleteCurve();
     // The switches the layer check boxes give.
     LayerSwitches checkedLayers() const;
     // Shows a view given on the command line: its curve, Q, zoom, pan, k and d, and exactly the
@@ -161,6 +177,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs the curve dialog on `definition`, for a new curve (replacing -1) or in place of the
+    // typed curve at table entry `replacing`.
+    void runCurveDialog(const QString& title, const QString& definition, int replacing);
+    // Shows a good definition as the current curve, without adding it; else returns its error.
+    std::string previewDefinition(const std::string& definition);
+    // Fills the list with every curve's name, shows the current one and its texts, and enables
+    // the commands that need a typed curve.
+    void refreshCurveList();
+    // The table entry of the current curve, or -1.
+    int currentIndex() const;
     void buildMenus();
     void buildLayerControls();
     // Brings the Zoom Mode action, the drawing area's cursor and the status line in step with
@@ -169,6 +195,8 @@ private:
     void showStatus();
 
     TForm2* helpWindow_ = nullptr;
+    // The typed curve the curve dialog shows while it is open.
+    std::unique_ptr<qv_curve_typed> previewCurve_;
     QCursor zoomCursor_;
     // The osculating circle at the curve point nearest Q, as of the last pass with its layer on.
     OsculatingCircle osculating_;

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The high half of a 64 x 64-bit product.
+__extension__ typedef unsigned __int128 UInt128;
+
 // The side of the square tiles the changed region is made of, in pixels: small enough that a
 // drag presents little more than it changed, large enough that a curve across the area makes
 // few rectangles.
@@ -315,34 +318,20 @@ ChangedRegion FrameCache::drawQLayers(WindowState& window, RasterCanvas& canvas,
 void FrameCache::markTiles(const PaintLog& painted, int width,
                            std::vector<std::uint8_t>& marks) const
 {
-    // The row of index p is p / width, found without a division per pixel: the quotient by the
-    // reciprocal lies within 2^-20 of p / width (p < 2^32, two roundings of 2^-53), so it
-    // truncates to the row or one off it, which the remainder shows and corrects. Along a line
-    // mostly across, the next pixel is mostly in the part of a row that the last one's tile
-    // covers, and needs nothing.
-    const auto stride = static_cast<std::int64_t>(width);
-    const double reciprocal = 1.0 / static_cast<double>(width);
+    // The row of index p is p / width, the high half of p * m with m = floor(2^64 / width) + 1.
+    // p * m / 2^64 exceeds p / width by less than 2^-32 (p < 2^32), and p / width lies at least
+    // 1 / width below the next whole number, so the floor is exact for every width below 2^32.
+    // For a width of one, m = 2^64 does not fit, and each pixel is a row of its own.
+    const auto stride = static_cast<std::uint64_t>(width);
+    const std::uint64_t multiplier = stride > 1 ? ~std::uint64_t{0} / stride + 1 : 0;
     const auto across = static_cast<std::uint64_t>(tilesAcross_);
     std::uint8_t* tiles = marks.data();
-    std::uint64_t partStart = 0;
-    std::uint64_t partSize = 0;
     for (const std::uint32_t p : painted) {
-        if (p - partStart < partSize)
-            continue;
-        auto y = static_cast<std::int64_t>(static_cast<double>(p) * reciprocal);
-        std::int64_t x = static_cast<std::int64_t>(p) - y * stride;
-        // All ones when x < 0, else zero; then the same for x >= width.
-        const std::int64_t under = -static_cast<std::int64_t>(x < 0);
-        y += under;
-        x += under & stride;
-        const std::int64_t over = -static_cast<std::int64_t>(x >= stride);
-        y -= over;
-        x -= over & stride;
-        const auto column = static_cast<std::uint64_t>(x) >> kTileShift;
-        tiles[(static_cast<std::uint64_t>(y) >> kTileShift) * across + column] = 1;
-        const std::int64_t left = static_cast<std::int64_t>(column) << kTileShift;
-        partStart = static_cast<std::uint64_t>(y * stride + left);
-        partSize = static_cast<std::uint64_t>(std::min<std::int64_t>(kTileSide, stride - left));
+        const std::uint64_t y =
+            stride > 1 ? static_cast<std::uint64_t>((static_cast<UInt128>(p) * multiplier) >> 64)
+                       : p;
+        const std::uint64_t x = p - y * stride;
+        tiles[(y >> kTileShift) * across + (x >> kTileShift)] = 1;
     }
 }
 

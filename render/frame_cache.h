@@ -40,9 +40,11 @@ struct ChangedRegion {
 // dependsOnQ) in order with the same layer functions as the full pass, over the samples kept from
 // it. Each layer that does not depend on Q but comes after one that does is painted again at its
 // place in the order from what it painted in the whole frame, so every pixel ends as the last
-// layer of the pass to paint it leaves it.
+// layer of the pass to paint it leaves it. That holds because each layer sets its own pen and
+// moves before it draws, as layers.h has them, so a layer draws the same whether or not the
+// layers before it ran.
 //
-// The window's part:
+// What the window does with it:
 //     const ChangedRegion changed = cache.draw(window, area, switches);
 //     for (const PixelRect& r : changed.rects) ... update that rectangle of the area.
 class FrameCache {

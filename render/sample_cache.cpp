@@ -61,10 +61,15 @@ void SampleCache::ask(Operation operation, double t, Point3& out) const
     if (source_ == nullptr)
         return;
     const std::uint64_t tBits = bitsOf(t);
-    // The next sample of a sweep, the common case, without the call to find.
-    Sample* sample = cursor_ < samples_.size() && samples_[cursor_].tBits == tBits
-                         ? &samples_[cursor_]
-                         : find(tBits);
+    // The sample last asked and the next one, where a sweep goes, without the call to find.
+    const std::size_t count = samples_.size();
+    Sample* sample = nullptr;
+    if (cursor_ < count && samples_[cursor_].tBits == tBits)
+        sample = &samples_[cursor_];
+    else if (cursor_ + 1 < count && samples_[cursor_ + 1].tBits == tBits)
+        sample = &samples_[++cursor_];
+    else
+        sample = find(tBits);
     if (!recording_) {
         if (sample == nullptr || !reuse(sample->answers[operation], out))
             askSource(operation, t, out);
@@ -102,10 +107,6 @@ void SampleCache::askSource(Operation operation, double t, Point3& out) const
 SampleCache::Sample* SampleCache::find(std::uint64_t tBits) const
 {
     const std::size_t count = samples_.size();
-    if (cursor_ < count && samples_[cursor_].tBits == tBits)
-        return &samples_[cursor_];
-    if (cursor_ + 1 < count && samples_[cursor_ + 1].tBits == tBits)
-        return &samples_[++cursor_];
     // A t that two sweeps share sends the cursor to the other sweep's sample: the sweep it left
     // goes on after the sample it was at.
     if (resume_ + 1 < count && samples_[resume_ + 1].tBits == tBits) {

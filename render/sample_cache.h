@@ -29,7 +29,6 @@ public:
     void reset(const qv_curve* source);
     // Ends the recording: from now on the kept samples answer.
     void serve() { recording_ = false; }
-    bool recording() const { return recording_; }
     // The ts held.
     std::size_t size() const { return samples_.size(); }
 
@@ -56,7 +55,8 @@ private:
 
     void ask(Operation operation, double t, Point3& out) const;
     void askSource(Operation operation, double t, Point3& out) const;
-    // The sample of these bits, moving the cursor to it; null when none is held.
+    // The sample of these bits when it is neither the one at the cursor nor the next, moving the
+    // cursor to it; null when none is held.
     Sample* find(std::uint64_t tBits) const;
     // The hash table: slot of the bits of a t; adding a new sample (growing the table when half
     // full), placing one.

@@ -1,5 +1,8 @@
 #include "view/view_options.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -245,4 +248,68 @@ std::string parseViewOption(std::string_view name, std::string_view value,
     return why.empty() ? why : std::string(option->name) + ": " + why;
 }
 
+namespace {
 
+constexpr std::string_view kCurvesOption = "--curves";
+constexpr std::string_view kDefineOption = "--define";
+
+}  // namespace
+
+std::string takeCurveOptions(std::vector<std::string>& args, CurveOptions& options)
+{
+    std::vector<std::string> rest;
+    bool fileGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        if (name != kCurvesOption && name != kDefineOption) {
+            rest.push_back(args[i]);
+            continue;
+        }
+        std::string value;
+        if (equals != std::string_view::npos) {
+            value = std::string(arg.substr(equals + 1));
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return std::string(name) + ": missing value";
+        }
+        const bool file = name == kCurvesOption;
+        if (file ? fileGiven : options.defined)
+            return std::string(name) + " given more than once";
+        if (value.empty())
+            return std::string(name) + (file ? ": empty path" : ": empty definition");
+        if (file) {
+            fileGiven = true;
+            options.curveFile = value;
+        } else {
+            options.defined = true;
+            options.definition = value;
+        }
+    }
+    args = std::move(rest);
+    return {};
+}
+
+std::string addCurveOptions(const CurveOptions& options, WindowState& window, int& definedIndex)
+{
+    if (!options.curveFile.empty()) {
+        // A file that is not there is a mistyped path, not an empty file.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(options.curveFile, error))
+            return std::string(kCurvesOption) + ": " + ::quoted(options.curveFile) +
+                   " is not a file";
+        const std::vector<std::string> problems =
+            window.loadTypedCurves(options.curveFile, WindowState::CurveSaving::Never);
+        if (!problems.empty())
+            return std::string(kCurvesOption) + ": " + problems.front();
+    }
+    if (options.defined) {
+        const WindowState::CurveChange change = window.defineTypedCurve(options.definition);
+        if (!change.done)
+            return std::string(kDefineOption) + ": " + change.message;
+        definedIndex = window.curveCount - 1;
+    }
+    return {};
+}

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "view/layer_switches.h"
 #include "view/view_setup.h"
@@ -29,4 +30,22 @@ bool isViewOption(std::string_view name);
 std::string parseViewOption(std::string_view name, std::string_view value,
                             const WindowState& window, ViewSetup& setup, LayerSwitches& layers);
 
+// The options that bring typed curves, taken out of the arguments before the others are read:
+//   --curves FILE  a file of definitions, one per line
+//   --define DEF   one definition, which becomes the current curve
+// Each may be given once, as "--opt VALUE" or "--opt=VALUE".
+struct CurveOptions {
+    std::string curveFile;   // empty: none given
+    std::string definition;  // empty: none given
+    bool defined = false;
+};
 
+// Removes --curves and --define with their values from `args` into `options`. Returns the one-line
+// reason for a refusal, or an empty string.
+std::string takeCurveOptions(std::vector<std::string>& args, CurveOptions& options);
+
+// Adds the curves of `options` to `window` (whose built-in curves are loaded): the file's, then
+// the definition's; the file is only read, never written. `definedIndex` becomes the table entry
+// of the defined curve, or stays as it was. A file that cannot be read or has a bad line, and a
+// bad definition, are refused with the one-line reason (where and what); else "" is returned.
+std::string addCurveOptions(const CurveOptions& options, WindowState& window, int& definedIndex);

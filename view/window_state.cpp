@@ -299,7 +299,7 @@ std::string WindowState::saveTypedCurves() const
     return why.empty() ? why : "could not save the curves to " + curveFilePath + ": " + why;
 }
 
-std::vector<std::string> WindowState::loadTypedCurves(const std::string& path)
+std::vector<std::string> WindowState::loadTypedCurves(const std::string& path, CurveSaving saving)
 {
     CurveFileContents contents = loadCurveFile(path);
     std::vector<std::string> problems;
@@ -311,7 +311,7 @@ std::vector<std::string> WindowState::loadTypedCurves(const std::string& path)
     for (const CurveFileProblem& problem : contents.problems)
         problems.push_back(path + ": " + problem.text());
     curveFile = std::move(contents.file);
-    curveFilePath = path;
+    curveFilePath = saving == CurveSaving::OnEveryChange ? path : std::string();
     typedCurves = std::move(contents.curves);
     rebuildCurveTable();
     for (LoadedCurve& loaded : typedCurves)
@@ -335,8 +335,9 @@ WindowState::CurveChange WindowState::defineTypedCurve(std::string_view definiti
     if (replace && typedCurveAt(replacing) == nullptr)
         return {false, "only typed curves can be edited"};
     const std::size_t k = replace ? static_cast<std::size_t>(replacing - builtIn) : 0;
-    ParsedDefinition parsed = replace ? replaceDefinition(curveFile, typedCurves[k].line, definition)
-                                      : addDefinition(curveFile, definition);
+    ParsedDefinition parsed = replace
+                                  ? replaceDefinition(curveFile, typedCurves[k].line, definition)
+                                  : addDefinition(curveFile, definition);
     if (!parsed.curve)
         return {false, parsed.error.text()};
 

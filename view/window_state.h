@@ -62,10 +62,12 @@ public:
         bool done = false;    // the table changed
         std::string message;  // why nothing changed, or why the save failed; else empty
     };
-    // Reads the curve file at `path` (none yet reads as empty) and keeps it as the file to save
-    // to. Returns one message per problem: an unreadable file, or each bad line, which stays in
-    // the file as it was.
-    std::vector<std::string> loadTypedCurves(const std::string& path);
+    enum class CurveSaving { OnEveryChange, Never };
+    // Reads the curve file at `path` (none yet reads as empty) and, unless told never to, keeps
+    // it as the file to save to. Returns one message per problem: an unreadable file, or each bad
+    // line, which stays in the file as it was.
+    std::vector<std::string> loadTypedCurves(const std::string& path,
+                                             CurveSaving saving = CurveSaving::OnEveryChange);
     // Parses `definition`; when it is good, adds it as a new typed curve, or puts it in place of
     // the typed curve at table entry `replacing` (-1: none), and makes it current. A bad
     // definition, or a `replacing` that is no typed curve, changes nothing.

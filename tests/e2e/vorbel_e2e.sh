@@ -15,6 +15,8 @@ set -euo pipefail
 vorbel=$(realpath "$1")
 render=$(realpath "$2")
 work=$(mktemp -d)
+# The program reads and saves its typed curves under the configuration folder: a fresh one.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=""
 wm_pid=""
 vorbel_pid=""

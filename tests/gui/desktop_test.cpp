@@ -333,7 +333,10 @@ void DesktopTest::menuBarHoldsTheMenus()
         titles << plain(action->text());
     QCOMPARE(titles, QStringList({"File", "View", "Curves", "Layers", "Help"}));
     QCOMPARE(form->menuCurves->title(), QStringLiteral("&Curves"));
-    QVERIFY(form->menuCurves->actions().isEmpty());
+    QStringList curveCommands;
+    for (QAction* action : form->menuCurves->actions())
+        curveCommands << plain(action->text());
+    QCOMPARE(curveCommands, QStringList({"New Curve\u2026", "Edit Curve\u2026", "Delete Curve"}));
 
     // A menu opens under the pointer and closes with Escape.
     QTest::mouseClick(form->menuBar, Qt::LeftButton, {},

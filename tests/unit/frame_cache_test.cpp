@@ -229,8 +229,8 @@ TEST_P(FrameCacheSequence, DragMatchesFullRepaintAfterEveryMove)
 
 TEST_P(FrameCacheSequence, EachQLayerAloneIsRedrawnWithinItsRegion)
 {
-    // One layer that depends on Q over the curve, on an area of many tiles, Q jumping: the region
-    // of each step is little more than the old and the new drawing, and must cover both.
+    // One layer that depends on Q over the curve, on an area of many tiles, Q jumping: the old
+    // and the new drawing lie apart, little else changes, and the region must cover both.
     constexpr int kJumps = 40;
     const char* const qLayers[] = {"pedal",   "inverse-pedal", "doddle",    "orthotomic",
                                    "caustic", "inverse",       "osculating"};
@@ -242,6 +242,25 @@ TEST_P(FrameCacheSequence, EachQLayerAloneIsRedrawnWithinItsRegion)
         for (int jump = 0; jump < kJumps; ++jump) {
             scene.dragTo(pointerCoordinate(rng, 480), pointerCoordinate(rng, 360));
             ASSERT_TRUE(scene.drawAndCheck()) << layer << ", jump " << jump;
+        }
+    }
+}
+
+TEST(FrameCache, NarrowAreasAreRedrawnWithinTheirRegion)
+{
+    // Rows of one pixel, of two, and of a width no tile divides: the changed region must still
+    // name the right rows.
+    const std::pair<int, int> sizes[] = {{1, 300}, {2, 250}, {33, 301}};
+    for (const auto& [width, height] : sizes) {
+        for (const char* curve : {"Circle", "Tangent"}) {
+            Scene scene(curve, width, height);
+            std::mt19937 rng(4242u);
+            ASSERT_TRUE(scene.drawAndCheck());
+            for (int jump = 0; jump < 60; ++jump) {
+                scene.dragTo(pointerCoordinate(rng, width), pointerCoordinate(rng, height));
+                ASSERT_TRUE(scene.drawAndCheck())
+                    << curve << " " << width << "x" << height << ", jump " << jump;
+            }
         }
     }
 }
@@ -324,9 +343,10 @@ std::string apply(Action action, Scene& scene, std::mt19937& rng, const char* fi
         return std::string("switch ") + layer.name;
     }
     case Action::Resize: {
-        // Now and then an area with no pixels.
+        // Now and then an area with no pixels, or one pixel wide.
         const bool collapsed = std::uniform_int_distribution<int>(0, 9)(rng) == 0;
-        const int width = collapsed ? 0 : std::uniform_int_distribution<int>(40, 260)(rng);
+        const int width = collapsed ? std::uniform_int_distribution<int>(0, 1)(rng)
+                                    : std::uniform_int_distribution<int>(40, 260)(rng);
         const int height = std::uniform_int_distribution<int>(collapsed ? 0 : 30, 200)(rng);
         canvas.resize(width, height);
         return "resize to " + std::to_string(width) + "x" + std::to_string(height);

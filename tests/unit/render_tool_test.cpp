@@ -359,6 +359,13 @@ TEST(RenderTool, RefusalsExitWithTwoOneLineAndLeaveTheOutputDirectoryAsItWas)
         {"missing directory", {"--png", "{dir}/missing/out.png"}},
         {"directory that is a file", {"--svg", "{dir}/out.png/picture.svg"}},
         {"target that is a directory", {"--trace", "{dir}/sub"}},
+        {"bad definition", {"--define", "x(t) = son(t); y(t) = t", "--png", "{dir}/out.png"}},
+        {"definition and curve",
+         {"--define", "r(t) = 2", "--curve", "Circle", "--png", "{dir}/out.png"}},
+        {"two definitions",
+         {"--define", "r(t) = 2", "--define=r(t) = 3", "--png", "{dir}/out.png"}},
+        {"missing curve file", {"--curves", "{dir}/none/curves.txt", "--png", "{dir}/out.png"}},
+        {"curve file that is a directory", {"--curves", "{dir}/sub", "--png", "{dir}/out.png"}},
         {"one good output, one missing directory",
          {"--trace", "{dir}/trace.txt", "--png", "{dir}/out.png", "--svg", "{dir}/no/out.svg"}},
     };
@@ -635,6 +642,41 @@ TEST(RenderTool, ListCurvesNamesTheSixteenInOrder)
         const std::string name = set.curves[i]->name;
         EXPECT_EQ(lineList[i].compare(0, name.size() + 2, name + "  "), 0) << lineList[i];
     }
+}
+
+TEST(RenderTool, TypedCurvesAreDrawnNamedAndListed)
+{
+    TempDir dir;
+    TempDir scratch;
+    const std::string definition = "r(t) = (cos(t) + 1) * 2; name = My cardioid";
+    writeFile(dir.path() / "curves.txt", "# mine\n" + definition + "\n");
+    const std::string curves = (dir.path() / "curves.txt").string();
+
+    // A definition given on the command line is the drawn curve, and the same curve from a file
+    // chosen by name (letter case ignored) draws the same trace.
+    const RunResult defined = runTool({"--define", definition, "--trace", "-"}, scratch);
+    ASSERT_EQ(defined.status, 0) << defined.err;
+    const RunResult named =
+        runTool({"--curves", curves, "--curve", "my CARDIOID", "--trace", "-"}, scratch);
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, defined.out);
+    EXPECT_NE(named.out, runTool({"--trace", "-"}, scratch).out);
+
+    const RunResult listed = runTool({"--curves", curves, "--list-curves"}, scratch);
+    const std::size_t entry = listed.out.find("\nMy cardioid ");
+    ASSERT_NE(entry, std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.substr(listed.out.find_first_not_of(' ', entry + 12)),
+              "r = (cos(t) + 1) * 2; theta = t\n");
+
+    // The file is only read: it stays as it was.
+    EXPECT_EQ(readFile(dir.path() / "curves.txt"), "# mine\n" + definition + "\n");
+
+    // A bad line says where and what.
+    writeFile(dir.path() / "bad.txt", "r(t) = 1\nx(t) = son(t); y(t) = t\n");
+    const RunResult bad =
+        runTool({"--curves", (dir.path() / "bad.txt").string(), "--trace", "-"}, scratch);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("line 2, column 8"), std::string::npos) << bad.err;
 }
 
 TEST(RenderTool, HelpIsUsageOnStandardOutput)

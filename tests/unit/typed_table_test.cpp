@@ -36,8 +36,9 @@ void writeFile(const fs::path& path, const std::string& text)
 struct ScratchFolder {
     ScratchFolder()
         : path(fs::temp_directory_path() /
-               ("vorbel-typed-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+               ("vorbel-typed-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
     {
         fs::remove_all(path);
         fs::create_directories(path);
@@ -135,8 +136,7 @@ TEST_F(TypedTableTest, TheFileKeepsBadLinesAndIsSavedWithEveryChange)
     EXPECT_EQ(readFile(file), original + "r(t) = 3; name = Three\n");
 
     ASSERT_TRUE(w.deleteTypedCurve(w.curveIndexByName("Two")).done);
-    EXPECT_EQ(readFile(file),
-              "# my curves\nx(t) = son(t); y(t) = t\nr(t) = 3; name = Three\n");
+    EXPECT_EQ(readFile(file), "# my curves\nx(t) = son(t); y(t) = t\nr(t) = 3; name = Three\n");
 }
 
 TEST_F(TypedTableTest, AFailedSaveIsReportedAndLeavesTheOldFile)

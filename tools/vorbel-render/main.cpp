@@ -1,6 +1,7 @@
 // vorbel-render: draws what one repaint of the plot draws, without a display, as a trace of the
 // drawing calls, a PNG picture or an SVG document.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -15,6 +16,7 @@
 #include "render/plot.h"
 #include "render_options.h"
 #include "staged_file.h"
+#include "view/view_options.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
@@ -115,6 +117,14 @@ void run(const RenderOptions& options, WindowState& window)
     }
 }
 
+// Whether the arguments choose a curve by name.
+bool curveNamed(const std::vector<std::string>& args)
+{
+    return std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "--curve" || arg.rfind("--curve=", 0) == 0;
+    });
+}
+
 int refuse(const std::string& reason)
 {
     std::fprintf(stderr, "vorbel-render: %s\n", reason.c_str());
@@ -131,10 +141,23 @@ int main(int argc, char** argv)
 
     WindowState window;
     window.loadCurves();
-    const RenderOptionsResult parsed =
-        parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), window);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // The typed curves come first, so that --curve and --list-curves know them.
+    CurveOptions curveOptions;
+    int definedIndex = -1;
+    std::string why = takeCurveOptions(args, curveOptions);
+    if (why.empty())
+        why = addCurveOptions(curveOptions, window, definedIndex);
+    if (!why.empty())
+        return refuse(why);
+    RenderOptionsResult parsed = parseRenderOptions(args, window);
     if (!parsed.ok())
         return refuse(parsed.error);
+    if (curveOptions.defined) {
+        if (curveNamed(args))
+            return refuse("--define and --curve cannot be combined: the defined curve is drawn");
+        parsed.options.curveIndex = definedIndex;
+    }
 
     try {
         run(parsed.options, window);

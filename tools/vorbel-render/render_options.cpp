@@ -209,6 +209,8 @@ std::string renderUsage()
            "Draws what one repaint of Vorbel's plot draws, without a display.\n"
            "\n"
            "  --curve NAME     the curve, letter case ignored (default Circle; see --list-curves)\n"
+           "  --curves FILE    also the typed curves of FILE, one definition per line\n"
+           "  --define DEF     draw the typed curve DEF, such as \"r(t) = 1 + cos(t)\"\n"
            "  --size WxH       the drawing area in pixels (default 475x455); a picture needs at\n"
            "                   least 1x1, and at most " +
            std::to_string(kMaxAreaPixels) +

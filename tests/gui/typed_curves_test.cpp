@@ -1,0 +1,185 @@
+// The Curves menu as a user works it: New, Edit and Delete through their shortcuts and the
+// keyboard in the dialog, the list, and the curve file behind them.
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "gui/curve_dialog.h"
+#include "gui/tform1.h"
+#include "tests/gui/user_input.h"
+
+namespace {
+
+std::string readFile(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Types `definition` over the dialog's text, keeps the error shown for it, then presses `finish`
+// (Return: OK, Escape: cancel).
+void answerCurveDialog(const QString& definition, Qt::Key finish, QString* error = nullptr)
+{
+    userInput::onNextModal([=](QWidget* modal) {
+        auto* dialog = qobject_cast<CurveDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(userInput::focused(), dialog->field());
+        userInput::key(Qt::Key_A, Qt::ControlModifier);
+        userInput::type(definition);
+        if (error != nullptr)
+            *error = dialog->errorLabel()->text();
+        userInput::key(finish);
+        // A dialog that refuses Return stays open: close it so the test goes on.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+}  // namespace
+
+class TypedCurvesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void newCurveIsListedChosenAndSaved();
+    void badDefinitionShowsItsErrorAndChangesNothing();
+    void cancelBringsBackTheCurveAndItsView();
+    void editKeepsThePlaceAndDeleteFallsBackToTheFirstCurve();
+    void typedCurveIsChosenByTypingItsName();
+    void builtInsCannotBeEditedOrDeleted();
+
+private:
+    QString curveFile() const { return folder->filePath(QStringLiteral("curves.txt")); }
+    void addCurve(const QString& definition);
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TForm1> form;
+};
+
+void TypedCurvesTest::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    form = std::make_unique<TForm1>();
+    QVERIFY(form->loadCurveFile(curveFile().toStdString()).empty());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    QVERIFY(userInput::waitForActive(form.get()));
+}
+
+void TypedCurvesTest::cleanup()
+{
+    form.reset();
+    folder.reset();
+}
+
+// The window has the keyboard again once the dialog is gone, as a window manager gives it back.
+void backToWindow(TForm1& form)
+{
+    form.activateWindow();
+    QVERIFY(userInput::waitForActive(&form));
+}
+
+// Ctrl+N, the dialog answered with `definition` and `finish`, and back to the window.
+void runNewCurve(TForm1& form, const QString& definition, Qt::Key finish, QString* error = nullptr)
+{
+    answerCurveDialog(definition, finish, error);
+    userInput::key(Qt::Key_N, Qt::ControlModifier);
+    backToWindow(form);
+}
+
+void TypedCurvesTest::addCurve(const QString& definition)
+{
+    runNewCurve(*form, definition, Qt::Key_Return);
+}
+
+void TypedCurvesTest::newCurveIsListedChosenAndSaved()
+{
+    const int before = form->ComboBox1->count();
+    addCurve(QStringLiteral("a = 3; b = 2; x(t) = a*cos(t); y(t) = b*sin(t); name = Ellipse"));
+    QCOMPARE(form->ComboBox1->count(), before + 1);
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Ellipse"));
+    QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Ellipse"));
+    QVERIFY(form->Memo1->toPlainText().contains(QStringLiteral("x = a*cos(t)")));
+    QVERIFY(form->actionEditCurve->isEnabled());
+    QCOMPARE(readFile(curveFile()),
+             std::string("a = 3; b = 2; x(t) = a*cos(t); y(t) = b*sin(t); name = Ellipse\n"));
+}
+
+void TypedCurvesTest::badDefinitionShowsItsErrorAndChangesNothing()
+{
+    const int before = form->ComboBox1->count();
+    const qv_curve* current = form->currentCurve;
+    QString error;
+    runNewCurve(*form, QStringLiteral("x(t) = son(t); y(t) = t"), Qt::Key_Return, &error);
+    QCOMPARE(error, QStringLiteral("column 8: unknown function \"son\""));
+    QCOMPARE(form->ComboBox1->count(), before);
+    QCOMPARE(form->currentCurve, current);
+    QVERIFY(!QFile::exists(curveFile()));
+}
+
+void TypedCurvesTest::cancelBringsBackTheCurveAndItsView()
+{
+    form->setZoom(2.5);
+    form->setPanOffset(0.5, -0.25);
+    const qv_curve* current = form->currentCurve;
+    runNewCurve(*form, QStringLiteral("r(t) = 2 + cos(5*t)"), Qt::Key_Escape);
+    QCOMPARE(form->currentCurve, current);
+    QCOMPARE(form->zoom, 2.5);
+    QCOMPARE(form->panOffset.x, 0.5);
+    QCOMPARE(form->panOffset.y, -0.25);
+    QCOMPARE(form->curveCount, 16);
+}
+
+void TypedCurvesTest::editKeepsThePlaceAndDeleteFallsBackToTheFirstCurve()
+{
+    addCurve(QStringLiteral("r(t) = 1 + t/10; name = Spiral A"));
+    addCurve(QStringLiteral("r(t) = 2; name = Two"));
+    form->selectCurveByName("Spiral A");
+    answerCurveDialog(QStringLiteral("r(t) = 1 + t/5; name = Spiral B"), Qt::Key_Return);
+    form->actionEditCurve->trigger();
+    backToWindow(*form);
+    QCOMPARE(QString::fromLatin1(form->curveTable[16]->name), QStringLiteral("Spiral B"));
+    QCOMPARE(form->ComboBox1->findText(QStringLiteral("Spiral A")), -1);
+    QCOMPARE(readFile(curveFile()),
+             std::string("r(t) = 1 + t/5; name = Spiral B\nr(t) = 2; name = Two\n"));
+
+    form->actionDeleteCurve->trigger();
+    QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Circle"));
+    QCOMPARE(form->ComboBox1->findText(QStringLiteral("Spiral B")), -1);
+    QCOMPARE(readFile(curveFile()), std::string("r(t) = 2; name = Two\n"));
+}
+
+void TypedCurvesTest::typedCurveIsChosenByTypingItsName()
+{
+    addCurve(QStringLiteral("r(t) = 2; name = Two"));
+    form->selectCurveByName("Circle");
+    userInput::typeIntoList(form->ComboBox1, QStringLiteral("two"));
+    userInput::key(Qt::Key_Return);
+    QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Two"));
+    // Typing a name never adds one.
+    userInput::typeIntoList(form->ComboBox1, QStringLiteral("Three"));
+    userInput::key(Qt::Key_Return);
+    QCOMPARE(form->curveCount, 17);
+}
+
+void TypedCurvesTest::builtInsCannotBeEditedOrDeleted()
+{
+    QVERIFY(!form->actionEditCurve->isEnabled());
+    QVERIFY(!form->actionDeleteCurve->isEnabled());
+    form->deleteCurve();
+    QCOMPARE(form->curveCount, 16);
+}
+
+QTEST_MAIN(TypedCurvesTest)
+#include "typed_curves_test.moc"
