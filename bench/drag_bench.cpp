@@ -9,11 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <string>
 #include <utility>
 
 #include "canvas/raster_canvas.h"
+#include "gui/tform1.h"
 #include "render/frame_cache.h"
 #include "render/plot.h"
 #include "view/layer_switches.h"
@@ -28,7 +30,7 @@ struct Size {
 };
 
 constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
-const char* const kCurves[] = {"Circle", "Cardiod", "Wacky 1"};
+const char* const kCurves[] = {"Circle", "Cardiod", "Wacky 1", "Typed"};
 
 // Where the drag holds Q, as fractions of the area's width and height, and how far it wanders from
 // there: a small circuit of pixel offsets that never repeats the previous position.
@@ -48,61 +50,53 @@ PointerPosition dragPosition(Size size, int step)
             static_cast<int>(kQDown * size.height) + step % kWanderY};
 }
 
-// The drag as the window will run it: the pointer handler's state change, then the frame drawn
-// through the frame cache into the area's raster canvas, with the region to present. Once the
-// window draws through the cache, this gives way to the window itself on the offscreen platform.
-class CacheDrag {
-public:
-    CacheDrag(const char* curve, Size size)
-        : size_(size)
-        , canvas_(size.width, size.height)
-    {
-        window_.loadCurves();
-        ViewSetup view;
-        view.curveIndex = window_.curveIndexByName(curve);
-        view.width = size.width;
-        view.height = size.height;
-        applyViewSetup(window_, view);
-        drawFrame();
-        const PointerPosition start = dragPosition(size, 0);
-        window_.mouseDown(MouseButton::Left, start.x, start.y);
-        drawFrame();
-    }
+// A typed curve that is dearer to evaluate than the built-ins: a wobbly rose.
+constexpr const char* kTypedCurve =
+    "r(t) = 2 + cos(5*t)/2 + sin(7*t)/4; samples = 600; name = Typed";
 
-    bool ready() const { return window_.currentCurve != nullptr; }
+// Makes `curve` current in `window`, defining the typed curve when it is asked for.
+int curveIndex(WindowState& window, const char* curve)
+{
+    if (std::string(curve) == "Typed" && window.curveIndexByName(curve) < 0)
+        window.defineTypedCurve(kTypedCurve);
+    return window.curveIndexByName(curve);
+}
 
-    // One pointer move to (x, y): Q follows, and the frame is redrawn.
-    void moveTo(PointerPosition at)
-    {
-        if (window_.mouseMove(at.x, at.y))
-            drawFrame();
-    }
-
-private:
-    void drawFrame()
-    {
-        const ChangedRegion changed =
-            cache_.draw(window_, {&canvas_, size_.width, size_.height}, allLayers());
-        benchmark::DoNotOptimize(changed.rects.data());
-        benchmark::DoNotOptimize(std::as_const(canvas_).data());
-    }
-
-    Size size_;
-    WindowState window_;
-    RasterCanvas canvas_;
-    FrameCache cache_;
-};
-
+// One pointer move in the real window on the offscreen platform, from the event to the presented
+// frame: the handler moves Q, the frame cache redraws what Q touches and the widget presents the
+// changed region when its update is handled.
 void dragStep(benchmark::State& state, const char* curve, Size size)
 {
-    CacheDrag drag(curve, size);
-    if (!drag.ready()) {
-        state.SkipWithError("no such curve");
+    TForm1 form;
+    form.selectCurve(curveIndex(form, curve));
+    for (const TForm1::LayerControl& layer : form.layerControls)
+        layer.box->setChecked(true);
+    form.show();
+    QApplication::processEvents();
+    // The strip keeps its height; the drawing area takes the rest.
+    form.resize(size.width, size.height + form.height() - form.PaintBox1->height());
+    QApplication::processEvents();
+    if (form.PaintBox1->canvas().width() != size.width ||
+        form.PaintBox1->canvas().height() != size.height ||
+        form.PaintBox1->devicePixelRatioF() != 1.0) {
+        state.SkipWithError("the drawing area did not get the wanted size");
         return;
     }
+    const auto send = [&](QEvent::Type type, PointerPosition at, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        const QPointF local(at.x, at.y);
+        QMouseEvent event(type, local, form.PaintBox1->mapToGlobal(local), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(form.PaintBox1, &event);
+    };
+    send(QEvent::MouseButtonPress, dragPosition(size, 0), Qt::LeftButton, Qt::LeftButton);
+    QApplication::processEvents();
     int step = 1;
-    for (auto _ : state)
-        drag.moveTo(dragPosition(size, step++));
+    for (auto _ : state) {
+        send(QEvent::MouseMove, dragPosition(size, step++), Qt::NoButton, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    send(QEvent::MouseButtonRelease, dragPosition(size, step), Qt::LeftButton, Qt::NoButton);
 }
 
 void fullRepaint(benchmark::State& state, const char* curve, Size size)
@@ -110,7 +104,7 @@ void fullRepaint(benchmark::State& state, const char* curve, Size size)
     WindowState window;
     window.loadCurves();
     ViewSetup view;
-    view.curveIndex = window.curveIndexByName(curve);
+    view.curveIndex = curveIndex(window, curve);
     applyViewSetup(window, view);
     window.setScreen(size.width, size.height);
     RasterCanvas canvas(size.width, size.height);

@@ -29,6 +29,12 @@ struct Size {
 constexpr Size kSizes[] = {{475, 455}, {1920, 1080}};
 const char* const kCurves[] = {"Circle", "Cardiod", "Spiral 1", "Wacky 1"};
 
+// A typed copy of "Cardiod", with the built-in's range, samples and window: its repaint costs at
+// most 1.5 times the built-in's.
+constexpr const char* kTypedCardiod =
+    "r(t) = (cos(t) + 1) * 2; t = -3.14159265359 .. 3.14159265359; samples = 300; "
+    "window = -4.3 .. 4.3, -4.3 .. 4.3; name = Typed Cardiod";
+
 void bareFill(benchmark::State& state, Size size)
 {
     RasterCanvas canvas(size.width, size.height);
@@ -44,6 +50,8 @@ void repaint(benchmark::State& state, const char* curve, Size size, double zoom,
 {
     WindowState window;
     window.loadCurves();
+    if (window.curveIndexByName(curve) < 0)
+        window.defineTypedCurve(kTypedCardiod);
     ViewSetup view;
     view.curveIndex = window.curveIndexByName(curve);
     view.zoom = zoom;
@@ -114,6 +122,12 @@ const bool registered = [] {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("FullRepaint14/" + where).c_str(), repaint, curve, screen,
                                      1.0, allLayers())
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const char* curve : {"Cardiod", "Typed Cardiod"}) {
+        benchmark::RegisterBenchmark(
+            ("TypedOrBuiltIn/" + std::string(curve) + "/1920x1080").c_str(), fullRepaint, curve,
+            screen, 1.0)
             ->Unit(benchmark::kMicrosecond);
     }
     return true;

@@ -333,6 +333,12 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libcln.so\n";
 }
+// The programs' own standard error is checked by the tests: the list of suppressions used would
+// be printed there at every exit.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
 #endif
 
 DerivativeOutcome compileDerivative(ProgramBuilder& builder, const ExprNode& node,

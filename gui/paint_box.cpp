@@ -41,6 +41,21 @@ void PaintBox::drawFrame(const std::function<void(const DrawingArea&)>& draw)
     update();
 }
 
+void PaintBox::drawFrameChanges(const std::function<ChangedRegion(const DrawingArea&)>& draw)
+{
+    const ChangedRegion changed = draw(drawingArea());
+    const qreal ratio = devicePixelRatioF();
+    QRegion region;
+    for (const PixelRect& r : changed.rects) {
+        // Device pixels to the widget's, rounded outward.
+        const int left = qFloor(r.left / ratio);
+        const int top = qFloor(r.top / ratio);
+        region += QRect(left, top, qCeil(r.right / ratio) - left, qCeil(r.bottom / ratio) - top);
+    }
+    if (!region.isEmpty())
+        update(region);
+}
+
 bool PaintBox::event(QEvent* event)
 {
     // Moved to a screen of another pixel ratio: the canvas follows the device pixels.
@@ -59,10 +74,17 @@ void PaintBox::paintEvent(QPaintEvent* event)
     if (canvas_.width() <= 0 || canvas_.height() <= 0)
         return;
     QImage shown = rasterImage(canvas_);
-    shown.setDevicePixelRatio(devicePixelRatioF());
+    const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
-    painter.setClipRegion(event->region());
-    painter.drawImage(0, 0, shown);
+    if (ratio != 1.0) {
+        shown.setDevicePixelRatio(ratio);
+        painter.setClipRegion(event->region());
+        painter.drawImage(0, 0, shown);
+        return;
+    }
+    // Only the rectangles asked for are copied: a drag step changes a few of them.
+    for (const QRect& r : event->region())
+        painter.drawImage(r.topLeft(), shown, r);
 }
 
 void PaintBox::resizeEvent(QResizeEvent* event)

@@ -6,6 +6,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/raster_canvas.h"
+#include "render/frame_cache.h"
 
 // The drawing area of a window: a widget that owns a raster canvas at its own size in device
 // pixels and shows the last frame drawn into it.
@@ -24,6 +25,9 @@ public:
 
     // Lets `draw` draw a whole new frame into the canvas, then shows it.
     void drawFrame(const std::function<void(const DrawingArea&)>& draw);
+    // The same for a `draw` that changes only some pixels of the last frame and says which
+    // (device pixels): only those are presented.
+    void drawFrameChanges(const std::function<ChangedRegion(const DrawingArea&)>& draw);
     // The canvas and its size in device pixels.
     DrawingArea drawingArea();
     const RasterCanvas& canvas() const { return canvas_; }

@@ -661,7 +661,8 @@ void TForm1::repaintPlot()
 {
     // Every pass takes the switches from the check boxes.
     const LayerSwitches switches = checkedLayers();
-    PaintBox1->drawFrame([&](const DrawingArea& area) { renderPlot(*this, area, switches); });
+    PaintBox1->drawFrameChanges(
+        [&](const DrawingArea& area) { return frameCache_.draw(*this, area, switches); });
     ++repaintCount;
     // Q, the curve and the switch change only with a repaint: the circle is found once per pass.
     osculating_ = CheckBox14->isChecked() && currentCurve != nullptr

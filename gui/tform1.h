@@ -23,6 +23,7 @@
 #include <iterator>
 
 #include "gui/paint_box.h"
+#include "render/frame_cache.h"
 #include "render/osculating.h"
 #include "view/layer_switches.h"
 #include "view/view_setup.h"
@@ -195,6 +196,8 @@ private:
     void showStatus();
 
     TForm2* helpWindow_ = nullptr;
+    // Every frame of the drawing area goes through it: a drag redraws only what Q moves.
+    FrameCache frameCache_;
     // The typed curve the curve dialog shows while it is open.
     std::unique_ptr<qv_curve_typed> previewCurve_;
     QCursor zoomCursor_;

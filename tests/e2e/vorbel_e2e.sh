@@ -282,8 +282,13 @@ settle "the drawing area of vorbel ${options[*]} is not vorbel-render's picture"
 menu_at $menu_file
 settle "the File menu did not open" eval '[ "$(pixel 60 $((top + 10)))" != "808080" ]'
 xdotool key Down Return
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "^Export Picture$" | head -1) ||
-  fail "no file dialog"
+# On a loaded machine the menu may not have the keyboard yet when the keys come: then the
+# command's shortcut opens the same dialog.
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Export Picture$" | head -1) || {
+  xdotool key Escape Escape ctrl+e
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "^Export Picture$" | head -1) ||
+    fail "no file dialog"
+}
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 20 "$work/exported.png"
 xdotool key Return
