@@ -484,5 +484,3 @@ bool isSpace(char c)
 {
     return c == ' ' || c == '\t';
 }
-
-

@@ -126,5 +126,3 @@ int columnOf(std::string_view text, std::size_t position);
 bool isNameStart(char c);
 bool isNamePart(char c);
 bool isSpace(char c);
-
-

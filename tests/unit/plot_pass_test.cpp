@@ -249,9 +249,9 @@ TEST_F(PassTest, LayersDrawInTheirFixedOrderAndColours)
         if (layers.empty() || layers.back() != p)
             layers.push_back(p);
     const std::vector<std::vector<long long>> expectedTail = {
-        {255, 255, 255}, {255, 255, 0}, {255, 204, 0}, {221, 255, 0},   {255, 0, 255},
-        {0, 255, 255},   {255, 128, 192}, {255, 96, 0}, {128, 160, 255}, {192, 128, 255},
-        {0, 64, 192},    {0, 0, 0}};
+        {255, 255, 255}, {255, 255, 0},   {255, 204, 0},   {221, 255, 0},
+        {255, 0, 255},   {0, 255, 255},   {255, 128, 192}, {255, 96, 0},
+        {128, 160, 255}, {192, 128, 255}, {0, 64, 192},    {0, 0, 0}};
     ASSERT_GE(layers.size(), expectedTail.size() + 2);
     EXPECT_EQ((std::vector<long long>{240, 0, 0}), layers.front());
     EXPECT_EQ(std::vector<std::vector<long long>>(layers.end() - expectedTail.size(), layers.end()),
