@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdlib>
 #include <string>
@@ -35,6 +36,9 @@
 #include "ui_TForm1.h"
 
 namespace {
+
+// How often the status line follows Q while it is dragged (milliseconds): 20 times a second.
+constexpr int kStatusDuringDragMs = 50;
 
 // Heights of the drawing area and of the control strip under it when the window opens.
 constexpr int kDrawingAreaHeight = 455;
@@ -255,6 +259,10 @@ TForm1::TForm1(QWidget* owner)
     connect(SpinEdit1, &QDoubleSpinBox::valueChanged, this, &TForm1::SpinEdit1Change);
     connect(SpinEdit2, &QDoubleSpinBox::valueChanged, this, &TForm1::SpinEdit2Change);
 
+    statusDue_.setSingleShot(true);
+    statusDue_.setInterval(kStatusDuringDragMs);
+    connect(&statusDue_, &QTimer::timeout, this, &TForm1::showStatus);
+
     // The record's initialisers have given the fields their starting values: no curve, no table,
     // no set, the first three layer switches on, the line lengths, no drag.
     loadCurveSet();
@@ -409,6 +417,8 @@ void TForm1::PaintBox1MouseMove(int X, int Y)
 void TForm1::PaintBox1MouseUp(Qt::MouseButton, int, int)
 {
     mouseUp();
+    statusDue_.stop();
+    showStatus();
 }
 
 void TForm1::PaintBox1MouseLeave()
@@ -668,7 +678,12 @@ void TForm1::repaintPlot()
     osculating_ = CheckBox14->isChecked() && currentCurve != nullptr
                       ? osculatingCircleNearest(*currentCurve, tMin, tMax, tStep, pedalPoint)
                       : OsculatingCircle{};
-    showStatus();
+    // While Q is dragged the line follows at a reading pace: laying out and drawing the label
+    // at every pointer move would cost more than the drag step itself.
+    if (dragging == 1)
+        statusDue_.start();
+    else
+        showStatus();
 }
 
 void TForm1::showZoomMode()

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -198,6 +199,8 @@ private:
     TForm2* helpWindow_ = nullptr;
     // Every frame of the drawing area goes through it: a drag redraws only what Q moves.
     FrameCache frameCache_;
+    // Shows the status line once the drag has moved Q for a moment (see repaintPlot).
+    QTimer statusDue_;
     // The typed curve the curve dialog shows while it is open.
     std::unique_ptr<qv_curve_typed> previewCurve_;
     QCursor zoomCursor_;
