@@ -35,12 +35,6 @@ DrawingArea PaintBox::drawingArea()
     return {&canvas_, canvas_.width(), canvas_.height()};
 }
 
-void PaintBox::drawFrame(const std::function<void(const DrawingArea&)>& draw)
-{
-    draw(drawingArea());
-    update();
-}
-
 void PaintBox::drawFrameChanges(const std::function<ChangedRegion(const DrawingArea&)>& draw)
 {
     const ChangedRegion changed = draw(drawingArea());

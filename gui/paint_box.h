@@ -13,8 +13,8 @@
 //
 // Drawing happens only when the owner answers paintRequested (on first showing, after every resize
 // and when the screen's pixel ratio changes) or acts itself: it draws the whole frame through
-// drawFrame. An expose of the widget copies the last frame to the screen and draws nothing, so the
-// picture never flickers and a frame is drawn once per request.
+// drawFrameChanges. An expose of the widget copies the last frame to the screen and draws nothing,
+// so the picture never flickers and a frame is drawn once per request.
 //
 // Pointer positions are reported in device pixels of the canvas, origin at the top left.
 class PaintBox : public QWidget {
@@ -23,10 +23,8 @@ class PaintBox : public QWidget {
 public:
     explicit PaintBox(QWidget* parent = nullptr);
 
-    // Lets `draw` draw a whole new frame into the canvas, then shows it.
-    void drawFrame(const std::function<void(const DrawingArea&)>& draw);
-    // The same for a `draw` that changes only some pixels of the last frame and says which
-    // (device pixels): only those are presented.
+    // Lets `draw` draw a frame into the canvas over the last one; it says which pixels it
+    // changed (device pixels), and only those are presented.
     void drawFrameChanges(const std::function<ChangedRegion(const DrawingArea&)>& draw);
     // The canvas and its size in device pixels.
     DrawingArea drawingArea();

@@ -674,10 +674,9 @@ void TForm1::repaintPlot()
     PaintBox1->drawFrameChanges(
         [&](const DrawingArea& area) { return frameCache_.draw(*this, area, switches); });
     ++repaintCount;
-    // Q, the curve and the switch change only with a repaint: the circle is found once per pass.
-    osculating_ = CheckBox14->isChecked() && currentCurve != nullptr
-                      ? osculatingCircleNearest(*currentCurve, tMin, tMax, tStep, pedalPoint)
-                      : OsculatingCircle{};
+    // Q, the curve and the switch change only with a repaint; the status line finds the circle
+    // again when it next shows, not at every pointer move of a drag.
+    osculatingDue_ = true;
     // While Q is dragged the line follows at a reading pace: laying out and drawing the label
     // at every pointer move would cost more than the drag step itself.
     if (dragging == 1)
@@ -718,6 +717,12 @@ void TForm1::showStatus()
     // Called before the bar exists, while the constructor selects the first curve.
     if (statusLine == nullptr)
         return;
+    if (osculatingDue_) {
+        osculating_ = CheckBox14->isChecked() && currentCurve != nullptr
+                          ? osculatingCircleNearest(*currentCurve, tMin, tMax, tStep, pedalPoint)
+                          : OsculatingCircle{};
+        osculatingDue_ = false;
+    }
     statusLine->setText(statusText());
 }
 

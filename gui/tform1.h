@@ -204,8 +204,10 @@ private:
     // The typed curve the curve dialog shows while it is open.
     std::unique_ptr<qv_curve_typed> previewCurve_;
     QCursor zoomCursor_;
-    // The osculating circle at the curve point nearest Q, as of the last pass with its layer on.
+    // The osculating circle at the curve point nearest Q, for the status line, and whether a pass
+    // since it was found may have moved it.
     OsculatingCircle osculating_;
+    bool osculatingDue_ = true;
     // The last pointer position over the drawing area (device pixels), while it is there.
     bool pointerInside_ = false;
     int pointerX_ = 0;

@@ -14,6 +14,7 @@
 #include "render/layers.h"
 #include "render/osculating.h"
 #include "render/plot.h"
+#include "tests/support/recording_curve.h"
 #include "tests/support/trace_records.h"
 #include "view/screen_mapping.h"
 
@@ -70,29 +71,6 @@ public:
         out.x = 1;
         out.y = 0;
     }
-};
-
-// Logs every operation a pass asks of a curve, with its t, then answers as the curve it wraps.
-class RecordingCurve : public qv_curve {
-public:
-    explicit RecordingCurve(const qv_curve& inner)
-        : inner_(inner)
-    {
-        tMin = inner.tMin;
-        tMax = inner.tMax;
-        tStep = inner.tStep;
-        boxMin = inner.boxMin;
-        boxMax = inner.boxMax;
-    }
-    void point(double t, Point3& out) const override { log('p', t), inner_.point(t, out); }
-    void tangent(double t, Point3& out) const override { log('t', t), inner_.tangent(t, out); }
-    void normal(double t, Point3& out) const override { log('n', t), inner_.normal(t, out); }
-
-    mutable std::vector<std::pair<char, double>> calls;
-
-private:
-    void log(char op, double t) const { calls.emplace_back(op, t); }
-    const qv_curve& inner_;
 };
 
 // The sample parameters of a sweep, by repeated addition as the layers make them.

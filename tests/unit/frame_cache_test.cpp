@@ -23,52 +23,11 @@
 #include "render/frame_cache.h"
 #include "render/plot.h"
 #include "render/sample_cache.h"
+#include "tests/support/recording_curve.h"
 #include "view/layer_switches.h"
 #include "view/window_state.h"
 
 namespace {
-
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// Every operation asked of the curve it wraps, as (operation, bits of t), then the wrapped
-// curve's answer.
-class RecordingCurve : public qv_curve {
-public:
-    explicit RecordingCurve(const qv_curve& inner)
-        : inner_(inner)
-    {
-        tMin = inner.tMin;
-        tMax = inner.tMax;
-        tStep = inner.tStep;
-        boxMin = inner.boxMin;
-        boxMax = inner.boxMax;
-    }
-    void point(double t, Point3& out) const override
-    {
-        asked.emplace_back('p', bitsOf(t));
-        inner_.point(t, out);
-    }
-    void tangent(double t, Point3& out) const override
-    {
-        asked.emplace_back('t', bitsOf(t));
-        inner_.tangent(t, out);
-    }
-    void normal(double t, Point3& out) const override
-    {
-        asked.emplace_back('n', bitsOf(t));
-        inner_.normal(t, out);
-    }
-
-    mutable std::vector<std::pair<char, std::uint64_t>> asked;
-
-private:
-    const qv_curve& inner_;
-};
 
 // Whether `shown` is, byte for byte, what renderPlot draws of `window` on a fresh canvas.
 ::testing::AssertionResult sameAsFullRepaint(WindowState& window, const RasterCanvas& shown,
@@ -457,17 +416,18 @@ TEST(FrameCache, AsksTheCurveInThePlainPassOrderWhenEmpty)
             RecordedScene cached(curve, 160, 120);
             FrameCache cache;
             cache.draw(cached.window, cached.area(), switches);
-            EXPECT_EQ(cached.recording->asked, plain.recording->asked) << curve;
-            EXPECT_FALSE(plain.recording->asked.empty());
+            EXPECT_EQ(cached.recording->callBits(), plain.recording->callBits()) << curve;
+            EXPECT_FALSE(plain.recording->calls.empty());
 
             // Thrown away by a change of view, the cache asks in the same order again.
             cached.window.setZoom(1.25);
             plain.window.setZoom(1.25);
-            cached.recording->asked.clear();
-            plain.recording->asked.clear();
+            cached.recording->calls.clear();
+            plain.recording->calls.clear();
             cache.draw(cached.window, cached.area(), switches);
             renderPlot(plain.window, plain.area(), switches);
-            EXPECT_EQ(cached.recording->asked, plain.recording->asked) << curve << " after a zoom";
+            EXPECT_EQ(cached.recording->callBits(), plain.recording->callBits())
+                << curve << " after a zoom";
         }
     }
 }
@@ -480,26 +440,26 @@ TEST(FrameCache, DragAsksTheCurveNothingItAskedBefore)
         LayerSwitches withoutCircle = allLayers();
         withoutCircle.showOsculating = 0;
         cache.draw(scene.window, scene.area(), withoutCircle);
-        scene.recording->asked.clear();
+        scene.recording->calls.clear();
         for (int step = 0; step < 20; ++step) {
             scene.window.pedalPoint = {-1.0 + 0.1 * step, 0.05 * step, 0.0};
             cache.draw(scene.window, scene.area(), withoutCircle);
         }
-        EXPECT_TRUE(scene.recording->asked.empty())
-            << curve << ": asked " << scene.recording->asked.size() << " times";
+        EXPECT_TRUE(scene.recording->calls.empty())
+            << curve << ": asked " << scene.recording->calls.size() << " times";
 
         // The osculating circle refines the nearest point between samples, at ts that depend on Q;
         // every t the whole frame asked is answered by the cache.
         cache.draw(scene.window, scene.area(), allLayers());
-        const std::set<std::pair<char, std::uint64_t>> first(scene.recording->asked.begin(),
-                                                             scene.recording->asked.end());
-        scene.recording->asked.clear();
+        const auto asked = scene.recording->callBits();
+        const std::set<std::pair<char, std::uint64_t>> first(asked.begin(), asked.end());
+        scene.recording->calls.clear();
         for (int step = 0; step < 20; ++step) {
             scene.window.pedalPoint = {0.7 - 0.08 * step, -0.5 + 0.06 * step, 0.0};
             cache.draw(scene.window, scene.area(), allLayers());
         }
         std::size_t askedAgain = 0;
-        for (const auto& call : scene.recording->asked)
+        for (const auto& call : scene.recording->callBits())
             askedAgain += first.count(call);
         EXPECT_EQ(askedAgain, 0u) << curve;
     }

@@ -12,6 +12,7 @@
 #include "render/envelope.h"
 #include "render/layers.h"
 #include "render/plot.h"
+#include "tests/support/recording_curve.h"
 #include "tests/support/trace_records.h"
 #include "tests/support/window_snapshot.h"
 #include "view/screen_mapping.h"
@@ -32,34 +33,6 @@ public:
     };
     void point(double t, Point3& out) const override { pointAt(t, out); }
     void tangent(double t, Point3& out) const override { tangentAt(t, out); }
-};
-
-// Logs every operation the pass asks of a curve, then answers as the curve it wraps.
-class RecordingCurve : public qv_curve {
-public:
-    explicit RecordingCurve(const qv_curve& inner)
-        : inner_(inner)
-    {
-        tMin = inner.tMin;
-        tMax = inner.tMax;
-        tStep = inner.tStep;
-        boxMin = inner.boxMin;
-        boxMax = inner.boxMax;
-    }
-    void point(double t, Point3& out) const override { log('p', t), inner_.point(t, out); }
-    void tangent(double t, Point3& out) const override { log('t', t), inner_.tangent(t, out); }
-    void normal(double t, Point3& out) const override { log('n', t), inner_.normal(t, out); }
-
-    mutable std::string ops;
-    mutable std::vector<double> ts;
-
-private:
-    void log(char op, double t) const
-    {
-        ops += op;
-        ts.push_back(t);
-    }
-    const qv_curve& inner_;
 };
 
 // A window showing `curve` in its default window, as a curve selection leaves it.
@@ -288,9 +261,9 @@ TEST_F(PassTest, EachLayerAsksTheCurveInItsOwnOrder)
         std::string expected;
         for (char ch : c.ops)
             expected += ch == '.' ? pairs[i] : std::string(1, ch);
-        curve.ops.clear();
+        curve.calls.clear();
         trace(475, 455, layersNamed({c.layer}));
-        EXPECT_EQ(curve.ops, expected) << "layer " << i;
+        EXPECT_EQ(curve.ops(), expected) << "layer " << i;
         ++i;
     }
 }
@@ -300,12 +273,12 @@ TEST_F(PassTest, LinesStandAtEveryFourthSampleByRepeatedAddition)
     RecordingCurve curve(*set.curves[kLine]);
     show(curve);
     trace(475, 455, layersNamed({"normals"}));
-    ASSERT_EQ(curve.ts.size(), 2u * 76);
-    EXPECT_EQ(curve.ts[0], -1.0);
-    EXPECT_EQ(curve.ts[2], -0.9733333333333334);
-    EXPECT_EQ(curve.ts[4], -0.9466666666666668);
-    EXPECT_LT(curve.ts.back(), 1.0);
-    EXPECT_GT(curve.ts.back(), 0.97);
+    ASSERT_EQ(curve.calls.size(), 2u * 76);
+    EXPECT_EQ(curve.calls[0].second, -1.0);
+    EXPECT_EQ(curve.calls[2].second, -0.9733333333333334);
+    EXPECT_EQ(curve.calls[4].second, -0.9466666666666668);
+    EXPECT_LT(curve.calls.back().second, 1.0);
+    EXPECT_GT(curve.calls.back().second, 0.97);
 }
 
 TEST_F(PassTest, RangeWithMinAboveMaxOnlyPlacesTheFirstPoints)
