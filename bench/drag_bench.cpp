@@ -6,6 +6,7 @@
 // It runs on the offscreen platform unless QT_QPA_PLATFORM names another.
 //
 // Compare the medians: at every size a drag step should cost at most the bare fill of the frame.
+// CacheStep is the part of a drag step that the frame cache takes, without Qt.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -119,6 +120,33 @@ void fullRepaint(benchmark::State& state, const char* curve, Size size)
     }
 }
 
+// The frame cache's share of a drag step, without the window: Q moved and the frame redrawn into a
+// bare raster canvas, nothing presented.
+void cacheStep(benchmark::State& state, const char* curve, Size size)
+{
+    WindowState window;
+    window.loadCurves();
+    ViewSetup view;
+    view.curveIndex = curveIndex(window, curve);
+    applyViewSetup(window, view);
+    window.setScreen(size.width, size.height);
+    RasterCanvas canvas(size.width, size.height);
+    const DrawingArea area{&canvas, size.width, size.height};
+    const LayerSwitches all = allLayers();
+    FrameCache cache;
+    int step = 0;
+    const auto moveQ = [&] {
+        const PointerPosition at = dragPosition(size, step++);
+        window.pixelToWorld(at.x, at.y, window.pedalPoint.x, window.pedalPoint.y);
+    };
+    moveQ();
+    cache.draw(window, area, all);
+    for (auto _ : state) {
+        moveQ();
+        benchmark::DoNotOptimize(cache.draw(window, area, all));
+    }
+}
+
 void bareFill(benchmark::State& state, Size size)
 {
     RasterCanvas canvas(size.width, size.height);
@@ -138,6 +166,9 @@ const bool registered = [] {
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("FullRepaint/" + std::string(curve) + "/" + dims).c_str(),
                                          fullRepaint, curve, size)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("CacheStep/" + std::string(curve) + "/" + dims).c_str(),
+                                         cacheStep, curve, size)
                 ->Unit(benchmark::kMicrosecond);
         }
         benchmark::RegisterBenchmark(("BareFill/" + dims).c_str(), bareFill, size)
