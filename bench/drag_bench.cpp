@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QObject>
 
 #include <string>
 #include <utility>
@@ -63,9 +64,35 @@ int curveIndex(WindowState& window, const char* curve)
     return window.curveIndexByName(curve);
 }
 
+// Counts the paint events of the object it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Handles events until the drawing area has been painted once more.
+bool processUntilPainted(const PaintCounter& counter)
+{
+    // Far more rounds than a paint takes: a step that never paints is an error, not a hang.
+    constexpr int kMaxRounds = 100000;
+    const int before = counter.paints;
+    for (int round = 0; round < kMaxRounds && counter.paints == before; ++round)
+        QApplication::processEvents();
+    return counter.paints != before;
+}
+
 // One pointer move in the real window on the offscreen platform, from the event to the presented
 // frame: the handler moves Q, the frame cache redraws what Q touches and the widget presents the
-// changed region when its update is handled.
+// changed region when its update is handled. The window system's wait between an update and its
+// paint is set to nothing (see main), so every step paints.
 void dragStep(benchmark::State& state, const char* curve, Size size)
 {
     TForm1 form;
@@ -90,12 +117,17 @@ void dragStep(benchmark::State& state, const char* curve, Size size)
                           Qt::NoModifier);
         QApplication::sendEvent(form.PaintBox1, &event);
     };
+    PaintCounter counter;
+    form.PaintBox1->installEventFilter(&counter);
     send(QEvent::MouseButtonPress, dragPosition(size, 0), Qt::LeftButton, Qt::LeftButton);
     QApplication::processEvents();
     int step = 1;
     for (auto _ : state) {
         send(QEvent::MouseMove, dragPosition(size, step++), Qt::NoButton, Qt::LeftButton);
-        QApplication::processEvents();
+        if (!processUntilPainted(counter)) {
+            state.SkipWithError("a drag step was not painted");
+            break;
+        }
     }
     send(QEvent::MouseButtonRelease, dragPosition(size, step), Qt::LeftButton, Qt::NoButton);
 }
@@ -183,6 +215,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // A window paints an update after this many milliseconds (5 by default): with none, every
+    // step is presented before the next.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,19 +2,86 @@
 
 #include "gui/raster_image.h"
 
+#include <QBackingStore>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
 bool isPlainButton(Qt::MouseButton button)
 {
     return button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton;
+}
+
+// The side of the square cells that the region asked of the window system is made of, in device
+// pixels: the window system then handles a few hundred rectangles per frame at most, however
+// finely the frame changed.
+constexpr int kPresentCell = 64;
+
+// The cells of kPresentCell pixels that hold the rectangles, rows merged, within width x height.
+QRegion presentCells(const std::vector<PixelRect>& rects, int width, int height)
+{
+    const int across = (width + kPresentCell - 1) / kPresentCell;
+    const int down = (height + kPresentCell - 1) / kPresentCell;
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(across) * down, 0);
+    for (const PixelRect& r : rects) {
+        for (int row = r.top / kPresentCell; row <= (r.bottom - 1) / kPresentCell; ++row) {
+            std::uint8_t* line = cells.data() + static_cast<std::size_t>(row) * across;
+            std::fill(line + r.left / kPresentCell, line + (r.right - 1) / kPresentCell + 1, 1);
+        }
+    }
+    // Rows top to bottom, runs left to right: each rectangle is appended below or beside the last.
+    QRegion region;
+    for (int row = 0; row < down; ++row) {
+        const std::uint8_t* line = cells.data() + static_cast<std::size_t>(row) * across;
+        for (int column = 0; column < across;) {
+            if (line[column] == 0) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < across && line[column] != 0)
+                ++column;
+            const int left = first * kPresentCell;
+            const int top = row * kPresentCell;
+            region += QRect(left, top, std::min(column * kPresentCell, width) - left,
+                            std::min(top + kPresentCell, height) - top);
+        }
+    }
+    return region;
+}
+
+// The image `painter` paints into when that is the window's own image (not a grab into a pixmap),
+// its pixels are laid out as the canvas's (32 bits, 0xFFRRGGBB, which an opaque premultiplied
+// pixel shares) and the widget sits at a whole pixel of it without scaling; null otherwise.
+QImage* windowImage(QPainter& painter, QBackingStore* store, QPoint& origin)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (store == nullptr || engine == nullptr || engine->paintDevice() != store->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(engine->paintDevice());
+    const QTransform toDevice = painter.deviceTransform();
+    if (image->devicePixelRatio() != 1.0 || toDevice.type() > QTransform::TxTranslate ||
+        toDevice.dx() != std::floor(toDevice.dx()) || toDevice.dy() != std::floor(toDevice.dy()))
+        return nullptr;
+    if (image->format() != QImage::Format_RGB32 &&
+        image->format() != QImage::Format_ARGB32_Premultiplied &&
+        image->format() != QImage::Format_ARGB32)
+        return nullptr;
+    origin = QPoint(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
+    return image;
 }
 
 }  // namespace
@@ -38,16 +105,26 @@ DrawingArea PaintBox::drawingArea()
 void PaintBox::drawFrameChanges(const std::function<ChangedRegion(const DrawingArea&)>& draw)
 {
     const ChangedRegion changed = draw(drawingArea());
+    if (changed.empty())
+        return;
     const qreal ratio = devicePixelRatioF();
     QRegion region;
-    for (const PixelRect& r : changed.rects) {
-        // Device pixels to the widget's, rounded outward.
-        const int left = qFloor(r.left / ratio);
-        const int top = qFloor(r.top / ratio);
-        region += QRect(left, top, qCeil(r.right / ratio) - left, qCeil(r.bottom / ratio) - top);
+    if (ratio == 1.0) {
+        // The window system updates whole cells; the paint copies only what changed in them.
+        region = presentCells(changed.rects, canvas_.width(), canvas_.height());
+        for (const PixelRect& r : changed.rects)
+            changedSincePresent_.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    } else {
+        for (const PixelRect& r : changed.rects) {
+            // Device pixels to the widget's, rounded outward.
+            const int left = qFloor(r.left / ratio);
+            const int top = qFloor(r.top / ratio);
+            region +=
+                QRect(left, top, qCeil(r.right / ratio) - left, qCeil(r.bottom / ratio) - top);
+        }
     }
-    if (!region.isEmpty())
-        update(region);
+    asked_ += region;
+    update(region);
 }
 
 bool PaintBox::event(QEvent* event)
@@ -65,20 +142,66 @@ bool PaintBox::event(QEvent* event)
 
 void PaintBox::paintEvent(QPaintEvent* event)
 {
+    QPainter painter(this);
+    QBackingStore* store = backingStore();
+    QPaintEngine* engine = painter.paintEngine();
+    // A paint into the window's own image, rather than a grab: afterwards it holds the frame.
+    const bool intoWindow =
+        store != nullptr && engine != nullptr && engine->paintDevice() == store->paintDevice();
+    const QRegion asked = intoWindow ? std::exchange(asked_, QRegion()) : asked_;
+    std::vector<QRect> changed;
+    if (intoWindow)
+        changed.swap(changedSincePresent_);
     if (canvas_.width() <= 0 || canvas_.height() <= 0)
         return;
+
     QImage shown = rasterImage(canvas_);
     const qreal ratio = devicePixelRatioF();
-    QPainter painter(this);
     if (ratio != 1.0) {
         shown.setDevicePixelRatio(ratio);
         painter.setClipRegion(event->region());
         painter.drawImage(0, 0, shown);
         return;
     }
-    // Only the rectangles asked for are copied: a drag step changes a few of them.
+    QPoint origin;
+    if (QImage* target = windowImage(painter, store, origin)) {
+        // The window's image keeps what it was given; when nothing else asked for paint since the
+        // last frames, only the rectangles that they changed need the canvas's pixels.
+        if (event->region() == asked) {
+            copyRects(*target, origin, changed);
+        } else {
+            const std::vector<QRect> region(event->region().begin(), event->region().end());
+            copyRects(*target, origin, region);
+        }
+        return;
+    }
     for (const QRect& r : event->region())
         painter.drawImage(r.topLeft(), shown, r);
+}
+
+void PaintBox::copyRects(QImage& target, QPoint origin, const std::vector<QRect>& rects) const
+{
+    constexpr int kBytesPerPixel = 4;
+    // The part of the canvas that lies in the image.
+    const QRect shown = QRect(0, 0, canvas_.width(), canvas_.height()) &
+                        target.rect().translated(-origin);
+    if (shown.isEmpty())
+        return;
+    const std::uint32_t* pixels = canvas_.data();
+    const qsizetype stride = canvas_.width();
+    uchar* const bits = target.bits();
+    const qsizetype targetStride = target.bytesPerLine();
+    for (const QRect& wanted : rects) {
+        const QRect r = wanted & shown;
+        if (r.isEmpty())
+            continue;
+        const std::size_t bytes = static_cast<std::size_t>(r.width()) * kBytesPerPixel;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            std::memcpy(bits + (y + origin.y()) * targetStride +
+                            (r.left() + origin.x()) * kBytesPerPixel,
+                        pixels + y * stride + r.left(), bytes);
+        }
+    }
 }
 
 void PaintBox::resizeEvent(QResizeEvent* event)

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <QRegion>
+
 #include <functional>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/raster_canvas.h"
@@ -57,8 +60,16 @@ private:
     void fitCanvas();
     void requestFrame();
     QPoint devicePosition(const QPointF& position) const;
+    // Copies the canvas's pixels in `rects` (device pixels, inside the canvas) into `target`, the
+    // image the widget is painted into, with the widget's origin at `origin` there.
+    void copyRects(QImage& target, QPoint origin, const std::vector<QRect>& rects) const;
 
     RasterCanvas canvas_;
+    // What drawFrameChanges changed since the window's image last got the frame: the region asked
+    // to be updated, in cells of kPresentCell pixels so that the window system handles few
+    // rectangles, and the exact rectangles within it that changed.
+    QRegion asked_;
+    std::vector<QRect> changedSincePresent_;
     // The canvas holds no frame of its current size yet.
     bool frameDue_ = true;
     // Wheel turning not yet a whole notch, in eighths of a degree (120 to a notch).

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QtTest>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gui/raster_image.h"
 #include "gui/tform1.h"
 #include "gui/unit2.h"
 #include "user_input.h"
@@ -78,6 +80,16 @@ void movePointer(QWidget* widget, QPoint position, Qt::MouseButtons held)
     QApplication::sendEvent(widget, &move);
 }
 
+// Whether the window, as the window system holds it, shows the drawing area's canvas in every
+// pixel of the area.
+bool windowShowsCanvas(TForm1& form)
+{
+    const QImage window = form.screen()->grabWindow(form.winId()).toImage();
+    const QRect area(form.PaintBox1->mapTo(&form, QPoint(0, 0)), form.PaintBox1->size());
+    return window.copy(area).convertToFormat(QImage::Format_RGB32) ==
+           rasterImage(form.PaintBox1->canvas());
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -101,6 +113,7 @@ private slots:
     void zoomClick();
     void doubleClickIsTwoPresses();
     void dragMovesQ();
+    void dragShowsEveryFrame();
     void idleMovesDoNothing_data();
     void idleMovesDoNothing();
     void resetRepaintsOnce();
@@ -473,6 +486,28 @@ void MainWindowTest::dragMovesQ()
     movePointer(form->PaintBox1, QPoint(300, 300), Qt::NoButton);
     QCOMPARE(form->repaintCount, count);
     QCOMPARE(form->pedalPoint.y, 3.0);
+}
+
+void MainWindowTest::dragShowsEveryFrame()
+{
+    // Every layer on: the frames change in small scattered pieces, which are all the window gets.
+    for (const TForm1::LayerControl& layer : form->layerControls)
+        layer.box->setChecked(true);
+    QTRY_VERIFY(windowShowsCanvas(*form));
+    QTest::mousePress(form->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
+    for (int step = 1; step <= 40; ++step) {
+        const QPoint at(300 + (step * 37) % 90 - 45, 300 + (step * 23) % 70 - 35);
+        movePointer(form->PaintBox1, at, Qt::LeftButton);
+        if (step % 10 == 0) {
+            // A grab between a frame and its paint paints elsewhere; the window still gets the
+            // frame afterwards.
+            form->PaintBox1->grab();
+        }
+        if (step % 3 != 0)
+            QTRY_VERIFY2(windowShowsCanvas(*form), qPrintable(QString("step %1").arg(step)));
+    }
+    QTest::mouseRelease(form->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
+    QTRY_VERIFY(windowShowsCanvas(*form));
 }
 
 void MainWindowTest::idleMovesDoNothing_data()
