@@ -196,6 +196,7 @@ std::uint32_t* PaintLog::extend(std::size_t count)
     }
     std::uint32_t* room = indices_.data() + size_;
     size_ = needed;
+    runEnds_.push_back(needed);
     return room;
 }
 

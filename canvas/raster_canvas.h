@@ -8,6 +8,11 @@
 
 // The pixels a RasterCanvas painted while it logged into this: the index y * width + x of every
 // pixel painted, once for each time, in the order painted.
+//
+// The indices come in runs, each the pixels of one straight piece in the order painted: the
+// visible pixels of a line, or a span of one row. Each pixel of a run is a neighbour of the one
+// before (one step along x, y or both), every step the same way along each axis. Run k ends at
+// index runEnds()[k] (exclusive) of the log and starts where run k - 1 ends.
 class PaintLog {
 public:
     std::size_t size() const { return size_; }
@@ -15,16 +20,22 @@ public:
     const std::uint32_t* begin() const { return indices_.data(); }
     const std::uint32_t* end() const { return indices_.data() + size_; }
     std::uint32_t operator[](std::size_t i) const { return indices_[i]; }
+    const std::vector<std::size_t>& runEnds() const { return runEnds_; }
     // Forgets the indices, keeping the room they took.
-    void clear() { size_ = 0; }
+    void clear()
+    {
+        size_ = 0;
+        runEnds_.clear();
+    }
 
 private:
     friend class RasterCanvas;
-    // Room for `count` more indices, which the caller fills.
+    // Room for a run of `count` more indices, which the caller fills.
     std::uint32_t* extend(std::size_t count);
 
     std::vector<std::uint32_t> indices_;
     std::size_t size_ = 0;
+    std::vector<std::size_t> runEnds_;
 };
 
 // A canvas that paints into its own 32-bit pixel buffer. Each pixel is 0xFFRRGGBB, rows top to

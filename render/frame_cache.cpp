@@ -17,7 +17,7 @@ __extension__ typedef unsigned __int128 UInt128;
 // The side of the square tiles the changed region is made of, in pixels: small enough that a
 // drag presents little more than it changed, large enough that a curve across the area makes
 // few rectangles.
-constexpr int kTileShift = 5;
+constexpr int kTileShift = 3;
 constexpr int kTileSide = 1 << kTileShift;
 // The paint log's pixel indices are 32-bit: a larger canvas is always drawn whole.
 constexpr std::uint64_t kMaxCachedPixels = std::uint64_t{1} << 32;
@@ -198,9 +198,10 @@ void FrameCache::drawWhole(WindowState& window, RasterCanvas& canvas, int width,
     coverRuns_.clear();
     tilesAcross_ = (width + kTileSide - 1) / kTileSide;
     tilesDown_ = (height + kTileSide - 1) / kTileSide;
+    wordsPerTileRow_ = static_cast<int>((tilesAcross_ + kBitsPerWord - 1) / kBitsPerWord);
     for (QPixels& set : qPixels_) {
         set.log.clear();
-        set.tiles.assign(static_cast<std::size_t>(tilesAcross_) * tilesDown_, 0);
+        set.tiles.assign(static_cast<std::size_t>(wordsPerTileRow_) * tilesDown_, 0);
     }
     QPixels& shown = qPixels_[shown_];
 
@@ -316,7 +317,7 @@ ChangedRegion FrameCache::drawQLayers(WindowState& window, RasterCanvas& canvas,
 }
 
 void FrameCache::markTiles(const PaintLog& painted, int width,
-                           std::vector<std::uint8_t>& marks) const
+                           std::vector<std::uint64_t>& marks) const
 {
     // The row of index p is p / width, the high half of p * m with m = floor(2^64 / width) + 1.
     // p * m / 2^64 exceeds p / width by less than 2^-32 (p < 2^32), and p / width lies at least
@@ -324,36 +325,83 @@ void FrameCache::markTiles(const PaintLog& painted, int width,
     // For a width of one, m = 2^64 does not fit, and each pixel is a row of its own.
     const auto stride = static_cast<std::uint64_t>(width);
     const std::uint64_t multiplier = stride > 1 ? ~std::uint64_t{0} / stride + 1 : 0;
-    const auto across = static_cast<std::uint64_t>(tilesAcross_);
-    std::uint8_t* tiles = marks.data();
-    for (const std::uint32_t p : painted) {
-        const std::uint64_t y =
-            stride > 1 ? static_cast<std::uint64_t>((static_cast<UInt128>(p) * multiplier) >> 64)
-                       : p;
-        const std::uint64_t x = p - y * stride;
-        tiles[(y >> kTileShift) * across + (x >> kTileShift)] = 1;
+    const auto rowOf = [&](std::uint32_t p) {
+        return stride > 1 ? static_cast<std::uint64_t>((static_cast<UInt128>(p) * multiplier) >> 64)
+                          : std::uint64_t{p};
+    };
+    // A run is straight and each step moves at most one pixel along each axis, so the pixels of
+    // kTileSide steps lie in the box of the first and the last of them, which spans at most two
+    // tiles each way. Marking such boxes marks every tile the run touches and, along a diagonal,
+    // a few it only passes by.
+    std::size_t begin = 0;
+    for (const std::size_t end : painted.runEnds()) {
+        for (std::size_t from = begin; from < end; from += kTileSide) {
+            const std::uint32_t first = painted[from];
+            const std::uint32_t last = painted[std::min<std::size_t>(from + kTileSide, end - 1)];
+            const std::uint64_t y0 = rowOf(first);
+            const std::uint64_t y1 = rowOf(last);
+            const int tileX0 = static_cast<int>((first - y0 * stride) >> kTileShift);
+            const int tileX1 = static_cast<int>((last - y1 * stride) >> kTileShift);
+            const int top = static_cast<int>(std::min(y0, y1) >> kTileShift);
+            const int bottom = static_cast<int>(std::max(y0, y1) >> kTileShift);
+            for (int row = top; row <= bottom; ++row)
+                markTileRow(marks, row, std::min(tileX0, tileX1), std::max(tileX0, tileX1));
+        }
+        begin = end;
+    }
+}
+
+void FrameCache::markTileRow(std::vector<std::uint64_t>& marks, int row, int first,
+                             int last) const
+{
+    std::uint64_t* words = marks.data() + static_cast<std::size_t>(row) * wordsPerTileRow_;
+    for (int column = first; column <= last;) {
+        const int bit = column % static_cast<int>(kBitsPerWord);
+        const int count = std::min(last - column + 1, static_cast<int>(kBitsPerWord) - bit);
+        const std::uint64_t ones = count == static_cast<int>(kBitsPerWord)
+                                       ? ~std::uint64_t{0}
+                                       : ((std::uint64_t{1} << count) - 1) << bit;
+        words[column / kBitsPerWord] |= ones;
+        column += count;
     }
 }
 
 ChangedRegion FrameCache::changedTiles(const QPixels& last, const QPixels& now, int width,
                                        int height) const
 {
+    constexpr int kWordBits = static_cast<int>(kBitsPerWord);
     ChangedRegion region;
     for (int row = 0; row < tilesDown_; ++row) {
-        const std::size_t rowStart = static_cast<std::size_t>(row) * tilesAcross_;
-        const std::uint8_t* before = last.tiles.data() + rowStart;
-        const std::uint8_t* after = now.tiles.data() + rowStart;
+        const std::size_t rowStart = static_cast<std::size_t>(row) * wordsPerTileRow_;
+        const std::uint64_t* before = last.tiles.data() + rowStart;
+        const std::uint64_t* after = now.tiles.data() + rowStart;
+        // The tiles at `column` and after within its word, as the low bits.
+        const auto tilesFrom = [&](int column) {
+            const int word = column / kWordBits;
+            return (before[word] | after[word]) >> (column % kWordBits);
+        };
         const int top = row * kTileSide;
         const int bottom = std::min(top + kTileSide, height);
         int column = 0;
         while (column < tilesAcross_) {
-            if ((before[column] | after[column]) == 0) {
-                ++column;
+            const std::uint64_t marked = tilesFrom(column);
+            if (marked == 0) {
+                column += kWordBits - column % kWordBits;
                 continue;
             }
+            column += __builtin_ctzll(marked);
             const int first = column;
-            while (column < tilesAcross_ && (before[column] | after[column]) != 0)
-                ++column;
+            // On to the first unmarked tile; bits past the last tile are never marked.
+            while (column < tilesAcross_) {
+                const int inWord = kWordBits - column % kWordBits;
+                const std::uint64_t unmarked = ~tilesFrom(column);
+                const int run = unmarked == 0 ? kWordBits : __builtin_ctzll(unmarked);
+                if (run < inWord) {
+                    column += run;
+                    break;
+                }
+                column += inWord;
+            }
             region.rects.push_back(
                 {first * kTileSide, top, std::min(column * kTileSide, width), bottom});
         }

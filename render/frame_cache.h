@@ -72,10 +72,11 @@ private:
     static constexpr std::size_t kBitsPerWord = 64;
 
     // The pixels the layers that depend on Q painted in one frame, as the canvas logged them, and
-    // the tiles of kTileSide x kTileSide pixels, row by row, that hold one.
+    // the tiles of kTileSide x kTileSide pixels that hold one: a bit per tile, row by row, each
+    // row starting a new word.
     struct QPixels {
         PaintLog log;
-        std::vector<std::uint8_t> tiles;
+        std::vector<std::uint64_t> tiles;
     };
 
     // Draws the whole frame as the pass does and keeps what later frames reuse.
@@ -86,8 +87,10 @@ private:
     void keepCover(const RasterCanvas& canvas, int position);
     // Redraws only what the layers that depend on Q paint; returns the tiles that changed.
     ChangedRegion drawQLayers(WindowState& window, RasterCanvas& canvas, int width, int height);
-    // Marks in `marks` the tiles of the pixels `painted` holds.
-    void markTiles(const PaintLog& painted, int width, std::vector<std::uint8_t>& marks) const;
+    // Marks in `marks` the tiles of the pixels `painted` holds, and perhaps a few more near them.
+    void markTiles(const PaintLog& painted, int width, std::vector<std::uint64_t>& marks) const;
+    // Marks the tiles [first, last] of one row of tiles.
+    void markTileRow(std::vector<std::uint64_t>& marks, int row, int first, int last) const;
     // The tiles of `last` and `now` together as rectangles of the area.
     ChangedRegion changedTiles(const QPixels& last, const QPixels& now, int width,
                                int height) const;
@@ -136,4 +139,5 @@ private:
     PaintLog coverLog_;
     int tilesAcross_ = 0;
     int tilesDown_ = 0;
+    int wordsPerTileRow_ = 0;
 };

@@ -205,11 +205,12 @@ TEST_P(FrameCacheSequence, EachQLayerAloneIsRedrawnWithinItsRegion)
     }
 }
 
-TEST(FrameCache, NarrowAreasAreRedrawnWithinTheirRegion)
+TEST(FrameCache, AreasOfOddSizesAreRedrawnWithinTheirRegion)
 {
     // Rows of one pixel, of two, and of a width no tile divides: the changed region must still
-    // name the right rows.
-    const std::pair<int, int> sizes[] = {{1, 300}, {2, 250}, {33, 301}};
+    // name the right rows. Wide areas have more tiles to a row than one word of marks holds,
+    // exactly twice as many or a part of a word more.
+    const std::pair<int, int> sizes[] = {{1, 300}, {2, 250}, {33, 301}, {1024, 70}, {1100, 90}};
     for (const auto& [width, height] : sizes) {
         for (const char* curve : {"Circle", "Tangent"}) {
             Scene scene(curve, width, height);
