@@ -126,6 +126,26 @@ private:
     RasterCanvas& canvas_;
 };
 
+// Sets the bits [first, last] of a row of marks, a bit per tile.
+inline void markTileRow(std::uint64_t* words, int first, int last)
+{
+    constexpr int kWordBits = 64;
+    const int firstWord = first / kWordBits;
+    if (last - first < kWordBits - 1 && firstWord == last / kWordBits) {
+        // Within one word, the common case: a few tiles.
+        words[firstWord] |= ((std::uint64_t{1} << (last - first + 1)) - 1) << (first % kWordBits);
+        return;
+    }
+    for (int column = first; column <= last;) {
+        const int bit = column % kWordBits;
+        const int count = std::min(last - column + 1, kWordBits - bit);
+        const std::uint64_t ones =
+            count == kWordBits ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1) << bit;
+        words[column / kWordBits] |= ones;
+        column += count;
+    }
+}
+
 ChangedRegion wholeArea(int width, int height)
 {
     ChangedRegion region;
@@ -212,12 +232,13 @@ void FrameCache::drawWhole(WindowState& window, RasterCanvas& canvas, int width,
     WorkPoints work;
     PlotPass pass{w, samples_, w.screenMapping(), canvas, breakThreshold(width, height), work};
     bool sawQLayer = false;
+    bool baseKept = true;
     int position = 0;
     for (const LayerDrawing& layer : kLayerDrawings) {
         if (w.*layer.on) {
             if (layer.dependsOnQ) {
                 if (!sawQLayer)
-                    keepBase(canvas);
+                    baseKept = keepBase(canvas);
                 sawQLayer = true;
                 const PaintLogScope log(canvas, shown.log);
                 layer.draw(pass);
@@ -236,25 +257,35 @@ void FrameCache::drawWhole(WindowState& window, RasterCanvas& canvas, int width,
     }
     markTiles(shown.log, width, shown.tiles);
     samples_.serve();
-    valid_ = true;
+    // A base that could not be kept leaves every frame to be drawn whole.
+    valid_ = baseKept;
 }
 
-void FrameCache::keepBase(const RasterCanvas& canvas)
+bool FrameCache::keepBase(const RasterCanvas& canvas)
 {
+    constexpr std::size_t kMostColours = 256;
     const std::size_t count =
         static_cast<std::size_t>(canvas.width()) * static_cast<std::size_t>(canvas.height());
     const std::uint32_t* pixels = canvas.data();
-    base_.assign(pixels, pixels + count);
-    const std::uint32_t grey = RasterCanvas::packRgb(kBackgroundGray);
-    baseGrey_.assign((count + kBitsPerWord - 1) / kBitsPerWord, 0);
-    for (std::size_t word = 0; word < baseGrey_.size(); ++word) {
-        const std::size_t first = word * kBitsPerWord;
-        const std::size_t last = std::min(first + kBitsPerWord, count);
-        std::uint64_t bits = 0;
-        for (std::size_t i = first; i < last; ++i)
-            bits |= static_cast<std::uint64_t>(pixels[i] == grey) << (i - first);
-        baseGrey_[word] = bits;
+    baseColours_.resize(count);
+    basePalette_.clear();
+    // Most neighbours share a colour: the last one found is tried first.
+    std::uint8_t index = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t colour = pixels[i];
+        if (basePalette_.empty() || basePalette_[index] != colour) {
+            const auto known = static_cast<std::size_t>(
+                std::find(basePalette_.begin(), basePalette_.end(), colour) - basePalette_.begin());
+            if (known == basePalette_.size()) {
+                if (known == kMostColours)
+                    return false;
+                basePalette_.push_back(colour);
+            }
+            index = static_cast<std::uint8_t>(known);
+        }
+        baseColours_[i] = index;
     }
+    return true;
 }
 
 void FrameCache::keepCover(const RasterCanvas& canvas, int position)
@@ -276,15 +307,11 @@ ChangedRegion FrameCache::drawQLayers(WindowState& window, RasterCanvas& canvas,
 
     // What the last frame's layers that depend on Q painted is put back as it was before the first
     // of them: right for every pixel that no layer after that paints, and those that one does it
-    // paints again below. Most of it is background: the map of that spares most reads of the
-    // large base_.
-    const std::uint32_t* base = base_.data();
-    const std::uint64_t* greyMap = baseGrey_.data();
-    const std::uint32_t grey = RasterCanvas::packRgb(kBackgroundGray);
-    for (const std::uint32_t p : last.log) {
-        const bool isGrey = (greyMap[p / kBitsPerWord] >> (p % kBitsPerWord) & 1u) != 0;
-        pixels[p] = isGrey ? grey : base[p];
-    }
+    // paints again below.
+    const std::uint8_t* colours = baseColours_.data();
+    const std::uint32_t* palette = basePalette_.data();
+    for (const std::uint32_t p : last.log)
+        pixels[p] = palette[colours[p]];
 
     // renderPlot's brush, which fills the markers of Q.
     canvas.setBrushColor(kBackgroundGray);
@@ -344,25 +371,12 @@ void FrameCache::markTiles(const PaintLog& painted, int width,
             const int tileX1 = static_cast<int>((last - y1 * stride) >> kTileShift);
             const int top = static_cast<int>(std::min(y0, y1) >> kTileShift);
             const int bottom = static_cast<int>(std::max(y0, y1) >> kTileShift);
-            for (int row = top; row <= bottom; ++row)
-                markTileRow(marks, row, std::min(tileX0, tileX1), std::max(tileX0, tileX1));
+            for (int row = top; row <= bottom; ++row) {
+                markTileRow(marks.data() + static_cast<std::size_t>(row) * wordsPerTileRow_,
+                            std::min(tileX0, tileX1), std::max(tileX0, tileX1));
+            }
         }
         begin = end;
-    }
-}
-
-void FrameCache::markTileRow(std::vector<std::uint64_t>& marks, int row, int first,
-                             int last) const
-{
-    std::uint64_t* words = marks.data() + static_cast<std::size_t>(row) * wordsPerTileRow_;
-    for (int column = first; column <= last;) {
-        const int bit = column % static_cast<int>(kBitsPerWord);
-        const int count = std::min(last - column + 1, static_cast<int>(kBitsPerWord) - bit);
-        const std::uint64_t ones = count == static_cast<int>(kBitsPerWord)
-                                       ? ~std::uint64_t{0}
-                                       : ((std::uint64_t{1} << count) - 1) << bit;
-        words[column / kBitsPerWord] |= ones;
-        column += count;
     }
 }
 

@@ -81,16 +81,15 @@ private:
 
     // Draws the whole frame as the pass does and keeps what later frames reuse.
     void drawWhole(WindowState& window, RasterCanvas& canvas, int width, int height);
-    // Copies the frame drawn so far, before the first layer that depends on Q, into base_.
-    void keepBase(const RasterCanvas& canvas);
+    // Keeps the frame drawn so far, before the first layer that depends on Q, in baseColours_;
+    // false when it holds more colours than a byte can name.
+    bool keepBase(const RasterCanvas& canvas);
     // Keeps what the layer at `position`, just drawn, painted (logged in coverLog_) as its cover.
     void keepCover(const RasterCanvas& canvas, int position);
     // Redraws only what the layers that depend on Q paint; returns the tiles that changed.
     ChangedRegion drawQLayers(WindowState& window, RasterCanvas& canvas, int width, int height);
     // Marks in `marks` the tiles of the pixels `painted` holds, and perhaps a few more near them.
     void markTiles(const PaintLog& painted, int width, std::vector<std::uint64_t>& marks) const;
-    // Marks the tiles [first, last] of one row of tiles.
-    void markTileRow(std::vector<std::uint64_t>& marks, int row, int first, int last) const;
     // The tiles of `last` and `now` together as rectangles of the area.
     ChangedRegion changedTiles(const QPixels& last, const QPixels& now, int width,
                                int height) const;
@@ -114,9 +113,10 @@ private:
     // frames; asked in the pass's own order while recording.
     SampleCache samples_;
     // The frame as it stands before the first switched-on layer that depends on Q (grey and the
-    // layers before it), and one bit per pixel set where that is the background grey.
-    std::vector<std::uint32_t> base_;
-    std::vector<std::uint64_t> baseGrey_;
+    // layers before it): for each pixel the index of its colour in basePalette_. Those few layers
+    // paint a handful of colours, and a byte per pixel reads back faster than the colours would.
+    std::vector<std::uint8_t> baseColours_;
+    std::vector<std::uint32_t> basePalette_;
     // What each switched-on layer that does not depend on Q but comes after one that does painted:
     // each pixel's index and the colour the layer left there, in the order painted; the layers'
     // runs in the order of the pass.
