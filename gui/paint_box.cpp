@@ -62,6 +62,18 @@ QRegion presentCells(const std::vector<PixelRect>& rects, int width, int height)
     return region;
 }
 
+// Copies `count` pixels to `to`. The rows of a drag step's rectangles are short, a few times eight
+// pixels: copies of a fixed size, which the compiler writes out, beat a call to memcpy per row.
+inline void copyRow(uchar* to, const std::uint32_t* from, int count)
+{
+    constexpr int kChunk = 8;
+    constexpr std::size_t kPixelBytes = sizeof(std::uint32_t);
+    for (; count >= kChunk; count -= kChunk, from += kChunk, to += kChunk * kPixelBytes)
+        std::memcpy(to, from, kChunk * kPixelBytes);
+    for (; count > 0; --count, ++from, to += kPixelBytes)
+        std::memcpy(to, from, kPixelBytes);
+}
+
 // The image `painter` paints into when that is the window's own image (not a grab into a pixmap),
 // its pixels are laid out as the canvas's (32 bits, 0xFFRRGGBB, which an opaque premultiplied
 // pixel shares) and the widget sits at a whole pixel of it without scaling; null otherwise.
@@ -195,11 +207,9 @@ void PaintBox::copyRects(QImage& target, QPoint origin, const std::vector<QRect>
         const QRect r = wanted & shown;
         if (r.isEmpty())
             continue;
-        const std::size_t bytes = static_cast<std::size_t>(r.width()) * kBytesPerPixel;
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            std::memcpy(bits + (y + origin.y()) * targetStride +
-                            (r.left() + origin.x()) * kBytesPerPixel,
-                        pixels + y * stride + r.left(), bytes);
+            copyRow(bits + (y + origin.y()) * targetStride + (r.left() + origin.x()) * kBytesPerPixel,
+                    pixels + y * stride + r.left(), r.width());
         }
     }
 }

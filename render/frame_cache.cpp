@@ -126,26 +126,6 @@ private:
     RasterCanvas& canvas_;
 };
 
-// Sets the bits [first, last] of a row of marks, a bit per tile.
-inline void markTileRow(std::uint64_t* words, int first, int last)
-{
-    constexpr int kWordBits = 64;
-    const int firstWord = first / kWordBits;
-    if (last - first < kWordBits - 1 && firstWord == last / kWordBits) {
-        // Within one word, the common case: a few tiles.
-        words[firstWord] |= ((std::uint64_t{1} << (last - first + 1)) - 1) << (first % kWordBits);
-        return;
-    }
-    for (int column = first; column <= last;) {
-        const int bit = column % kWordBits;
-        const int count = std::min(last - column + 1, kWordBits - bit);
-        const std::uint64_t ones =
-            count == kWordBits ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1) << bit;
-        words[column / kWordBits] |= ones;
-        column += count;
-    }
-}
-
 ChangedRegion wholeArea(int width, int height)
 {
     ChangedRegion region;
@@ -358,8 +338,13 @@ void FrameCache::markTiles(const PaintLog& painted, int width,
     };
     // A run is straight and each step moves at most one pixel along each axis, so the pixels of
     // kTileSide steps lie in the box of the first and the last of them, which spans at most two
-    // tiles each way. Marking such boxes marks every tile the run touches and, along a diagonal,
-    // a few it only passes by.
+    // tiles each way: the tiles of both ends' columns in both ends' rows. Marking those marks
+    // every tile the run touches and, along a diagonal, a few it only passes by.
+    std::uint64_t* const words = marks.data();
+    const auto perRow = static_cast<std::size_t>(wordsPerTileRow_);
+    const auto mark = [&](std::uint64_t row, std::uint64_t column) {
+        words[row * perRow + column / kBitsPerWord] |= std::uint64_t{1} << (column % kBitsPerWord);
+    };
     std::size_t begin = 0;
     for (const std::size_t end : painted.runEnds()) {
         for (std::size_t from = begin; from < end; from += kTileSide) {
@@ -367,14 +352,14 @@ void FrameCache::markTiles(const PaintLog& painted, int width,
             const std::uint32_t last = painted[std::min<std::size_t>(from + kTileSide, end - 1)];
             const std::uint64_t y0 = rowOf(first);
             const std::uint64_t y1 = rowOf(last);
-            const int tileX0 = static_cast<int>((first - y0 * stride) >> kTileShift);
-            const int tileX1 = static_cast<int>((last - y1 * stride) >> kTileShift);
-            const int top = static_cast<int>(std::min(y0, y1) >> kTileShift);
-            const int bottom = static_cast<int>(std::max(y0, y1) >> kTileShift);
-            for (int row = top; row <= bottom; ++row) {
-                markTileRow(marks.data() + static_cast<std::size_t>(row) * wordsPerTileRow_,
-                            std::min(tileX0, tileX1), std::max(tileX0, tileX1));
-            }
+            const std::uint64_t row0 = y0 >> kTileShift;
+            const std::uint64_t row1 = y1 >> kTileShift;
+            const std::uint64_t column0 = (first - y0 * stride) >> kTileShift;
+            const std::uint64_t column1 = (last - y1 * stride) >> kTileShift;
+            mark(row0, column0);
+            mark(row0, column1);
+            mark(row1, column0);
+            mark(row1, column1);
         }
         begin = end;
     }
