@@ -342,8 +342,17 @@ void FrameCache::markTiles(const PaintLog& painted, int width,
     // every tile the run touches and, along a diagonal, a few it only passes by.
     std::uint64_t* const words = marks.data();
     const auto perRow = static_cast<std::size_t>(wordsPerTileRow_);
-    const auto mark = [&](std::uint64_t row, std::uint64_t column) {
-        words[row * perRow + column / kBitsPerWord] |= std::uint64_t{1} << (column % kBitsPerWord);
+    const auto bit = [](std::uint64_t column) {
+        return std::uint64_t{1} << (column % kBitsPerWord);
+    };
+    const auto markRow = [&](std::uint64_t row, std::uint64_t column0, std::uint64_t column1) {
+        std::uint64_t* line = words + row * perRow;
+        if (column0 / kBitsPerWord == column1 / kBitsPerWord) {
+            line[column0 / kBitsPerWord] |= bit(column0) | bit(column1);
+        } else {
+            line[column0 / kBitsPerWord] |= bit(column0);
+            line[column1 / kBitsPerWord] |= bit(column1);
+        }
     };
     std::size_t begin = 0;
     for (const std::size_t end : painted.runEnds()) {
@@ -356,10 +365,9 @@ void FrameCache::markTiles(const PaintLog& painted, int width,
             const std::uint64_t row1 = y1 >> kTileShift;
             const std::uint64_t column0 = (first - y0 * stride) >> kTileShift;
             const std::uint64_t column1 = (last - y1 * stride) >> kTileShift;
-            mark(row0, column0);
-            mark(row0, column1);
-            mark(row1, column0);
-            mark(row1, column1);
+            markRow(row0, column0, column1);
+            if (row1 != row0)
+                markRow(row1, column0, column1);
         }
         begin = end;
     }
