@@ -6,6 +6,7 @@
 #include "render/envelope.h"
 #include "render/layers.h"
 #include "render/osculating.h"
+#include "render/sample_cache.h"
 
 namespace {
 
@@ -43,14 +44,15 @@ template <typename PointAt> void drawSweep(PlotPass& pass, PointAt pointAt)
         run.add(pointAt(t));
 }
 
-// The ray from Q reflected at the curve point at t: base P, direction u reflected in the tangent
-// line, 2 (u . T) T - u with u = P - Q. Per sample the point, then the tangent.
-FamilyLine reflectedRay(PlotPass& pass, double t)
+// The ray from Q reflected at the curve point at t, `curve` being the pass's curve as its own type:
+// base P, direction u reflected in the tangent line, 2 (u . T) T - u with u = P - Q. Per sample
+// the point, then the tangent.
+template <typename Curve> FamilyLine reflectedRay(PlotPass& pass, const Curve& curve, double t)
 {
     Point3& p = pass.work.sample;
     Point3& tangent = pass.work.direction;
-    pass.curve.point(t, p);
-    pass.curve.tangent(t, tangent);
+    curve.point(t, p);
+    curve.tangent(t, tangent);
     const Point3 u = p - pass.window.pedalPoint;
     return {p, 2.0 * dotPlanar(u, tangent) * tangent - u};
 }
@@ -198,11 +200,13 @@ void drawOrthotomic(PlotPass& pass)
     pass.canvas.setPenColor(kOrthotomicColor);
     drawMarker(pass);
     // Q reflected in the tangent line: 2F - Q, F the foot of the perpendicular from Q on it.
-    drawSweep(pass, [&](double t) {
-        pass.curve.point(t, p);
-        pass.curve.tangent(t, tangent);
-        const Point3 foot = p + dotPlanar(q - p, tangent) * tangent;
-        return 2.0 * foot - q;
+    withCurveType(pass.curve, [&](const auto& curve) {
+        drawSweep(pass, [&](double t) {
+            curve.point(t, p);
+            curve.tangent(t, tangent);
+            const Point3 foot = p + dotPlanar(q - p, tangent) * tangent;
+            return 2.0 * foot - q;
+        });
     });
 }
 
@@ -214,13 +218,15 @@ void drawCaustic(PlotPass& pass)
     drawMarker(pass);
     // The envelope of the reflected rays, as the evolute is of the normals: the intersections of
     // adjacent rays, the first that of the rays at tMin and tMin + tStep.
-    FamilyLine previous = reflectedRay(pass, w.tMin);
-    DerivedRun run = derivedRun(pass);
-    for (double t = w.tMin + w.tStep; t <= w.tMax; t = t + w.tStep) {
-        const FamilyLine ray = reflectedRay(pass, t);
-        run.add(envelopePoint(previous.base, previous.direction, ray.base, ray.direction));
-        previous = ray;
-    }
+    withCurveType(pass.curve, [&](const auto& curve) {
+        FamilyLine previous = reflectedRay(pass, curve, w.tMin);
+        DerivedRun run = derivedRun(pass);
+        for (double t = w.tMin + w.tStep; t <= w.tMax; t = t + w.tStep) {
+            const FamilyLine ray = reflectedRay(pass, curve, t);
+            run.add(envelopePoint(previous.base, previous.direction, ray.base, ray.direction));
+            previous = ray;
+        }
+    });
 }
 
 void drawInverse(PlotPass& pass)
@@ -233,13 +239,15 @@ void drawInverse(PlotPass& pass)
     pass.canvas.setPenColor(kInverseColor);
     drawMarker(pass);
     // Q + k^2 (P - Q) / |P - Q|^2; P at Q goes to infinity, and so does a quotient that overflows.
-    drawSweep(pass, [&](double t) {
-        pass.curve.point(t, p);
-        const Point3 u = p - q;
-        const double squared = dotPlanar(u, u);
-        if (!(squared > 0.0))
-            return kNowhere;
-        return q + (k2 / squared) * u;
+    withCurveType(pass.curve, [&](const auto& curve) {
+        drawSweep(pass, [&](double t) {
+            curve.point(t, p);
+            const Point3 u = p - q;
+            const double squared = dotPlanar(u, u);
+            if (!(squared > 0.0))
+                return kNowhere;
+            return q + (k2 / squared) * u;
+        });
     });
 }
 

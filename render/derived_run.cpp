@@ -1,8 +1,3 @@
+// The run and isUsable are inline in the header, for the layers call them per point; compiling the
+// header on its own here checks that it includes all it needs.
 #include "render/derived_run.h"
-
-#include <cmath>
-
-bool isUsable(const Point3& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && !isFar(p);
-}

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cmath>
+
 #include "canvas/canvas.h"
 #include "curves/point3.h"
 #include "render/break_rule.h"
 #include "view/screen_mapping.h"
 
-// Whether a derived point can be drawn: every coordinate finite and the point not far.
-bool isUsable(const Point3& p);
+// Whether a derived point can be drawn: every coordinate finite and the point not far. Inline: the
+// layers ask it for every point they derive.
+inline bool isUsable(const Point3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && !isFar(p);
+}
 
 // The polyline of a curve built from the curve (orthotomic, caustic, inverse, involute,
 // parallels, osculating circle): unusable points are left out, the first usable one of a piece

@@ -2,6 +2,7 @@
 
 #include "render/break_rule.h"
 #include "render/envelope.h"
+#include "render/sample_cache.h"
 #include "view/screen_mapping.h"
 
 namespace {
@@ -138,22 +139,24 @@ void drawPedal(PlotPass& pass)
     pass.canvas.setPenColor(kPedalColor);
     drawMarker(pass);
 
-    pass.curve.point(w.tMin, p);
-    pass.curve.tangent(w.tMin, tangent);
-    footOfPerpendicular(p, tangent, q, foot);
-    const Pixel first = pass.screen.toPixel(foot);
-    pass.canvas.MoveTo(first.x, first.y);
-
-    // No break rule: every near foot is joined to the pen, however far; far feet are skipped.
-    for (double t = w.tMin; t <= w.tMax; t = t + w.tStep) {
-        pass.curve.point(t, p);
-        pass.curve.tangent(t, tangent);
+    withCurveType(pass.curve, [&](const auto& curve) {
+        curve.point(w.tMin, p);
+        curve.tangent(w.tMin, tangent);
         footOfPerpendicular(p, tangent, q, foot);
-        if (isFar(foot))
-            continue;
-        const Pixel f = pass.screen.toNearPixel(foot);
-        pass.canvas.LineTo(f.x, f.y);
-    }
+        const Pixel first = pass.screen.toPixel(foot);
+        pass.canvas.MoveTo(first.x, first.y);
+
+        // No break rule: every near foot is joined to the pen, however far; far feet are skipped.
+        for (double t = w.tMin; t <= w.tMax; t = t + w.tStep) {
+            curve.point(t, p);
+            curve.tangent(t, tangent);
+            footOfPerpendicular(p, tangent, q, foot);
+            if (isFar(foot))
+                continue;
+            const Pixel f = pass.screen.toNearPixel(foot);
+            pass.canvas.LineTo(f.x, f.y);
+        }
+    });
 }
 
 void drawInversePedal(PlotPass& pass)
@@ -165,9 +168,11 @@ void drawInversePedal(PlotPass& pass)
     drawMarker(pass);
     // The line through P perpendicular to PQ: direction Q->P turned a quarter turn
     // counter-clockwise, not normalised (zero when P is Q).
-    drawEnvelope(pass, [&](double t) {
-        pass.curve.point(t, p);
-        return FamilyLine{p, {q.y - p.y, p.x - q.x, 0.0}};
+    withCurveType(pass.curve, [&](const auto& curve) {
+        drawEnvelope(pass, [&](double t) {
+            curve.point(t, p);
+            return FamilyLine{p, {q.y - p.y, p.x - q.x, 0.0}};
+        });
     });
 }
 
@@ -195,10 +200,12 @@ void drawDoddle(PlotPass& pass)
     pass.canvas.setPenColor(kDoddleColor);
     drawMarker(pass);
     // The feet of the perpendiculars from Q on the normals: per sample point, then normal.
-    drawPointRun(pass, w.tMin, [&](double t) {
-        pass.curve.point(t, p);
-        pass.curve.normal(t, n);
-        footOfPerpendicular(p, n, q, foot);
-        return foot;
+    withCurveType(pass.curve, [&](const auto& curve) {
+        drawPointRun(pass, w.tMin, [&](double t) {
+            curve.point(t, p);
+            curve.normal(t, n);
+            footOfPerpendicular(p, n, q, foot);
+            return foot;
+        });
     });
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "render/derived_run.h"
+#include "render/sample_cache.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ constexpr double kStencilPerRange = 1.0 / 1024.0;
 
 // The distance from q to the curve point at t (world units), infinity where that point cannot be
 // drawn. hypot, as Q may lie anywhere a double reaches.
-double distanceAt(const qv_curve& curve, double t, const Point3& q, Point3& p)
+template <typename Curve>
+double distanceAt(const Curve& curve, double t, const Point3& q, Point3& p)
 {
     curve.point(t, p);
     if (!isUsable(p))
@@ -33,7 +35,7 @@ double distanceAt(const qv_curve& curve, double t, const Point3& q, Point3& p)
 
 // (P(t) - Q) . T(t), world units: negative while the curve approaches Q, positive once it
 // recedes; not a number where the point or tangent is.
-double facingAt(const qv_curve& curve, double t, const Point3& q, Point3& p)
+template <typename Curve> double facingAt(const Curve& curve, double t, const Point3& q, Point3& p)
 {
     Point3 tangent;
     curve.point(t, p);
@@ -43,7 +45,7 @@ double facingAt(const qv_curve& curve, double t, const Point3& q, Point3& p)
 
 // The tangent's turn from t - h to t + h over the chord between the points there (radians per
 // world unit). Both are odd in h, so the ratio is the curvature at t plus a series in h^2.
-double turnPerChord(const qv_curve& curve, double t, double h)
+template <typename Curve> double turnPerChord(const Curve& curve, double t, double h)
 {
     Point3 before;
     Point3 after;
@@ -60,17 +62,17 @@ double turnPerChord(const qv_curve& curve, double t, double h)
 
 // The signed curvature at t (radians per world unit, positive where the curve turns left), from
 // the stencils t +- h and t +- h / 2 and one Richardson stage.
-double curvatureAt(const qv_curve& curve, double t, double h)
+template <typename Curve> double curvatureAt(const Curve& curve, double t, double h)
 {
     const double coarse = turnPerChord(curve, t, h);
     const double fine = turnPerChord(curve, t, 0.5 * h);
     return (4.0 * fine - coarse) / 3.0;
 }
 
-}  // namespace
-
-OsculatingCircle osculatingCircleNearest(const qv_curve& curve, double tMin, double tMax,
-                                         double tStep, const Point3& q)
+// osculatingCircleNearest for the curve as its own type.
+template <typename Curve>
+OsculatingCircle nearestCircle(const Curve& curve, double tMin, double tMax, double tStep,
+                               const Point3& q)
 {
     OsculatingCircle circle;
     Point3 p;
@@ -155,5 +157,16 @@ OsculatingCircle osculatingCircleNearest(const qv_curve& curve, double tMin, dou
     circle.point = p;
     circle.centre = centre;
     circle.radius = radius;
+    return circle;
+}
+
+}  // namespace
+
+OsculatingCircle osculatingCircleNearest(const qv_curve& curve, double tMin, double tMax,
+                                         double tStep, const Point3& q)
+{
+    OsculatingCircle circle;
+    withCurveType(curve,
+                  [&](const auto& asked) { circle = nearestCircle(asked, tMin, tMax, tStep, q); });
     return circle;
 }

@@ -12,13 +12,6 @@ constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15u;
 // The hash table's first size: a power of two.
 constexpr std::size_t kFirstSlotCount = 1024;
 
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 }  // namespace
 
 void SampleCache::reset(const qv_curve* source)
@@ -41,26 +34,18 @@ void SampleCache::reset(const qv_curve* source)
     }
 }
 
-void SampleCache::point(double t, Point3& out) const
-{
-    ask(kPoint, t, out);
-}
-
-void SampleCache::tangent(double t, Point3& out) const
-{
-    ask(kTangent, t, out);
-}
-
-void SampleCache::normal(double t, Point3& out) const
-{
-    ask(kNormal, t, out);
-}
-
-void SampleCache::ask(Operation operation, double t, Point3& out) const
+void SampleCache::askWithSearch(Operation operation, double t, Point3& out) const
 {
     if (source_ == nullptr)
         return;
     const std::uint64_t tBits = bitsOf(t);
+    if (!recording_) {
+        // ask found the t at neither the cursor nor the next sample.
+        const Sample* sample = find(tBits);
+        if (sample == nullptr || !reuse(sample->answers[operation], out))
+            askSource(operation, t, out);
+        return;
+    }
     // The sample last asked and the next one, where a sweep goes, without the call to find.
     const std::size_t count = samples_.size();
     Sample* sample = nullptr;
@@ -70,11 +55,6 @@ void SampleCache::ask(Operation operation, double t, Point3& out) const
         sample = &samples_[++cursor_];
     else
         sample = find(tBits);
-    if (!recording_) {
-        if (sample == nullptr || !reuse(sample->answers[operation], out))
-            askSource(operation, t, out);
-        return;
-    }
     const Point3 before = out;
     askSource(operation, t, out);
     if (sample == nullptr) {
@@ -117,12 +97,12 @@ SampleCache::Sample* SampleCache::find(std::uint64_t tBits) const
         return nullptr;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = slotOf(tBits);; slot = (slot + 1) & mask) {
-        const std::size_t held = slots_[slot];
-        if (held == kEmptySlot)
+        const Slot& held = slots_[slot];
+        if (held.sample == kEmptySlot)
             return nullptr;
-        if (samples_[held - 1].tBits == tBits) {
+        if (held.tBits == tBits) {
             resume_ = cursor_;
-            cursor_ = held - 1;
+            cursor_ = held.sample - 1;
             return &samples_[cursor_];
         }
     }
@@ -139,7 +119,7 @@ void SampleCache::index(std::size_t sample) const
     if (2 * samples_.size() > slots_.size()) {
         // Kept at most half full, so a miss ends after a few probes.
         const std::size_t size = slots_.empty() ? kFirstSlotCount : 2 * slots_.size();
-        slots_.assign(size, kEmptySlot);
+        slots_.assign(size, Slot{});
         slotShift_ = 64;
         for (std::size_t s = size; s > 1; s /= 2)
             --slotShift_;
@@ -154,10 +134,11 @@ void SampleCache::index(std::size_t sample) const
 void SampleCache::place(std::size_t sample) const
 {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = slotOf(samples_[sample].tBits);
-    while (slots_[slot] != kEmptySlot)
+    const std::uint64_t tBits = samples_[sample].tBits;
+    std::size_t slot = slotOf(tBits);
+    while (slots_[slot].sample != kEmptySlot)
         slot = (slot + 1) & mask;
-    slots_[slot] = sample + 1;
+    slots_[slot] = {tBits, sample + 1};
 }
 
 void SampleCache::keep(Answer& answer, const Point3& before, const Point3& after)
@@ -178,16 +159,4 @@ void SampleCache::keep(Answer& answer, const Point3& before, const Point3& after
         else if (now[c] != was[c])
             answer.unwritten[c] = 0;
     }
-}
-
-bool SampleCache::reuse(const Answer& kept, Point3& out)
-{
-    // A component the source was never seen to write must hold what the source left there.
-    const std::uint64_t differs = ((bitsOf(out.x) ^ bitsOf(kept.out.x)) & kept.unwritten[0]) |
-                                  ((bitsOf(out.y) ^ bitsOf(kept.out.y)) & kept.unwritten[1]) |
-                                  ((bitsOf(out.z) ^ bitsOf(kept.out.z)) & kept.unwritten[2]);
-    if (!kept.usable || differs != 0)
-        return false;
-    out = kept.out;
-    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "curves/point3.h"
@@ -23,7 +24,10 @@
 // cases the source is asked, so the answer is always the source's own.
 //
 // The range, box and texts are copied from the source; the parameters are not.
-class SampleCache : public qv_curve {
+//
+// The operations are inline and the class final: code that asks through a SampleCache itself (see
+// withCurveType) serves the sample at the cursor or the next one without a call.
+class SampleCache final : public qv_curve {
 public:
     // Forgets every sample and records for `source` (null: none, and asks nothing of it).
     void reset(const qv_curve* source);
@@ -32,9 +36,9 @@ public:
     // The ts held.
     std::size_t size() const { return samples_.size(); }
 
-    void point(double t, Point3& out) const override;
-    void tangent(double t, Point3& out) const override;
-    void normal(double t, Point3& out) const override;
+    void point(double t, Point3& out) const override { ask<kPoint>(t, out); }
+    void tangent(double t, Point3& out) const override { ask<kTangent>(t, out); }
+    void normal(double t, Point3& out) const override { ask<kNormal>(t, out); }
 
 private:
     enum Operation { kPoint, kTangent, kNormal, kOperationCount };
@@ -53,7 +57,33 @@ private:
         Answer answers[kOperationCount];
     };
 
-    void ask(Operation operation, double t, Point3& out) const;
+    static std::uint64_t bitsOf(double value)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+    // While serving, the sample at the cursor or the next one answers here; anything else (a
+    // recording, a jump of the cursor, a t not held) goes to askWithSearch.
+    template <Operation operation> void ask(double t, Point3& out) const
+    {
+        if (!recording_) {
+            const std::uint64_t tBits = bitsOf(t);
+            const std::size_t count = samples_.size();
+            const Sample* sample = nullptr;
+            if (cursor_ < count && samples_[cursor_].tBits == tBits)
+                sample = &samples_[cursor_];
+            else if (cursor_ + 1 < count && samples_[cursor_ + 1].tBits == tBits)
+                sample = &samples_[++cursor_];
+            if (sample != nullptr) {
+                if (!reuse(sample->answers[operation], out))
+                    askSource(operation, t, out);
+                return;
+            }
+        }
+        askWithSearch(operation, t, out);
+    }
+    void askWithSearch(Operation operation, double t, Point3& out) const;
     void askSource(Operation operation, double t, Point3& out) const;
     // The sample of these bits when it is neither the one at the cursor nor the next, moving the
     // cursor to it; null when none is held.
@@ -66,16 +96,41 @@ private:
     // Learns from one answer of the source: `before` is what the caller had put in `out`.
     static void keep(Answer& answer, const Point3& before, const Point3& after);
     // Puts the kept answer in `out` when it is the source's answer to this caller.
-    static bool reuse(const Answer& kept, Point3& out);
+    static bool reuse(const Answer& kept, Point3& out)
+    {
+        // A component the source was never seen to write must hold what the source left there.
+        const std::uint64_t differs = ((bitsOf(out.x) ^ bitsOf(kept.out.x)) & kept.unwritten[0]) |
+                                      ((bitsOf(out.y) ^ bitsOf(kept.out.y)) & kept.unwritten[1]) |
+                                      ((bitsOf(out.z) ^ bitsOf(kept.out.z)) & kept.unwritten[2]);
+        if (!kept.usable || differs != 0)
+            return false;
+        out = kept.out;
+        return true;
+    }
 
     const qv_curve* source_ = nullptr;
     bool recording_ = true;
     mutable std::vector<Sample> samples_;
-    // Open addressing with linear probing: each slot holds a sample's index + 1, or kEmptySlot.
+    // Open addressing with linear probing: each slot holds a sample's index + 1, or kEmptySlot,
+    // with the bits of its t, so that probing for a t reads the table alone.
     static constexpr std::size_t kEmptySlot = 0;
-    mutable std::vector<std::size_t> slots_;
+    struct Slot {
+        std::uint64_t tBits = 0;
+        std::size_t sample = kEmptySlot;
+    };
+    mutable std::vector<Slot> slots_;
     mutable int slotShift_ = 64;
     // The sample last asked, and the one the cursor was at before it last jumped.
     mutable std::size_t cursor_ = 0;
     mutable std::size_t resume_ = 0;
 };
+
+// Calls use(c) with `curve` as the SampleCache it is, or else as a qv_curve: a loop that asks the
+// curve for every sample then serves a drag's samples inline, and asks any other curve as before.
+template <typename Use> void withCurveType(const qv_curve& curve, Use&& use)
+{
+    if (const auto* samples = dynamic_cast<const SampleCache*>(&curve))
+        use(*samples);
+    else
+        use(curve);
+}

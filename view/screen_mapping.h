@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "curves/point3.h"
 
@@ -27,10 +29,30 @@ struct Pixel {
 
 // Whether p lies at farPointLimit or beyond: its length over all three components. An infinite
 // coordinate is far; a not-a-number length is not (the projection then maps it to pixel 0).
-bool isFar(const Point3& p);
+//
+// Inline, with the pixel arithmetic below: the layers call them for every sample.
+inline bool isFar(const Point3& p)
+{
+    // sqrt(s) >= 1e8 exactly when s >= 1e16: sqrt is correctly rounded and monotone, sqrt(1e16)
+    // is 1e8, and the double below 1e16 has a root that rounds below 1e8. Comparing the square
+    // saves a square root per point and decides every point, not-a-number included, the same way.
+    return p.x * p.x + p.y * p.y + p.z * p.z >= kFarSquaredLength;
+}
+
+// The ends of the signed 32-bit range of a pixel coordinate, in 64 bits.
+constexpr std::int64_t kPixelCoordinateMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kPixelCoordinateMax = std::numeric_limits<std::int32_t>::max();
 
 // Adds two pixel coordinates, saturating at the ends of the signed 32-bit range.
-std::int32_t saturatingAdd(std::int32_t a, std::int32_t b);
+inline std::int32_t saturatingAdd(std::int32_t a, std::int32_t b)
+{
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    if (sum < kPixelCoordinateMin)
+        return static_cast<std::int32_t>(kPixelCoordinateMin);
+    if (sum > kPixelCoordinateMax)
+        return static_cast<std::int32_t>(kPixelCoordinateMax);
+    return static_cast<std::int32_t>(sum);
+}
 
 // The mapping between the world and the pixels of one drawing area: the view window
 // [viewMin, viewMin + viewSize] stretched over the screen rectangle, world y upward. One value
@@ -52,15 +74,37 @@ public:
     // Truncation is toward zero, then the screen origin is added as an integer. A truncated value
     // beyond the signed 32-bit range (zoomed far in) is clamped into it, a not-a-number coordinate
     // becomes 0, and adding the screen origin saturates: the result is always a valid pixel.
-    Pixel toPixel(const Point3& p) const;
+    Pixel toPixel(const Point3& p) const
+    {
+        return isFar(p) ? toNearPixel({0.0, 0.0, 0.0}) : toNearPixel(p);
+    }
     // toPixel of a point that the caller has found not to be far.
-    Pixel toNearPixel(const Point3& p) const;
+    Pixel toNearPixel(const Point3& p) const
+    {
+        const std::int32_t px = truncatedPixel((p.x - viewMin_.x) * scale_.x);
+        const std::int32_t py = truncatedPixel((p.y - viewMin_.y) * scale_.y);
+        return {saturatingAdd(px, screenMin_.x), saturatingAdd(py, screenMin_.y)};
+    }
     // The world x and y of pixel (X, Y), z 0, with no rounding to whole pixels: the inverse of
     // toPixel up to its truncation. An axis of zero pixels (no pass yet, or a collapsed drawing
     // area) maps every pixel to viewMin on that axis instead of dividing by zero.
     Point3 toWorld(int X, int Y) const;
 
 private:
+    // trunc(v) as a 32-bit pixel coordinate, clamped; not-a-number gives 0.
+    static std::int32_t truncatedPixel(double v)
+    {
+        if (std::isnan(v))
+            return 0;
+        // 2^31 and -2^31 - 1 are exact doubles: every v strictly between them truncates into
+        // range.
+        if (v >= 2147483648.0)
+            return static_cast<std::int32_t>(kPixelCoordinateMax);
+        if (v <= -2147483649.0)
+            return static_cast<std::int32_t>(kPixelCoordinateMin);
+        return static_cast<std::int32_t>(v);
+    }
+
     Point3 viewMin_;
     Point3 viewSize_;
     PixelPoint3 screenMin_;
