@@ -32,7 +32,7 @@ struct Size {
 };
 
 constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
-const char* const kCurves[] = {"Circle", "Cardiod", "Wacky 1", "Typed"};
+const char* const kCurves[] = {"Circle", "Cardiod", "Wacky 1", "Typed", "Typed rose"};
 
 // Where the drag holds Q, as fractions of the area's width and height, and how far it wanders from
 // there: a small circuit of pixel offsets that never repeats the previous position.
@@ -52,15 +52,26 @@ PointerPosition dragPosition(Size size, int step)
             static_cast<int>(kQDown * size.height) + step % kWanderY};
 }
 
-// A typed curve that is dearer to evaluate than the built-ins: a wobbly rose.
-constexpr const char* kTypedCurve =
-    "r(t) = 2 + cos(5*t)/2 + sin(7*t)/4; samples = 600; name = Typed";
+// The typed curves, dearer to evaluate than the built-ins. "Typed" is a cardioid written as the
+// epicycloid it is, of a size on screen like the built-ins'; "Typed rose" is a wobbly rose whose
+// derived curves are far longer and more tangled, so its drag paints about four times the pixels.
+struct TypedCurve {
+    const char* name;
+    const char* definition;
+};
+constexpr TypedCurve kTypedCurves[] = {
+    {"Typed", "x(t) = 2*cos(t) - cos(2*t); y(t) = 2*sin(t) - sin(2*t); "
+              "t = -3.14159265359 .. 3.14159265359; samples = 300; name = Typed"},
+    {"Typed rose", "r(t) = 2 + cos(5*t)/2 + sin(7*t)/4; samples = 600; name = Typed rose"},
+};
 
-// Makes `curve` current in `window`, defining the typed curve when it is asked for.
+// Makes `curve` current in `window`, defining it first when it is one of the typed curves.
 int curveIndex(WindowState& window, const char* curve)
 {
-    if (std::string(curve) == "Typed" && window.curveIndexByName(curve) < 0)
-        window.defineTypedCurve(kTypedCurve);
+    for (const TypedCurve& typed : kTypedCurves) {
+        if (std::string(curve) == typed.name && window.curveIndexByName(curve) < 0)
+            window.defineTypedCurve(typed.definition);
+    }
     return window.curveIndexByName(curve);
 }
 
