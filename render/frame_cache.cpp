@@ -354,20 +354,27 @@ void FrameCache::markTiles(const PaintLog& painted, int width,
             line[column1 / kBitsPerWord] |= bit(column1);
         }
     };
+    // Each piece's last pixel is the next piece's first: its row is found once.
     std::size_t begin = 0;
     for (const std::size_t end : painted.runEnds()) {
-        for (std::size_t from = begin; from < end; from += kTileSide) {
-            const std::uint32_t first = painted[from];
-            const std::uint32_t last = painted[std::min<std::size_t>(from + kTileSide, end - 1)];
-            const std::uint64_t y0 = rowOf(first);
+        std::uint32_t first = painted[begin];
+        std::uint64_t y0 = rowOf(first);
+        std::uint64_t row0 = y0 >> kTileShift;
+        std::uint64_t column0 = (first - y0 * stride) >> kTileShift;
+        for (std::size_t from = begin;;) {
+            const std::size_t to = std::min<std::size_t>(from + kTileSide, end - 1);
+            const std::uint32_t last = painted[to];
             const std::uint64_t y1 = rowOf(last);
-            const std::uint64_t row0 = y0 >> kTileShift;
             const std::uint64_t row1 = y1 >> kTileShift;
-            const std::uint64_t column0 = (first - y0 * stride) >> kTileShift;
             const std::uint64_t column1 = (last - y1 * stride) >> kTileShift;
             markRow(row0, column0, column1);
             if (row1 != row0)
                 markRow(row1, column0, column1);
+            if (to == end - 1)
+                break;
+            from = to;
+            row0 = row1;
+            column0 = column1;
         }
         begin = end;
     }
