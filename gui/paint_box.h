@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QWidget>
-
 #include <QRegion>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -18,6 +17,12 @@
 // and when the screen's pixel ratio changes) or acts itself: it draws the whole frame through
 // drawFrameChanges. An expose of the widget copies the last frame to the screen and draws nothing,
 // so the picture never flickers and a frame is drawn once per request.
+//
+// A frame that changed a few scattered pixels (a drag of Q) is presented by those alone: the
+// window system is asked to update the cells of 64 pixels that hold them, and the paint copies
+// only the changed rectangles straight into the window's image, which keeps the rest from the
+// frames before. A paint that asks for anything else, or into anything but the window's own
+// image of the canvas's pixel layout, copies the whole region it asks for.
 //
 // Pointer positions are reported in device pixels of the canvas, origin at the top left.
 class PaintBox : public QWidget {
