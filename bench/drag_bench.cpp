@@ -143,23 +143,42 @@ void dragStep(benchmark::State& state, const char* curve, Size size)
     send(QEvent::MouseButtonRelease, dragPosition(size, step), Qt::LeftButton, Qt::NoButton);
 }
 
+// A curve's view over a bare raster canvas of the given size, every layer on, Q moved as the drag
+// moves it.
+struct BareScene {
+    BareScene(const char* curve, Size size)
+        : size(size)
+        , canvas(size.width, size.height)
+        , area{&canvas, size.width, size.height}
+    {
+        window.loadCurves();
+        ViewSetup view;
+        view.curveIndex = curveIndex(window, curve);
+        applyViewSetup(window, view);
+        window.setScreen(size.width, size.height);
+    }
+    // Q to the drag's position at this step.
+    void moveQ(int step)
+    {
+        const PointerPosition at = dragPosition(size, step);
+        window.pixelToWorld(at.x, at.y, window.pedalPoint.x, window.pedalPoint.y);
+    }
+
+    Size size;
+    WindowState window;
+    RasterCanvas canvas;
+    DrawingArea area;
+    LayerSwitches all = allLayers();
+};
+
 void fullRepaint(benchmark::State& state, const char* curve, Size size)
 {
-    WindowState window;
-    window.loadCurves();
-    ViewSetup view;
-    view.curveIndex = curveIndex(window, curve);
-    applyViewSetup(window, view);
-    window.setScreen(size.width, size.height);
-    RasterCanvas canvas(size.width, size.height);
-    const DrawingArea area{&canvas, size.width, size.height};
-    const LayerSwitches all = allLayers();
+    BareScene scene(curve, size);
     int step = 0;
     for (auto _ : state) {
-        const PointerPosition at = dragPosition(size, step++);
-        window.pixelToWorld(at.x, at.y, window.pedalPoint.x, window.pedalPoint.y);
-        renderPlot(window, area, all);
-        benchmark::DoNotOptimize(std::as_const(canvas).data());
+        scene.moveQ(step++);
+        renderPlot(scene.window, scene.area, scene.all);
+        benchmark::DoNotOptimize(std::as_const(scene.canvas).data());
     }
 }
 
@@ -167,26 +186,14 @@ void fullRepaint(benchmark::State& state, const char* curve, Size size)
 // bare raster canvas, nothing presented.
 void cacheStep(benchmark::State& state, const char* curve, Size size)
 {
-    WindowState window;
-    window.loadCurves();
-    ViewSetup view;
-    view.curveIndex = curveIndex(window, curve);
-    applyViewSetup(window, view);
-    window.setScreen(size.width, size.height);
-    RasterCanvas canvas(size.width, size.height);
-    const DrawingArea area{&canvas, size.width, size.height};
-    const LayerSwitches all = allLayers();
+    BareScene scene(curve, size);
     FrameCache cache;
     int step = 0;
-    const auto moveQ = [&] {
-        const PointerPosition at = dragPosition(size, step++);
-        window.pixelToWorld(at.x, at.y, window.pedalPoint.x, window.pedalPoint.y);
-    };
-    moveQ();
-    cache.draw(window, area, all);
+    scene.moveQ(step++);
+    cache.draw(scene.window, scene.area, scene.all);
     for (auto _ : state) {
-        moveQ();
-        benchmark::DoNotOptimize(cache.draw(window, area, all));
+        scene.moveQ(step++);
+        benchmark::DoNotOptimize(cache.draw(scene.window, scene.area, scene.all));
     }
 }
 
