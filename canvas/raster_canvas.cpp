@@ -129,13 +129,15 @@ bool fitsPaintLog(int width, int height)
 template <bool kLogged>
 void walkLine(std::uint32_t* p, const std::uint32_t* base, std::int64_t remaining,
               std::ptrdiff_t majorStep, std::ptrdiff_t minorStep, std::int64_t error,
-              std::int64_t twoM, std::int64_t twoN, std::uint32_t color, std::uint32_t* logged)
+              std::int64_t twoM, std::int64_t twoN, std::uint32_t color, std::uint32_t* indices,
+              std::uint32_t* previous)
 {
     for (;;) {
-        *p = color;
         if constexpr (kLogged) {
-            *logged++ = static_cast<std::uint32_t>(p - base);
+            *indices++ = static_cast<std::uint32_t>(p - base);
+            *previous++ = *p;
         }
+        *p = color;
         if (remaining-- == 0) {
             break;
         }
@@ -187,14 +189,16 @@ RasterCanvas& RasterCanvas::operator=(const RasterCanvas& other)
     return *this;
 }
 
-std::uint32_t* PaintLog::extend(std::size_t count)
+PaintLog::Room PaintLog::extend(std::size_t count)
 {
-    // Grown by doubling, so the buffer is zeroed only as it grows, not for every call.
+    // Grown by doubling, so the buffers are zeroed only as they grow, not for every call.
     const std::size_t needed = size_ + count;
     if (needed > indices_.size()) {
-        indices_.resize(std::max(needed, 2 * indices_.size()));
+        const std::size_t grown = std::max(needed, 2 * indices_.size());
+        indices_.resize(grown);
+        previous_.resize(grown);
     }
-    std::uint32_t* room = indices_.data() + size_;
+    const Room room = {indices_.data() + size_, previous_.data() + size_};
     size_ = needed;
     runEnds_.push_back(needed);
     return room;
@@ -216,9 +220,10 @@ void RasterCanvas::logRun(const std::uint32_t* first, std::int64_t count)
         return;
     }
     const auto index = static_cast<std::uint32_t>(first - pixels_.data());
-    std::uint32_t* logged = log_->extend(static_cast<std::size_t>(count));
+    const PaintLog::Room logged = log_->extend(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i) {
-        logged[i] = index + static_cast<std::uint32_t>(i);
+        logged.indices[i] = index + static_cast<std::uint32_t>(i);
+        logged.previous[i] = first[i];
     }
 }
 
@@ -277,8 +282,8 @@ void RasterCanvas::FillRect(int left, int top, int right, int bottom)
     }
     for (std::int64_t y = y0; y < y1; ++y) {
         std::uint32_t* row = pixels_.data() + y * width_;
-        std::fill(row + x0, row + x1, brush_);
         logRun(row + x0, x1 - x0);
+        std::fill(row + x0, row + x1, brush_);
     }
 }
 
@@ -368,10 +373,12 @@ void RasterCanvas::LineTo(int x, int y)
     std::uint32_t* p = base + py * stride + px;
     const auto remaining = static_cast<std::int64_t>(last - first);
     if (log_ != nullptr) {
-        std::uint32_t* logged = log_->extend(static_cast<std::size_t>(remaining) + 1);
-        walkLine<true>(p, base, remaining, majorStep, minorStep, error, twoM, twoN, pen_, logged);
+        const PaintLog::Room logged = log_->extend(static_cast<std::size_t>(remaining) + 1);
+        walkLine<true>(p, base, remaining, majorStep, minorStep, error, twoM, twoN, pen_,
+                       logged.indices, logged.previous);
     } else {
-        walkLine<false>(p, base, remaining, majorStep, minorStep, error, twoM, twoN, pen_, nullptr);
+        walkLine<false>(p, base, remaining, majorStep, minorStep, error, twoM, twoN, pen_, nullptr,
+                        nullptr);
     }
 }
 
@@ -412,6 +419,6 @@ void RasterCanvas::paintSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, s
         return;
     }
     std::uint32_t* row = pixels_.data() + y * width_;
-    std::fill(row + from, row + to + 1, color);
     logRun(row + from, to + 1 - from);
+    std::fill(row + from, row + to + 1, color);
 }

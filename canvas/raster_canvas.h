@@ -7,7 +7,8 @@
 #include <vector>
 
 // The pixels a RasterCanvas painted while it logged into this: the index y * width + x of every
-// pixel painted, once for each time, in the order painted.
+// pixel painted, once for each time, in the order painted, with the colour the pixel had just
+// before (so painting them back in reverse order undoes the painting).
 //
 // The indices come in runs, each the pixels of one straight piece in the order painted: the
 // visible pixels of a line, or a span of one row. Each pixel of a run is a neighbour of the one
@@ -20,6 +21,8 @@ public:
     const std::uint32_t* begin() const { return indices_.data(); }
     const std::uint32_t* end() const { return indices_.data() + size_; }
     std::uint32_t operator[](std::size_t i) const { return indices_[i]; }
+    // The colour pixel [i] had before it was painted, as the canvas keeps it (0xFFRRGGBB).
+    std::uint32_t previous(std::size_t i) const { return previous_[i]; }
     const std::vector<std::size_t>& runEnds() const { return runEnds_; }
     // Forgets the indices, keeping the room they took.
     void clear()
@@ -30,10 +33,15 @@ public:
 
 private:
     friend class RasterCanvas;
-    // Room for a run of `count` more indices, which the caller fills.
-    std::uint32_t* extend(std::size_t count);
+    // Room for a run of `count` more indices and previous colours, which the caller fills.
+    struct Room {
+        std::uint32_t* indices;
+        std::uint32_t* previous;
+    };
+    Room extend(std::size_t count);
 
     std::vector<std::uint32_t> indices_;
+    std::vector<std::uint32_t> previous_;
     std::size_t size_ = 0;
     std::vector<std::size_t> runEnds_;
 };
@@ -122,7 +130,7 @@ public:
 private:
     // Paints the pixels of row y with x in [x0, x1], clipped to the buffer; y must be visible.
     void paintSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, std::uint32_t color);
-    // Logs the `count` pixels from `first` on, when logging.
+    // Logs the `count` pixels from `first` on, when logging: called before they are painted.
     void logRun(const std::uint32_t* first, std::int64_t count);
 
     int width_ = 0;

@@ -195,8 +195,8 @@ void PaintBox::copyRects(QImage& target, QPoint origin, const std::vector<QRect>
 {
     constexpr int kBytesPerPixel = 4;
     // The part of the canvas that lies in the image.
-    const QRect shown = QRect(0, 0, canvas_.width(), canvas_.height()) &
-                        target.rect().translated(-origin);
+    const QRect shown =
+        QRect(0, 0, canvas_.width(), canvas_.height()) & target.rect().translated(-origin);
     if (shown.isEmpty())
         return;
     const std::uint32_t* pixels = canvas_.data();
@@ -208,7 +208,8 @@ void PaintBox::copyRects(QImage& target, QPoint origin, const std::vector<QRect>
         if (r.isEmpty())
             continue;
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            copyRow(bits + (y + origin.y()) * targetStride + (r.left() + origin.x()) * kBytesPerPixel,
+            copyRow(bits + (y + origin.y()) * targetStride +
+                        (r.left() + origin.x()) * kBytesPerPixel,
                     pixels + y * stride + r.left(), r.width());
         }
     }

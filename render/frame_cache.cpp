@@ -212,13 +212,10 @@ void FrameCache::drawWhole(WindowState& window, RasterCanvas& canvas, int width,
     WorkPoints work;
     PlotPass pass{w, samples_, w.screenMapping(), canvas, breakThreshold(width, height), work};
     bool sawQLayer = false;
-    bool baseKept = true;
     int position = 0;
     for (const LayerDrawing& layer : kLayerDrawings) {
         if (w.*layer.on) {
             if (layer.dependsOnQ) {
-                if (!sawQLayer)
-                    baseKept = keepBase(canvas);
                 sawQLayer = true;
                 const PaintLogScope log(canvas, shown.log);
                 layer.draw(pass);
@@ -237,35 +234,7 @@ void FrameCache::drawWhole(WindowState& window, RasterCanvas& canvas, int width,
     }
     markTiles(shown.log, width, shown.tiles);
     samples_.serve();
-    // A base that could not be kept leaves every frame to be drawn whole.
-    valid_ = baseKept;
-}
-
-bool FrameCache::keepBase(const RasterCanvas& canvas)
-{
-    constexpr std::size_t kMostColours = 256;
-    const std::size_t count =
-        static_cast<std::size_t>(canvas.width()) * static_cast<std::size_t>(canvas.height());
-    const std::uint32_t* pixels = canvas.data();
-    baseColours_.resize(count);
-    basePalette_.clear();
-    // Most neighbours share a colour: the last one found is tried first.
-    std::uint8_t index = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t colour = pixels[i];
-        if (basePalette_.empty() || basePalette_[index] != colour) {
-            const auto known = static_cast<std::size_t>(
-                std::find(basePalette_.begin(), basePalette_.end(), colour) - basePalette_.begin());
-            if (known == basePalette_.size()) {
-                if (known == kMostColours)
-                    return false;
-                basePalette_.push_back(colour);
-            }
-            index = static_cast<std::uint8_t>(known);
-        }
-        baseColours_[i] = index;
-    }
-    return true;
+    valid_ = true;
 }
 
 void FrameCache::keepCover(const RasterCanvas& canvas, int position)
@@ -285,13 +254,12 @@ ChangedRegion FrameCache::drawQLayers(WindowState& window, RasterCanvas& canvas,
     QPixels& now = qPixels_[1 - shown_];
     std::uint32_t* pixels = canvas.data();
 
-    // What the last frame's layers that depend on Q painted is put back as it was before the first
-    // of them: right for every pixel that no layer after that paints, and those that one does it
-    // paints again below.
-    const std::uint8_t* colours = baseColours_.data();
-    const std::uint32_t* palette = basePalette_.data();
-    for (const std::uint32_t p : last.log)
-        pixels[p] = palette[colours[p]];
+    // What the last frame's layers that depend on Q painted is undone, last first: each pixel
+    // gets back what it held before the first of them painted it. For a pixel that no layer
+    // not depending on Q paints after one that does, that is its colour in a frame without
+    // them; the others such layers paint again below.
+    for (std::size_t k = last.log.size(); k-- > 0;)
+        pixels[last.log[k]] = last.log.previous(k);
 
     // renderPlot's brush, which fills the markers of Q.
     canvas.setBrushColor(kBackgroundGray);

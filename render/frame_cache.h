@@ -35,14 +35,18 @@ struct ChangedRegion {
 // Draws the frames of one drawing area, each byte for byte the frame renderPlot draws, and redraws
 // only what the point Q touches while nothing but Q changes (a drag of Q).
 //
-// A frame like the last but for Q puts back the pixels the last frame's layers that depend on Q
-// painted as they were before the first of them, then draws those layers (kLayerDrawings'
-// dependsOnQ) in order with the same layer functions as the full pass, over the samples kept from
-// it. Each layer that does not depend on Q but comes after one that does is painted again at its
-// place in the order from what it painted in the whole frame, so every pixel ends as the last
-// layer of the pass to paint it leaves it. That holds because each layer sets its own pen and
-// moves before it draws, as layers.h has them, so a layer draws the same whether or not the
-// layers before it ran.
+// A frame like the last but for Q undoes what the last frame's layers that depend on Q painted,
+// from their paint log in reverse, then draws those layers (kLayerDrawings' dependsOnQ) in order
+// with the same layer functions as the full pass, over the samples kept from it. Each layer that
+// does not depend on Q but comes after one that does is painted again at its place in the order
+// from what it painted in the whole frame, so every pixel ends as the last layer of the pass to
+// paint it leaves it. That holds because each layer sets its own pen and moves before it draws,
+// as layers.h has them, so a layer draws the same whether or not the layers before it ran.
+//
+// The undo gives a pixel back what it held before the first layer depending on Q painted it in
+// that frame. For a pixel that no later layer not depending on Q paints, that is, frame after
+// frame, the colour it has in a frame without the layers that depend on Q; every other pixel is
+// painted again by such a layer in each frame.
 //
 // What the window does with it:
 //     const ChangedRegion changed = cache.draw(window, area, switches);
@@ -81,9 +85,6 @@ private:
 
     // Draws the whole frame as the pass does and keeps what later frames reuse.
     void drawWhole(WindowState& window, RasterCanvas& canvas, int width, int height);
-    // Keeps the frame drawn so far, before the first layer that depends on Q, in baseColours_;
-    // false when it holds more colours than a byte can name.
-    bool keepBase(const RasterCanvas& canvas);
     // Keeps what the layer at `position`, just drawn, painted (logged in coverLog_) as its cover.
     void keepCover(const RasterCanvas& canvas, int position);
     // Redraws only what the layers that depend on Q paint; returns the tiles that changed.
@@ -112,11 +113,6 @@ private:
     // Every point, tangent and normal the whole frame asked of the curve, serving the later
     // frames; asked in the pass's own order while recording.
     SampleCache samples_;
-    // The frame as it stands before the first switched-on layer that depends on Q (grey and the
-    // layers before it): for each pixel the index of its colour in basePalette_. Those few layers
-    // paint a handful of colours, and a byte per pixel reads back faster than the colours would.
-    std::vector<std::uint8_t> baseColours_;
-    std::vector<std::uint32_t> basePalette_;
     // What each switched-on layer that does not depend on Q but comes after one that does painted:
     // each pixel's index and the colour the layer left there, in the order painted; the layers'
     // runs in the order of the pass.
@@ -131,8 +127,8 @@ private:
     };
     std::vector<Cover> covers_;
     std::vector<CoverRun> coverRuns_;
-    // The pixels of the layers that depend on Q: of the last frame drawn (qPixels_[shown_]) and of
-    // the frame being drawn.
+    // The pixels of the layers that depend on Q, with the colours they painted over: of the last
+    // frame drawn (qPixels_[shown_]) and of the frame being drawn.
     QPixels qPixels_[2];
     int shown_ = 0;
     // What a layer not depending on Q painted while the whole frame is drawn.

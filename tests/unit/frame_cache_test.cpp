@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <initializer_list>
@@ -572,7 +573,7 @@ void paintRandomly(std::mt19937& rng, int w, int h, std::initializer_list<Raster
     }
 }
 
-TEST(RasterCanvasLog, NamesExactlyThePaintedPixels)
+TEST(RasterCanvasLog, NamesThePaintedPixelsInStraightRunsAndUndoes)
 {
     constexpr int kWidth = 37;
     constexpr int kHeight = 23;
@@ -600,6 +601,36 @@ TEST(RasterCanvasLog, NamesExactlyThePaintedPixels)
         }
         EXPECT_EQ(std::set<std::uint32_t>(log.begin(), log.end()), painted) << "round " << round;
         EXPECT_NE(a.revision(), before);
+
+        // Undone last first, the log gives back the background it painted over.
+        RasterCanvas undone(a);
+        std::uint32_t* pixels = undone.data();
+        for (std::size_t k = log.size(); k-- > 0;)
+            pixels[log[k]] = log.previous(k);
+        const std::uint32_t background = RasterCanvas::packRgb({1, 1, 1});
+        for (std::uint32_t i = 0; i < kWidth * kHeight; ++i)
+            ASSERT_EQ(pixels[i], background) << "round " << round << ", pixel " << i;
+
+        // Each run steps to a neighbour every time, never turning back along either axis.
+        std::size_t begin = 0;
+        for (const std::size_t end : log.runEnds()) {
+            ASSERT_LT(begin, end);
+            int seenX = 0;
+            int seenY = 0;
+            for (std::size_t k = begin + 1; k < end; ++k) {
+                const int dx =
+                    static_cast<int>(log[k] % kWidth) - static_cast<int>(log[k - 1] % kWidth);
+                const int dy =
+                    static_cast<int>(log[k] / kWidth) - static_cast<int>(log[k - 1] / kWidth);
+                ASSERT_TRUE(std::abs(dx) <= 1 && std::abs(dy) <= 1 && (dx != 0 || dy != 0))
+                    << "round " << round << ", log entry " << k;
+                ASSERT_TRUE(dx * seenX >= 0 && dy * seenY >= 0) << "round " << round;
+                seenX = dx != 0 ? dx : seenX;
+                seenY = dy != 0 ? dy : seenY;
+            }
+            begin = end;
+        }
+        EXPECT_EQ(begin, log.size());
     }
 }
 
