@@ -29,6 +29,9 @@ const GiNaC::realsymbol& variableSymbol()
 // Thrown while forming the symbolic formula when its derivative is undefined as a whole.
 struct Undefined {};
 
+// 2^53: from here on every double is a whole number.
+constexpr double kOpaqueExponent = 9007199254740992.0;
+
 // The formula as GiNaC holds it. Every number is a floating-point number of GiNaC's, never an
 // exact one: GiNaC raises exact numbers exactly, and (3*x)^(2^53) would have it work out 3^(2^53)
 // to the last digit. A part that reads the variable may still come out as an exact number
@@ -45,11 +48,15 @@ struct SymbolicForm {
     ex number(double v)
     {
         const bool normal = std::isfinite(v) && (v == 0.0 || std::fabs(v) >= 0x1p-1022);
-        if (!normal) {
-            opaque.emplace_back(GiNaC::realsymbol(), v);
-            return opaque.back().first;
-        }
+        if (!normal)
+            return opaqueNumber(v);
         return GiNaC::numeric(v);
+    }
+
+    ex opaqueNumber(double v)
+    {
+        opaque.emplace_back(GiNaC::realsymbol(), v);
+        return opaque.back().first;
     }
 
     // The double nearest a real number; NaN for a complex one.
@@ -86,6 +93,14 @@ struct SymbolicForm {
             // 0^u is 0, 1 or infinite as u is positive, zero or negative: no derivative.
             if (numericBase && base.is_zero())
                 throw Undefined();
+            // GiNaC splits (c*x)^a into c^a * x^a; with an exponent of 2^64 or more, working out
+            // c^a throws, and GiNaC 1.8 leaks the power it was building. An exponent from 2^53
+            // on is a whole number far beyond any that keeps the power finite and nonzero away
+            // from |base| = 1, so it goes to GiNaC as a symbol that stands for it: the derivative
+            // a * u^(a - 1) * u' is the same, with the figures left to the doubles.
+            if (GiNaC::is_a<GiNaC::numeric>(exponent) &&
+                std::fabs(approximate(exponent)) >= kOpaqueExponent)
+                return GiNaC::pow(base, opaqueNumber(approximate(exponent)));
             return GiNaC::pow(base, exponent);
         }
         case ExprKind::Call: {

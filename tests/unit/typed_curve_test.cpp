@@ -197,8 +197,11 @@ TEST(DefinitionBounds, ExcessIsRefusedWithAMessageNotACrash)
 TEST(DefinitionBounds, ExactNumbersNeverGrowBeyondADouble)
 {
     // GiNaC raises exact numbers exactly; these would ask it for 3^(2^53) or 2^(4^16) digits.
+    // From 2^64 on, GiNaC fails to raise 5 to the exponent and leaks what it was building.
     for (const char* definition : {
              "y(x) = (3*x)^9007199254740992",
+             "y(x) = (5*x)^9007199999999999999999999999245740992",
+             "y(x) = (5*x)^-1e30*x",
              "y(x) = 2^2^4^2^4^x^-0",
              "y(x) = ((x/x + x/x)*(x/x + x/x)*x)^((x/x + x/x)^(x/x + x/x)^(x/x + x/x)^(x/x + "
              "x/x)^(x/x + x/x)^(x/x + x/x))",
