@@ -36,6 +36,8 @@ constexpr double kThinHalfWidth = 1.0;
 
 // The most instructions the window fit evaluates, about a tenth of a second.
 constexpr double kMaxFitWork = 2e7;
+// The largest stride of the window fit's sweep: one point in so many is looked at.
+constexpr long kMaxFitStride = 1L << 53;
 
 // A step below this fraction of the range's largest bound is lost, or nearly, when added to t:
 // the sweep would crawl or stop.
@@ -129,7 +131,11 @@ Window fitWindow(const qv_curve& curve, std::size_t instructions)
     // The count also guards the sweep against rounding that would let it run a step or two long.
     const double count = std::floor((curve.tMax - curve.tMin) / curve.tStep) + 2;
     const double work = count * static_cast<double>(instructions + 1);
-    const long stride = work > kMaxFitWork ? static_cast<long>(std::ceil(work / kMaxFitWork)) : 1;
+    // A range that rounds to no step at all (a step far below the ends' spacing) gives an infinite
+    // count: then only the first point is looked at.
+    const double wanted = work > kMaxFitWork ? std::ceil(work / kMaxFitWork) : 1.0;
+    const long stride = wanted < static_cast<double>(kMaxFitStride) ? static_cast<long>(wanted)
+                                                                    : kMaxFitStride;
     long steps = 0;
     for (double t = curve.tMin; t <= curve.tMax && steps <= count; t = t + curve.tStep, ++steps) {
         if (steps % stride != 0)

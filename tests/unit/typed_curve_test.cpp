@@ -213,6 +213,16 @@ TEST(DefinitionBounds, ExactNumbersNeverGrowBeyondADouble)
     }
 }
 
+TEST(DefinitionBounds, ARangeWiderThanADoubleSpansStillGetsAWindow)
+{
+    // One sample over almost every double: the range's span overflows, and so did the count of
+    // points the window fit looked at.
+    const auto curve = parsed("x(t) = t; y(t) = t; t = -1e308 .. 1e300; samples = 1");
+    ASSERT_TRUE(curve);
+    EXPECT_TRUE(std::isfinite(curve->boxMin.x) && std::isfinite(curve->boxMax.x));
+    EXPECT_LT(curve->boxMin.x, curve->boxMax.x);
+}
+
 // ---- Tangents from the symbolic derivatives, against the derivatives worked out by hand.
 
 struct DerivativeCase {
