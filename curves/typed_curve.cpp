@@ -134,8 +134,8 @@ Window fitWindow(const qv_curve& curve, std::size_t instructions)
     // A range that rounds to no step at all (a step far below the ends' spacing) gives an infinite
     // count: then only the first point is looked at.
     const double wanted = work > kMaxFitWork ? std::ceil(work / kMaxFitWork) : 1.0;
-    const long stride = wanted < static_cast<double>(kMaxFitStride) ? static_cast<long>(wanted)
-                                                                    : kMaxFitStride;
+    const long stride =
+        wanted < static_cast<double>(kMaxFitStride) ? static_cast<long>(wanted) : kMaxFitStride;
     long steps = 0;
     for (double t = curve.tMin; t <= curve.tMax && steps <= count; t = t + curve.tStep, ++steps) {
         if (steps % stride != 0)
