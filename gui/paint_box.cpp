@@ -62,26 +62,27 @@ QRegion presentCells(const std::vector<PixelRect>& rects, int width, int height)
     return region;
 }
 
+// The bytes of a canvas pixel, and of a pixel of the window images it is copied into.
+constexpr std::size_t kPixelBytes = sizeof(std::uint32_t);
+
 // Copies `count` pixels to `to`. The rows of a drag step's rectangles are short, a few times eight
 // pixels: copies of a fixed size, which the compiler writes out, beat a call to memcpy per row.
 inline void copyRow(uchar* to, const std::uint32_t* from, int count)
 {
     constexpr int kChunk = 8;
-    constexpr std::size_t kPixelBytes = sizeof(std::uint32_t);
     for (; count >= kChunk; count -= kChunk, from += kChunk, to += kChunk * kPixelBytes)
         std::memcpy(to, from, kChunk * kPixelBytes);
     for (; count > 0; --count, ++from, to += kPixelBytes)
         std::memcpy(to, from, kPixelBytes);
 }
 
-// The image `painter` paints into when that is the window's own image (not a grab into a pixmap),
-// its pixels are laid out as the canvas's (32 bits, 0xFFRRGGBB, which an opaque premultiplied
-// pixel shares) and the widget sits at a whole pixel of it without scaling; null otherwise.
-QImage* windowImage(QPainter& painter, QBackingStore* store, QPoint& origin)
+// The image a painter of the window's own image paints into, when its pixels are laid out as the
+// canvas's (32 bits, 0xFFRRGGBB, which an opaque premultiplied pixel shares) and the widget sits
+// at a whole pixel of it without scaling; null otherwise.
+QImage* windowImage(QPainter& painter, QPoint& origin)
 {
     QPaintEngine* engine = painter.paintEngine();
-    if (store == nullptr || engine == nullptr || engine->paintDevice() != store->paintDevice() ||
-        engine->paintDevice()->devType() != QInternal::Image)
+    if (engine->paintDevice()->devType() != QInternal::Image)
         return nullptr;
     auto* image = static_cast<QImage*>(engine->paintDevice());
     const QTransform toDevice = painter.deviceTransform();
@@ -124,6 +125,10 @@ void PaintBox::drawFrameChanges(const std::function<ChangedRegion(const DrawingA
     if (ratio == 1.0) {
         // The window system updates whole cells; the paint copies only what changed in them.
         region = presentCells(changed.rects, canvas_.width(), canvas_.height());
+        // A frame changed whole makes every rectangle kept before it needless.
+        const PixelRect whole = {0, 0, canvas_.width(), canvas_.height()};
+        if (changed.rects.size() == 1 && changed.rects.front() == whole)
+            changedSincePresent_.clear();
         for (const PixelRect& r : changed.rects)
             changedSincePresent_.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
     } else {
@@ -176,7 +181,7 @@ void PaintBox::paintEvent(QPaintEvent* event)
         return;
     }
     QPoint origin;
-    if (QImage* target = windowImage(painter, store, origin)) {
+    if (QImage* target = intoWindow ? windowImage(painter, origin) : nullptr) {
         // The window's image keeps what it was given; when nothing else asked for paint since the
         // last frames, only the rectangles that they changed need the canvas's pixels.
         if (event->region() == asked) {
@@ -193,7 +198,7 @@ void PaintBox::paintEvent(QPaintEvent* event)
 
 void PaintBox::copyRects(QImage& target, QPoint origin, const std::vector<QRect>& rects) const
 {
-    constexpr int kBytesPerPixel = 4;
+    constexpr auto kBytesPerPixel = static_cast<int>(kPixelBytes);
     // The part of the canvas that lies in the image.
     const QRect shown =
         QRect(0, 0, canvas_.width(), canvas_.height()) & target.rect().translated(-origin);

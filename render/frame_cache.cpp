@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
-#include <utility>
 
 #include "render/break_rule.h"
 #include "render/layers.h"
@@ -205,8 +204,8 @@ void FrameCache::drawWhole(WindowState& window, RasterCanvas& canvas, int width,
     }
     QPixels& shown = qPixels_[shown_];
 
-    // The pass as renderPlot runs it, the curve asked in the same order; the logs and the frame
-    // before the first layer that depends on Q are taken between its layers.
+    // The pass as renderPlot runs it, the curve asked in the same order; the logs of the layers
+    // that depend on Q and of those they lie under are taken between its layers.
     canvas.setBrushColor(kBackgroundGray);
     canvas.FillRect(0, 0, width, height);
     WorkPoints work;
