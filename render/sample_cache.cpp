@@ -46,14 +46,8 @@ void SampleCache::askWithSearch(Operation operation, double t, Point3& out) cons
             askSource(operation, t, out);
         return;
     }
-    // The sample last asked and the next one, where a sweep goes, without the call to find.
-    const std::size_t count = samples_.size();
-    Sample* sample = nullptr;
-    if (cursor_ < count && samples_[cursor_].tBits == tBits)
-        sample = &samples_[cursor_];
-    else if (cursor_ + 1 < count && samples_[cursor_ + 1].tBits == tBits)
-        sample = &samples_[++cursor_];
-    else
+    Sample* sample = nearCursor(tBits);
+    if (sample == nullptr)
         sample = find(tBits);
     const Point3 before = out;
     askSource(operation, t, out);

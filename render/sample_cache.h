@@ -68,20 +68,24 @@ private:
     template <Operation operation> void ask(double t, Point3& out) const
     {
         if (!recording_) {
-            const std::uint64_t tBits = bitsOf(t);
-            const std::size_t count = samples_.size();
-            const Sample* sample = nullptr;
-            if (cursor_ < count && samples_[cursor_].tBits == tBits)
-                sample = &samples_[cursor_];
-            else if (cursor_ + 1 < count && samples_[cursor_ + 1].tBits == tBits)
-                sample = &samples_[++cursor_];
-            if (sample != nullptr) {
+            if (const Sample* sample = nearCursor(bitsOf(t))) {
                 if (!reuse(sample->answers[operation], out))
                     askSource(operation, t, out);
                 return;
             }
         }
         askWithSearch(operation, t, out);
+    }
+    // The sample of these bits when it is the one last asked or the next, where a sweep goes,
+    // moving the cursor to it; null otherwise.
+    Sample* nearCursor(std::uint64_t tBits) const
+    {
+        const std::size_t count = samples_.size();
+        if (cursor_ < count && samples_[cursor_].tBits == tBits)
+            return &samples_[cursor_];
+        if (cursor_ + 1 < count && samples_[cursor_ + 1].tBits == tBits)
+            return &samples_[++cursor_];
+        return nullptr;
     }
     void askWithSearch(Operation operation, double t, Point3& out) const;
     void askSource(Operation operation, double t, Point3& out) const;
