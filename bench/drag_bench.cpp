@@ -6,7 +6,8 @@
 // It runs on the offscreen platform unless QT_QPA_PLATFORM names another.
 //
 // Compare the medians: at every size a drag step should cost at most the bare fill of the frame.
-// CacheStep is the part of a drag step that the frame cache takes, without Qt.
+// CacheStep is the part of a drag step that the frame cache takes, without Qt; QLayers is the
+// drawing of the layers that depend on Q alone, the floor under both.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,8 +19,11 @@
 
 #include "canvas/raster_canvas.h"
 #include "gui/tform1.h"
+#include "render/break_rule.h"
 #include "render/frame_cache.h"
+#include "render/layers.h"
 #include "render/plot.h"
+#include "render/sample_cache.h"
 #include "view/layer_switches.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
@@ -197,6 +201,35 @@ void cacheStep(benchmark::State& state, const char* curve, Size size)
     }
 }
 
+// The layers that depend on Q, drawn over the kept samples as a drag step draws them, with nothing
+// else: no undo of the last step, no paint log, no changed region, no window. What a drag step
+// cannot go below however it keeps and presents the frame.
+void qLayers(benchmark::State& state, const char* curve, Size size)
+{
+    BareScene scene(curve, size);
+    WindowState& w = scene.window;
+    w.startPass(size.width, size.height, scene.all);
+    SampleCache samples;
+    samples.reset(w.currentCurve);
+    WorkPoints work;
+    PlotPass pass{w, samples, w.screenMapping(), scene.canvas,
+                  breakThreshold(size.width, size.height), work};
+    scene.canvas.setBrushColor(kBackgroundGray);
+    scene.canvas.FillRect(0, 0, size.width, size.height);
+    for (const LayerDrawing& layer : kLayerDrawings)
+        layer.draw(pass);
+    samples.serve();
+    int step = 0;
+    for (auto _ : state) {
+        scene.moveQ(step++);
+        for (const LayerDrawing& layer : kLayerDrawings) {
+            if (layer.dependsOnQ)
+                layer.draw(pass);
+        }
+        benchmark::DoNotOptimize(std::as_const(scene.canvas).data());
+    }
+}
+
 void bareFill(benchmark::State& state, Size size)
 {
     RasterCanvas canvas(size.width, size.height);
@@ -219,6 +252,9 @@ const bool registered = [] {
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("CacheStep/" + std::string(curve) + "/" + dims).c_str(),
                                          cacheStep, curve, size)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("QLayers/" + std::string(curve) + "/" + dims).c_str(),
+                                         qLayers, curve, size)
                 ->Unit(benchmark::kMicrosecond);
         }
         benchmark::RegisterBenchmark(("BareFill/" + dims).c_str(), bareFill, size)
