@@ -212,8 +212,8 @@ void qLayers(benchmark::State& state, const char* curve, Size size)
     SampleCache samples;
     samples.reset(w.currentCurve);
     WorkPoints work;
-    PlotPass pass{w, samples, w.screenMapping(), scene.canvas,
-                  breakThreshold(size.width, size.height), work};
+    PlotPass pass{
+        w, samples, w.screenMapping(), scene.canvas, breakThreshold(size.width, size.height), work};
     scene.canvas.setBrushColor(kBackgroundGray);
     scene.canvas.FillRect(0, 0, size.width, size.height);
     for (const LayerDrawing& layer : kLayerDrawings)
@@ -240,22 +240,28 @@ void bareFill(benchmark::State& state, Size size)
     }
 }
 
+// The entries timed for each curve at each size, by the first part of their names.
+struct CurveEntry {
+    const char* name;
+    void (*run)(benchmark::State&, const char*, Size);
+};
+constexpr CurveEntry kCurveEntries[] = {
+    {"DragStep", dragStep},
+    {"FullRepaint", fullRepaint},
+    {"CacheStep", cacheStep},
+    {"QLayers", qLayers},
+};
+
 const bool registered = [] {
     for (const Size& size : kSizes) {
         const std::string dims = std::to_string(size.width) + "x" + std::to_string(size.height);
         for (const char* curve : kCurves) {
-            benchmark::RegisterBenchmark(("DragStep/" + std::string(curve) + "/" + dims).c_str(),
-                                         dragStep, curve, size)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("FullRepaint/" + std::string(curve) + "/" + dims).c_str(),
-                                         fullRepaint, curve, size)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("CacheStep/" + std::string(curve) + "/" + dims).c_str(),
-                                         cacheStep, curve, size)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("QLayers/" + std::string(curve) + "/" + dims).c_str(),
-                                         qLayers, curve, size)
-                ->Unit(benchmark::kMicrosecond);
+            for (const CurveEntry& entry : kCurveEntries) {
+                const std::string name =
+                    std::string(entry.name) + "/" + std::string(curve) + "/" + dims;
+                benchmark::RegisterBenchmark(name.c_str(), entry.run, curve, size)
+                    ->Unit(benchmark::kMicrosecond);
+            }
         }
         benchmark::RegisterBenchmark(("BareFill/" + dims).c_str(), bareFill, size)
             ->Unit(benchmark::kMicrosecond);
