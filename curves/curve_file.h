@@ -38,7 +38,8 @@ struct CurveFileProblem {
 
 struct LoadedCurve {
     std::size_t line = 0;  // index into CurveFile::lines
-    std::unique_ptr<qv_curve_typed> curve;
+    // Shared: a scene that shows the curve keeps it alive after the table lets it go.
+    std::shared_ptr<qv_curve_typed> curve;
 };
 
 struct CurveFileContents {

@@ -1,11 +1,12 @@
 #include "gui/command_line.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 #include <utility>
 
-#include "view/view_options.h"
+#include "render/view_options.h"
 
 namespace {
 
@@ -41,8 +42,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg.size() < 2 || arg.substr(0, 2) != "--")
-            return refusal("unexpected argument " + quoted(arg) + " (see --help)");
+        if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+            // One argument that is no option: the scene file to open.
+            if (!line.sceneFile.empty() || arg.empty())
+                return refusal("unexpected argument " + quoted(arg) + " (see --help)");
+            line.sceneFile = std::string(arg);
+            continue;
+        }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         const bool flag = name == "--help" || name == "--version";
@@ -73,6 +79,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
         line.viewGiven = true;
     }
 
+    if (!line.sceneFile.empty() && line.viewGiven)
+        return refusal("a scene file holds the whole view: give it, or view options, not both");
     if (help)
         line.action = CommandLine::Action::Help;
     else if (version)
@@ -82,8 +90,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
 
 std::string commandLineUsage()
 {
-    return "Usage: vorbel [OPTION]...\n"
+    return "Usage: vorbel [OPTION]... [FILE]\n"
            "Explore plane curves: a curve and the curves built from it, redrawn as you move Q.\n"
+           "\n"
+           "FILE is a scene to open: a scene file (.vorbel), or a PNG or SVG picture that Vorbel\n"
+           "wrote, which carries its scene.\n"
            "\n"
            "The window opens on the view the options give (the rest as usual):\n"
            "  --curve NAME            the curve, letter case ignored (default Circle)\n"
@@ -108,4 +119,15 @@ std::string commandLineUsage()
 std::string versionText()
 {
     return std::string("vorbel ") + VORBEL_VERSION + "\n";
+}
+
+std::string defaultCurveFilePath()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && *config != '\0')
+        return std::string(config) + "/vorbel/curves.txt";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0')
+        return std::string(home) + "/.config/vorbel/curves.txt";
+    return {};
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "view/layer_switches.h"
+#include "render/layer_table.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
@@ -15,8 +15,10 @@ struct CommandLine {
     Action action = Action::Run;
     // Any view option given: the window opens on `setup` with exactly `layers` checked.
     bool viewGiven = false;
+    // A scene file (or a picture that carries a scene) to open; empty when none is given.
+    std::string sceneFile;
     ViewSetup setup;
-    LayerSwitches layers = layersNamed({"curve"});
+    LayerSet layers = layersNamed({"curve"});
     // For Refuse: the one-line reason, without a line break.
     std::string error;
 };
@@ -31,3 +33,7 @@ std::string commandLineUsage();
 
 // The --version text, ending with a line break.
 std::string versionText();
+
+// The user's own curve file: $XDG_CONFIG_HOME/vorbel/curves.txt, or ~/.config/vorbel/curves.txt
+// when that variable is unset or empty. Empty when neither it nor HOME is set.
+std::string defaultCurveFilePath();

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "curves/quoted_text.h"
 #include "gui/command_line.h"
 #include "gui/tform1.h"
-#include "view/view_options.h"
+#include "render/scene_file.h"
+#include "render/view_options.h"
 
 namespace {
 
@@ -58,12 +60,18 @@ int main(int argc, char* argv[])
     std::string why = takeCurveOptions(args, curveOptions);
     if (why.empty() && curveOptions.defined)
         why = "--define is vorbel-render's: in the window, use Curves > New Curve";
-    // --curve may name a typed curve: the file is read here as the window will read it.
+    // --curve and a scene may name a typed curve: the file the window will read is read here too,
+    // the one --curves gives or the user's own. The user's own may not exist yet, or not read:
+    // the window says so.
+    const std::string curveFile =
+        curveOptions.curveFile.empty() ? defaultCurveFilePath() : curveOptions.curveFile;
     WindowState curves;
     curves.loadCurves();
     int unused = -1;
     if (why.empty() && !curveOptions.curveFile.empty())
         why = addCurveOptions(curveOptions, curves, unused);
+    else if (why.empty() && !curveFile.empty())
+        curves.loadTypedCurves(curveFile, WindowState::CurveSaving::Never);
     if (!why.empty()) {
         std::fprintf(stderr, "vorbel: %s\n", why.c_str());
         return kExitRefused;
@@ -82,6 +90,20 @@ int main(int argc, char* argv[])
     case CommandLine::Action::Run:
         break;
     }
+    // A scene that cannot be opened is refused before any window opens, as a bad option is.
+    if (!line.sceneFile.empty()) {
+        std::string text;
+        std::string sceneWhy = sceneTextOfFile(line.sceneFile, text);
+        if (sceneWhy.empty()) {
+            const SceneReading reading = readSceneText(text, curves);
+            if (!reading.ok())
+                sceneWhy = ::quoted(line.sceneFile) + ": " + reading.error;
+        }
+        if (!sceneWhy.empty()) {
+            std::fprintf(stderr, "vorbel: %s\n", sceneWhy.c_str());
+            return kExitRefused;
+        }
+    }
 
     if (!displayAvailable()) {
         std::fputs(kNoDisplay, stderr);
@@ -95,25 +117,31 @@ int main(int argc, char* argv[])
     qInstallMessageHandler(platformHandler);
     // Both windows show the program's icon, and the desktop matches them to vorbel.desktop.
     QApplication::setApplicationName(QStringLiteral("Vorbel"));
+    // The settings (the recent scene files) live beside the curve file, in ~/.config/vorbel.
+    QApplication::setOrganizationName(QStringLiteral("vorbel"));
     QApplication::setDesktopFileName(QStringLiteral("vorbel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/forms/vorbel-64.png")));
     try {
         TForm1 mainWindow;
         // The user's typed curves: the file given, or the one in the configuration folder.
-        std::string curveFile = curveOptions.curveFile;
-        if (curveFile.empty()) {
-            const QString folder =
-                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                QStringLiteral("/vorbel");
-            QDir().mkpath(folder);
-            curveFile = (folder + QStringLiteral("/curves.txt")).toStdString();
-        }
+        if (curveOptions.curveFile.empty())
+            QDir().mkpath(QFileInfo(QString::fromStdString(curveFile)).absolutePath());
         const std::vector<std::string> problems = mainWindow.loadCurveFile(curveFile);
         // The view from the command line, once the window has its curves and before it shows.
         if (line.viewGiven)
             mainWindow.applyView(line.setup, line.layers);
+        if (!line.sceneFile.empty())
+            mainWindow.openFile(QString::fromStdString(line.sceneFile));
         mainWindow.show();
-        if (!problems.empty()) {
+        if (mainWindow.state().curveFileUnreadable()) {
+            QMessageBox::warning(
+                &mainWindow, QStringLiteral("Vorbel"),
+                QStringLiteral("Your typed curves could not be read:\n\n%1\n\nVorbel will not "
+                               "write over that file. Curves you add, edit or delete now last "
+                               "only until Vorbel closes.")
+                    .arg(QString::fromStdString(problems.empty() ? std::string()
+                                                                 : problems.front())));
+        } else if (!problems.empty()) {
             QStringList lines;
             for (const std::string& problem : problems)
                 lines << QString::fromStdString(problem);

@@ -8,6 +8,7 @@
 #include "canvas/svg_canvas.h"
 #include "gui/raster_image.h"
 #include "render/plot.h"
+#include "render/scene_file.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ constexpr int kDotsPerMetre = 3937;
 
 }  // namespace
 
-std::string pngPicture(WindowState& window, int width, int height, const LayerSwitches& layers)
+std::string pngPicture(const Scene& scene, int width, int height)
 {
     RasterCanvas canvas(width, height);
-    renderPlot(window, {&canvas, canvas.width(), canvas.height()}, layers);
+    renderPlot(scene, {&canvas, canvas.width(), canvas.height()});
     QImage image = rasterImage(canvas);
     // The resolution written into the file is fixed, not the screen's: the same view makes the
     // same bytes in the window and in the render tool. 100 dots per inch (in dots per metre) is
@@ -30,12 +31,14 @@ std::string pngPicture(WindowState& window, int width, int height, const LayerSw
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
         return {};
-    return bytes.toStdString();
+    const AreaSize size{width, height};
+    return pngWithScene(bytes.toStdString(), sceneText(scene, &size));
 }
 
-std::string svgPicture(WindowState& window, int width, int height, const LayerSwitches& layers)
+std::string svgPicture(const Scene& scene, int width, int height)
 {
     SvgCanvas canvas(width, height);
-    renderPlot(window, {&canvas, width, height}, layers);
-    return canvas.document();
+    renderPlot(scene, {&canvas, width, height});
+    const AreaSize size{width, height};
+    return svgWithScene(canvas.document(), sceneText(scene, &size));
 }

@@ -4,35 +4,55 @@
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTimer>
+#include <QToolButton>
+#include <QUndoCommand>
+#include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "curves/copy_text.h"
 #include "gui/curve_dialog.h"
 #include "gui/paint_box.h"
 #include "gui/picture_export.h"
 #include "gui/unit2.h"
-#include "render/layer_legend.h"
+#include "render/layer_table.h"
 #include "render/plot.h"
+#include "render/scene_file.h"
+#include "render/tikz_picture.h"
 #include "ui_TForm1.h"
 
 namespace {
@@ -77,20 +97,18 @@ QIcon swatch(Rgb colour)
     return QIcon(pixmap);
 }
 
-const LayerLegend& legendOf(const char* name)
-{
-    for (const LayerLegend& legend : kLayerLegend) {
-        if (std::string_view(legend.name) == name)
-            return legend;
-    }
-    return kLayerLegend[0];
-}
-
-QString layerToolTip(const LayerLegend& legend)
+QString layerToolTip(const LayerKind& layer)
 {
     return QStringLiteral("%1: drawn in %2")
-        .arg(QString::fromLatin1(legend.caption), QString::fromLatin1(legend.colorName));
+        .arg(QString::fromLatin1(layer.caption), QString::fromLatin1(layer.colorName));
 }
+
+// The kinds of step that consecutive changes merge into one undo step.
+enum MergeKind { kNoMerge = 0, kInverseRadiusEdit = 1, kOffsetEdit, kWheelZoom };
+
+// File > Open Recent lists this many scene files, the last opened or saved first.
+constexpr int kMaxRecentFiles = 8;
+const QString kRecentFilesKey = QStringLiteral("recentScenes");
 
 MouseButton toMouseButton(Qt::MouseButton button)
 {
@@ -142,226 +160,339 @@ void showCaret(QPlainTextEdit* memo)
 
 }  // namespace
 
+// One change of the scene: undone by showing the scene before it, redone by showing the one after.
+// Consecutive changes of one merge kind (the steps of a spin box, the notches of the wheel) make
+// one step.
+class SceneStep : public QUndoCommand {
+public:
+    // `shown`: the window shows `after` already (the end of a drag), so the first redo, which the
+    // push makes, has nothing to do.
+    SceneStep(TForm1& form, Scene before, Scene after, const QString& what, int mergeKind,
+              bool shown = false)
+        : QUndoCommand(what)
+        , form_(form)
+        , before_(std::move(before))
+        , after_(std::move(after))
+        , mergeKind_(mergeKind)
+        , shown_(shown)
+    {}
+
+    void undo() override { form_.showScene(before_); }
+    void redo() override
+    {
+        if (!shown_)
+            form_.showScene(after_);
+        shown_ = false;
+    }
+    int id() const override { return mergeKind_ > 0 ? mergeKind_ : -1; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        if (other->id() != id())
+            return false;
+        after_ = static_cast<const SceneStep*>(other)->after_;
+        return true;
+    }
+
+private:
+    TForm1& form_;
+    Scene before_;
+    Scene after_;
+    int mergeKind_;
+    bool shown_;
+};
+
+// One change of the typed curves (a curve added, edited or deleted), made to the curve file as it
+// is on the disk each time it is done or undone, with the scenes before and after it.
+class CurveStep : public QUndoCommand {
+public:
+    CurveStep(TForm1& form, WindowState::CurveEdit edit, Scene before, const QString& what)
+        : QUndoCommand(what)
+        , form_(form)
+        , edit_(std::move(edit))
+        , before_(std::move(before))
+    {}
+
+    void redo() override
+    {
+        if (!form_.applyCurveEdit(edit_).done) {
+            // Nothing changed (the file no longer holds the line, say): not a step.
+            setObsolete(true);
+            return;
+        }
+        form_.showScene(form_.state_.scene);
+    }
+    void undo() override
+    {
+        form_.applyCurveEdit(edit_.reversed());
+        // A curve deleted or edited comes back as a new curve of the same definition: the scene
+        // before shows that one.
+        Scene scene = before_;
+        const auto* typed = dynamic_cast<const qv_curve_typed*>(scene.curve.get());
+        if (typed != nullptr && typed->definition == edit_.remove && !edit_.remove.empty())
+            scene.curve = form_.state_.scene.curve;
+        form_.showScene(scene);
+    }
+
+private:
+    TForm1& form_;
+    WindowState::CurveEdit edit_;
+    Scene before_;
+};
+
 TForm1::TForm1(QWidget* owner)
     : QWidget(owner)
 {
     // The form builds the controls as children of this window, which owns them from then on.
     Ui::TForm1 form;
     form.setupUi(this);
-    Panel1 = form.Panel1;
-    Splitter1 = form.Splitter1;
-    PaintBox1 = form.PaintBox1;
-    Panel2 = form.Panel2;
-    SpeedButton2 = form.SpeedButton2;
-    SpeedButton1 = form.SpeedButton1;
-    CheckBox5 = form.CheckBox5;
-    CheckBox6 = form.CheckBox6;
-    CheckBox4 = form.CheckBox4;
-    CheckBox3 = form.CheckBox3;
-    CheckBox2 = form.CheckBox2;
-    CheckBox1 = form.CheckBox1;
-    Panel3 = form.Panel3;
-    Memo2 = form.Memo2;
-    Memo1 = form.Memo1;
-    Panel4 = form.Panel4;
-    ComboBox1 = form.ComboBox1;
-    Button1 = form.Button1;
-    CheckBox7 = form.CheckBox7;
-    CheckBox8 = form.CheckBox8;
-    Panel5 = form.Panel5;
-    CheckBox9 = form.CheckBox9;
-    CheckBox10 = form.CheckBox10;
-    CheckBox11 = form.CheckBox11;
-    CheckBox12 = form.CheckBox12;
-    CheckBox13 = form.CheckBox13;
-    CheckBox14 = form.CheckBox14;
-    Label1 = form.Label1;
-    SpinEdit1 = form.SpinEdit1;
-    Label2 = form.Label2;
-    SpinEdit2 = form.SpinEdit2;
-    Splitter1->setSizes({kDrawingAreaHeight, kControlStripHeight});
-    SpeedButton1->setIcon(glyph(QStringLiteral(":/forms/zoom.xpm")));
-    SpeedButton2->setIcon(glyph(QStringLiteral(":/forms/reset.xpm")));
+    formTitle_ = windowTitle();
+    drawingArea_ = form.PaintBox1;
+    zoomButton_ = form.SpeedButton1;
+    resetButton_ = form.SpeedButton2;
+    helpButton_ = form.Button1;
+    curveList_ = form.ComboBox1;
+    formulaMemo_ = form.Memo1;
+    descriptionMemo_ = form.Memo2;
+    inverseRadiusBox_ = form.SpinEdit1;
+    offsetBox_ = form.SpinEdit2;
+    associatedRow_ = form.Panel5;
+    form.Splitter1->setSizes({kDrawingAreaHeight, kControlStripHeight});
+    zoomButton_->setIcon(glyph(QStringLiteral(":/forms/zoom.xpm")));
+    resetButton_->setIcon(glyph(QStringLiteral(":/forms/reset.xpm")));
     zoomCursor_ =
         QCursor(glyphPixmap(QStringLiteral(":/forms/zoom.xpm")), kZoomCursorHotX, kZoomCursorHotY);
     // Where the form's font is not installed its substitute may be wider: a check box grows to show
     // its whole caption rather than cut it, and the speed buttons stay on top of any overlap.
-    for (QCheckBox* box : Panel2->findChildren<QCheckBox*>())
+    for (QCheckBox* box : form.Panel2->findChildren<QCheckBox*>())
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
-    SpeedButton1->raise();
-    SpeedButton2->raise();
-    SpeedButton1->setToolTip(
+    zoomButton_->raise();
+    resetButton_->raise();
+    zoomButton_->setToolTip(
         QStringLiteral("Zoom mode: a left click zooms in, a right click zooms out, a middle "
                        "click recentres"));
-    SpeedButton2->setToolTip(
+    resetButton_->setToolTip(
         QStringLiteral("Reset view (1:1): the curve's own window, zoom mode off (Ctrl+0)"));
-    Button1->setToolTip(QStringLiteral("Constructions: what each layer is (F1)"));
-    showCaret(Memo1);
-    showCaret(Memo2);
-    Memo1->installEventFilter(this);
-    Memo2->installEventFilter(this);
-    SpinEdit1->setValue(inverseRadius);
-    SpinEdit2->setValue(offsetDistance);
-    SpinEdit1->setToolTip(
+    helpButton_->setToolTip(QStringLiteral("Constructions: what each layer is (F1)"));
+    showCaret(formulaMemo_);
+    showCaret(descriptionMemo_);
+    formulaMemo_->installEventFilter(this);
+    descriptionMemo_->installEventFilter(this);
+    inverseRadiusBox_->setValue(state_.scene.inverseRadius);
+    offsetBox_->setValue(state_.scene.offsetDistance);
+    inverseRadiusBox_->setToolTip(
         QStringLiteral("k: the radius of the circle about Q that the inverse inverts in (world "
                        "units)"));
-    SpinEdit2->setToolTip(
+    offsetBox_->setToolTip(
         QStringLiteral("d: the distance of the parallel curves from the curve (world units)"));
-    Label1->setToolTip(SpinEdit1->toolTip());
-    Label2->setToolTip(SpinEdit2->toolTip());
+    form.Label1->setToolTip(inverseRadiusBox_->toolTip());
+    form.Label2->setToolTip(offsetBox_->toolTip());
 
-    buildLayerControls();
+    bindLayerControls();
     buildMenus();
-    statusBar = new QStatusBar(this);
-    statusBar->setObjectName(QStringLiteral("statusBar"));
-    statusLine = new QLabel(statusBar);
-    statusLine->setObjectName(QStringLiteral("statusLine"));
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("statusBar"));
+    statusLine_ = new QLabel(statusBar_);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
     // The line never widens the window: what does not fit is cut at the right.
-    statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    statusLine->setToolTip(
+    statusLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusLine_->setToolTip(
         QStringLiteral("The pointer's x and y, the point Q (world units), the zoom factor and "
                        "zoom mode; with Osculating Circle on, the parameter t and the radius r "
                        "of the circle at the curve point nearest Q"));
-    statusBar->addWidget(statusLine, 1);
-    layout()->addWidget(statusBar);
+    statusBar_->addWidget(statusLine_, 1);
+    layout()->addWidget(statusBar_);
     // The drawing area and the strip keep their sizes: the window grows by the menu bar, the row
     // of the associated curves and the status bar.
-    resize(width(), height() + menuBar->sizeHint().height() + Panel5->sizeHint().height() +
-                        statusBar->sizeHint().height());
+    resize(width(), height() + menuBar_->sizeHint().height() + associatedRow_->sizeHint().height() +
+                        statusBar_->sizeHint().height());
 
-    connect(PaintBox1, &PaintBox::paintRequested, this, &TForm1::PaintBox1Paint);
-    connect(PaintBox1, &PaintBox::mousePressed, this, &TForm1::PaintBox1MouseDown);
-    connect(PaintBox1, &PaintBox::mouseMoved, this, &TForm1::PaintBox1MouseMove);
-    connect(PaintBox1, &PaintBox::mouseReleased, this, &TForm1::PaintBox1MouseUp);
-    connect(PaintBox1, &PaintBox::mouseLeft, this, &TForm1::PaintBox1MouseLeave);
-    connect(PaintBox1, &PaintBox::wheelTurned, this, &TForm1::PaintBox1MouseWheel);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
-    for (QCheckBox* box : {CheckBox3, CheckBox4, CheckBox8, CheckBox5, CheckBox6, CheckBox7,
-                           CheckBox9, CheckBox10, CheckBox11, CheckBox12, CheckBox13, CheckBox14})
-        connect(box, &QCheckBox::clicked, this, &TForm1::CheckBox3Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+    connect(drawingArea_, &PaintBox::paintRequested, this, &TForm1::PaintBox1Paint);
+    connect(drawingArea_, &PaintBox::mousePressed, this, &TForm1::PaintBox1MouseDown);
+    connect(drawingArea_, &PaintBox::mouseMoved, this, &TForm1::PaintBox1MouseMove);
+    connect(drawingArea_, &PaintBox::mouseReleased, this, &TForm1::PaintBox1MouseUp);
+    connect(drawingArea_, &PaintBox::mouseLeft, this, &TForm1::PaintBox1MouseLeave);
+    connect(drawingArea_, &PaintBox::wheelTurned, this, &TForm1::PaintBox1MouseWheel);
+    connect(zoomButton_, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(resetButton_, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
     // `activated` comes once per choice from the list, also when the chosen item is already the
     // current one, and never for typing in the edit field or for changes made by the program.
-    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(curveList_, &QComboBox::activated, this, &TForm1::ComboBox1Change);
     // Enter on a typed name is a choice too, but Qt stays silent when the text is exactly that of
     // the current item: choosing the current curve again must still reset its view. Keystrokes
     // reach the combo box, the focus proxy of its edit field, which hands them on to the field
     // directly, past any filter on the field.
-    ComboBox1->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    curveList_->installEventFilter(this);
+    connect(helpButton_, &QPushButton::clicked, this, &TForm1::Button1Click);
     // Enter presses a focused button, as Space does.
     for (QAbstractButton* button :
-         {static_cast<QAbstractButton*>(Button1), static_cast<QAbstractButton*>(SpeedButton1),
-          static_cast<QAbstractButton*>(SpeedButton2)})
+         {static_cast<QAbstractButton*>(helpButton_), static_cast<QAbstractButton*>(zoomButton_),
+          static_cast<QAbstractButton*>(resetButton_)})
         button->installEventFilter(this);
-    connect(SpinEdit1, &QDoubleSpinBox::valueChanged, this, &TForm1::SpinEdit1Change);
-    connect(SpinEdit2, &QDoubleSpinBox::valueChanged, this, &TForm1::SpinEdit2Change);
+    connect(inverseRadiusBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::SpinEdit1Change);
+    connect(offsetBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::SpinEdit2Change);
 
     statusDue_.setSingleShot(true);
     statusDue_.setInterval(kStatusDuringDragMs);
     connect(&statusDue_, &QTimer::timeout, this, &TForm1::showStatus);
 
-    // The record's initialisers have given the fields their starting values: no curve, no table,
-    // no set, the first three layer switches on, the line lengths, no drag.
+    // The title marks a scene file's unsaved changes; the files followed for changes made
+    // elsewhere are read again.
+    connect(&undoStack_, &QUndoStack::cleanChanged, this, &TForm1::showSceneFile);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TForm1::fileChangedOnDisk);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TForm1::fileChangedOnDisk);
+    setAcceptDrops(true);
+
+    // The check boxes give the first scene its layers: of them, only "Curve" starts checked.
+    for (std::size_t row = 0; row < kLayerCount; ++row)
+        state_.scene.layers.set(row, layerBoxes_[row] != nullptr && layerBoxes_[row]->isChecked());
     loadCurveSet();
 }
 
-void TForm1::buildLayerControls()
+void TForm1::bindLayerControls()
 {
-    const std::pair<QCheckBox*, const char*> boxes[kLayerCount] = {
-        {CheckBox1, "curve"},     {CheckBox2, "normals"},         {CheckBox3, "tangents"},
-        {CheckBox4, "pedal"},     {CheckBox8, "inverse-pedal"},   {CheckBox5, "doddle"},
-        {CheckBox6, "evolute"},   {CheckBox7, "tangent-evolute"}, {CheckBox9, "orthotomic"},
-        {CheckBox10, "caustic"},  {CheckBox11, "inverse"},        {CheckBox12, "involute"},
-        {CheckBox13, "parallel"}, {CheckBox14, "osculating"},
-    };
-    for (std::size_t i = 0; i < kLayerCount; ++i) {
-        const auto& [box, name] = boxes[i];
-        const LayerLegend& legend = legendOf(name);
-        // The strip's eight keep their form's captions; the row's six take the legend's.
+    // Each layer's check box names its layer in the form (the property "layer").
+    for (QCheckBox* box : findChildren<QCheckBox*>()) {
+        const QByteArray name = box->property("layer").toByteArray();
+        const std::size_t row = layerIndex(std::string_view(name.constData(), name.size()));
+        if (row == kLayerCount)
+            continue;
+        layerBoxes_[row] = box;
+        // The strip's eight keep their form's captions; the row's six take the table's.
         if (box->text().isEmpty())
-            box->setText(QString::fromLatin1(legend.caption));
-        box->setToolTip(layerToolTip(legend));
-        layerControls[i] = {box, name, nullptr};
+            box->setText(QString::fromLatin1(kLayers[row].caption));
+        box->setToolTip(layerToolTip(kLayers[row]));
+        connect(box, &QCheckBox::toggled, this, [this, row](bool on) { switchLayer(row, on); });
     }
 }
 
 void TForm1::buildMenus()
 {
-    menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("menuBar"));
-    layout()->setMenuBar(menuBar);
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    layout()->setMenuBar(menuBar_);
 
-    const auto command = [this](QMenu* menu, const QString& text, const QKeySequence& keys,
-                                auto handler) {
+    const auto command = [this](QMenu* menu, const QString& text, const char* objectName,
+                                const QKeySequence& keys, auto handler) {
         QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(objectName));
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this, handler);
         // Held by the window too, so the shortcut works whichever control has the focus.
         addAction(action);
         return action;
     };
+    const auto menu = [this](const QString& title, const char* objectName) {
+        QMenu* added = menuBar_->addMenu(title);
+        added->setObjectName(QLatin1String(objectName));
+        return added;
+    };
 
-    menuFile = menuBar->addMenu(QStringLiteral("&File"));
-    actionExportPicture = command(menuFile, QStringLiteral("&Export Picture\u2026"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_E), &TForm1::exportPicture);
-    actionCopyPicture = command(menuFile, QStringLiteral("&Copy Picture"),
-                                QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::copyPicture);
-    menuFile->addSeparator();
-    actionQuit = command(menuFile, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-                         &QWidget::close);
+    QMenu* fileMenu = menu(QStringLiteral("&File"), "menuFile");
+    command(fileMenu, QStringLiteral("&Open\u2026"), "actionOpen", QKeySequence::Open,
+            &TForm1::openScene);
+    recentMenu_ = fileMenu->addMenu(QStringLiteral("Open &Recent"));
+    recentMenu_->setObjectName(QStringLiteral("menuRecent"));
+    command(fileMenu, QStringLiteral("&Save"), "actionSave", QKeySequence::Save,
+            &TForm1::saveScene);
+    command(fileMenu, QStringLiteral("Save &As\u2026"), "actionSaveAs",
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TForm1::saveSceneAs);
+    fileMenu->addSeparator();
+    command(fileMenu, QStringLiteral("&Export Picture\u2026"), "actionExportPicture",
+            QKeySequence(Qt::CTRL | Qt::Key_E), &TForm1::exportPicture);
+    command(fileMenu, QStringLiteral("&Copy Picture"), "actionCopyPicture",
+            QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::copyPicture);
+    fileMenu->addSeparator();
+    command(fileMenu, QStringLiteral("&Quit"), "actionQuit", QKeySequence(Qt::CTRL | Qt::Key_Q),
+            &QWidget::close);
+    refreshRecentMenu();
 
-    menuView = menuBar->addMenu(QStringLiteral("&View"));
-    actionZoomMode = menuView->addAction(QStringLiteral("Zoom &Mode"));
-    actionZoomMode->setCheckable(true);
-    actionZoomMode->setToolTip(SpeedButton1->toolTip());
-    connect(actionZoomMode, &QAction::triggered, this, &TForm1::zoomModeTriggered);
-    menuView->addSeparator();
-    actionZoomIn =
-        command(menuView, QStringLiteral("Zoom &In"), QKeySequence(Qt::Key_Plus), &TForm1::zoomIn);
-    actionZoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(QKeySequence::ZoomIn)});
-    actionZoomOut = command(menuView, QStringLiteral("Zoom &Out"), QKeySequence(Qt::Key_Minus),
-                            &TForm1::zoomOut);
-    actionZoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)});
-    actionResetView = command(menuView, QStringLiteral("&Reset View"),
-                              QKeySequence(Qt::CTRL | Qt::Key_0), &TForm1::SpeedButton2Click);
+    QMenu* editMenu = menu(QStringLiteral("&Edit"), "menuEdit");
+    QAction* undo = undoStack_.createUndoAction(editMenu, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = undoStack_.createRedoAction(editMenu, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("actionRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    editMenu->addAction(undo);
+    editMenu->addAction(redo);
+    addAction(undo);
+    addAction(redo);
 
-    menuCurves = menuBar->addMenu(QStringLiteral("&Curves"));
-    actionNewCurve = command(menuCurves, QStringLiteral("&New Curve\u2026"),
-                             QKeySequence(QKeySequence::New), &TForm1::newCurve);
-    actionEditCurve = command(menuCurves, QStringLiteral("&Edit Curve\u2026"), QKeySequence(),
-                              &TForm1::editCurve);
-    actionDeleteCurve =
-        command(menuCurves, QStringLiteral("&Delete Curve"), QKeySequence(), &TForm1::deleteCurve);
-    actionEditCurve->setEnabled(false);
-    actionDeleteCurve->setEnabled(false);
+    QMenu* viewMenu = menu(QStringLiteral("&View"), "menuView");
+    zoomModeAction_ = viewMenu->addAction(QStringLiteral("Zoom &Mode"));
+    zoomModeAction_->setObjectName(QStringLiteral("actionZoomMode"));
+    zoomModeAction_->setCheckable(true);
+    zoomModeAction_->setToolTip(zoomButton_->toolTip());
+    connect(zoomModeAction_, &QAction::triggered, this, &TForm1::zoomModeTriggered);
+    viewMenu->addSeparator();
+    QAction* zoomIn = command(viewMenu, QStringLiteral("Zoom &In"), "actionZoomIn",
+                              QKeySequence(Qt::Key_Plus), &TForm1::zoomIn);
+    zoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(QKeySequence::ZoomIn)});
+    QAction* zoomOut = command(viewMenu, QStringLiteral("Zoom &Out"), "actionZoomOut",
+                               QKeySequence(Qt::Key_Minus), &TForm1::zoomOut);
+    zoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)});
+    command(viewMenu, QStringLiteral("&Reset View"), "actionResetView",
+            QKeySequence(Qt::CTRL | Qt::Key_0), &TForm1::SpeedButton2Click);
 
-    menuLayers = menuBar->addMenu(QStringLiteral("&Layers"));
-    menuLayers->setToolTipsVisible(true);
-    for (LayerControl& layer : layerControls) {
-        const LayerLegend& legend = legendOf(layer.name);
-        QAction* action =
-            menuLayers->addAction(swatch(legend.color), QString::fromLatin1(legend.caption));
+    QMenu* curvesMenu = menu(QStringLiteral("&Curves"), "menuCurves");
+    command(curvesMenu, QStringLiteral("&New Curve\u2026"), "actionNewCurve", QKeySequence::New,
+            &TForm1::newCurve);
+    editCurveAction_ = command(curvesMenu, QStringLiteral("&Edit Curve\u2026"), "actionEditCurve",
+                               QKeySequence(), &TForm1::editCurve);
+    deleteCurveAction_ = command(curvesMenu, QStringLiteral("&Delete Curve"), "actionDeleteCurve",
+                                 QKeySequence(), &TForm1::deleteCurve);
+    editCurveAction_->setEnabled(false);
+    deleteCurveAction_->setEnabled(false);
+
+    // One action per layer, in the order the user sees the boxes: down each column of the strip,
+    // then along the rows under it; a layer without a box in the form comes last.
+    QMenu* layersMenu = menu(QStringLiteral("&Layers"), "menuLayers");
+    layersMenu->setToolTipsVisible(true);
+    std::vector<std::size_t> rows;
+    for (std::size_t row = 0; row < kLayerCount; ++row)
+        rows.push_back(row);
+    const auto placeOf = [this](std::size_t row) {
+        const QCheckBox* box = layerBoxes_[row];
+        if (box == nullptr)
+            return std::make_tuple(2, 0, 0);
+        if (auto* grid = qobject_cast<QGridLayout*>(box->parentWidget()->layout())) {
+            int at = grid->indexOf(box);
+            int gridRow = 0;
+            int column = 0;
+            int rowSpan = 0;
+            int columnSpan = 0;
+            if (at >= 0) {
+                grid->getItemPosition(at, &gridRow, &column, &rowSpan, &columnSpan);
+                return std::make_tuple(1, gridRow, column);
+            }
+        }
+        return std::make_tuple(0, box->x(), box->y());
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](std::size_t a, std::size_t b) { return placeOf(a) < placeOf(b); });
+    for (const std::size_t row : rows) {
+        const LayerKind& layer = kLayers[row];
+        QAction* action = layersMenu->addAction(
+            swatch(layer.color), layerBoxes_[row] != nullptr
+                                     ? layerBoxes_[row]->text().remove(QLatin1Char('&'))
+                                     : QString::fromLatin1(layer.caption));
+        action->setObjectName(QStringLiteral("actionLayer_") + QLatin1String(layer.name));
         action->setCheckable(true);
-        action->setChecked(layer.box->isChecked());
-        action->setToolTip(layerToolTip(legend));
-        QCheckBox* box = layer.box;
-        connect(action, &QAction::triggered, this, [this, box](bool on) {
-            box->setChecked(on);
-            repaintPlot();
-        });
-        // Every change of the box, by the user or by the program, shows in the menu.
-        connect(box, &QCheckBox::toggled, action, &QAction::setChecked);
-        layer.action = action;
+        action->setToolTip(layerToolTip(layer));
+        connect(action, &QAction::triggered, this, [this, row](bool on) { switchLayer(row, on); });
+        layerActions_[row] = action;
     }
 
-    menuHelp = menuBar->addMenu(QStringLiteral("&Help"));
-    actionConstructions = command(menuHelp, QStringLiteral("&Constructions"),
-                                  QKeySequence(Qt::Key_F1), &TForm1::Button1Click);
-    actionAbout =
-        command(menuHelp, QStringLiteral("&About Vorbel"), QKeySequence(), &TForm1::showAbout);
+    QMenu* helpMenu = menu(QStringLiteral("&Help"), "menuHelp");
+    command(helpMenu, QStringLiteral("&Constructions"), "actionConstructions",
+            QKeySequence(Qt::Key_F1), &TForm1::Button1Click);
+    command(helpMenu, QStringLiteral("&About Vorbel"), "actionAbout", QKeySequence(),
+            &TForm1::showAbout);
+}
+
+AreaSize TForm1::areaSize() const
+{
+    return {drawingArea_->canvas().width(), drawingArea_->canvas().height()};
 }
 
 void TForm1::PaintBox1Paint()
@@ -369,38 +500,41 @@ void TForm1::PaintBox1Paint()
     repaintPlot();
 }
 
-void TForm1::CheckBox1Click()
+void TForm1::switchLayer(std::size_t row, bool on)
 {
-    repaintPlot();
-}
-
-void TForm1::CheckBox2Click()
-{
-    repaintPlot();
-}
-
-void TForm1::CheckBox3Click()
-{
-    repaintPlot();
+    if (state_.scene.layers.test(row) == on)
+        return;
+    const Scene before = state_.scene;
+    state_.scene.layers.set(row, on);
+    commitScene(before, on ? QStringLiteral("Show %1").arg(QLatin1String(kLayers[row].caption))
+                           : QStringLiteral("Hide %1").arg(QLatin1String(kLayers[row].caption)));
 }
 
 void TForm1::SpeedButton1Click()
 {
-    toggleZoomMode();
+    state_.toggleZoomMode();
     showZoomMode();
 }
 
 void TForm1::PaintBox1MouseDown(Qt::MouseButton button, int X, int Y)
 {
-    mouseDown(toMouseButton(button), X, Y);
-    repaintPlot();
+    const Scene before = state_.scene;
+    state_.mouseDown(areaSize(), toMouseButton(button), X, Y);
+    if (state_.dragging == 1) {
+        // The drag is one step, made when it ends.
+        dragStart_ = before;
+        repaintPlot();
+        return;
+    }
+    commitScene(before, QStringLiteral("Zoom"));
 }
 
 void TForm1::SpeedButton2Click()
 {
-    resetView();
+    const Scene before = state_.scene;
+    state_.resetView();
     showZoomMode();
-    repaintPlot();
+    commitScene(before, QStringLiteral("Reset View"));
 }
 
 void TForm1::PaintBox1MouseMove(int X, int Y)
@@ -408,7 +542,7 @@ void TForm1::PaintBox1MouseMove(int X, int Y)
     pointerInside_ = true;
     pointerX_ = X;
     pointerY_ = Y;
-    if (mouseMove(X, Y))
+    if (state_.mouseMove(areaSize(), X, Y))
         repaintPlot();
     else
         showStatus();
@@ -416,8 +550,12 @@ void TForm1::PaintBox1MouseMove(int X, int Y)
 
 void TForm1::PaintBox1MouseUp(Qt::MouseButton, int, int)
 {
-    mouseUp();
+    const bool wasDragging = state_.dragging == 1;
+    state_.mouseUp();
     statusDue_.stop();
+    if (wasDragging && dragStart_ != state_.scene)
+        undoStack_.push(new SceneStep(*this, dragStart_, state_.scene, QStringLiteral("Move Q"),
+                                      kNoMerge, true));
     showStatus();
 }
 
@@ -431,27 +569,29 @@ void TForm1::PaintBox1MouseWheel(int X, int Y, int notches)
 {
     // A notch away from the user zooms in by a zoom click's factor; a notch back undoes it, so
     // turning the wheel back brings the picture back.
+    const Scene before = state_.scene;
     const double factor = notches > 0 ? kZoomInFactor : 1.0 / kZoomInFactor;
     for (int i = 0; i < std::abs(notches); ++i)
-        wheelZoom(X, Y, factor);
+        state_.wheelZoom(areaSize(), X, Y, factor);
     pointerInside_ = true;
     pointerX_ = X;
     pointerY_ = Y;
-    repaintPlot();
+    commitScene(before, QStringLiteral("Zoom"), kWheelZoom);
 }
 
 void TForm1::ComboBox1Change()
 {
-    const int index = ComboBox1->currentIndex();
+    const int index = curveList_->currentIndex();
     if (index < 0)
         return;
-    const QByteArray name = ComboBox1->itemText(index).toLatin1();
+    const QByteArray name = curveList_->itemText(index).toLatin1();
     selectCurveByName(name.constData());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && (watched == Memo1 || watched == Memo2)) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        (watched == formulaMemo_ || watched == descriptionMemo_)) {
         // Ctrl+C copies the text selected in a memo; only without a selection does it copy the
         // picture. (A read-only memo does not claim the key itself.)
         const auto* memo = static_cast<QPlainTextEdit*>(watched);
@@ -467,9 +607,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (!isEnterKey(key))
         return QWidget::eventFilter(watched, event);
 
-    if (watched == ComboBox1) {
-        const int index = ComboBox1->currentIndex();
-        if (index >= 0 && ComboBox1->lineEdit()->text() == ComboBox1->itemText(index))
+    if (watched == curveList_) {
+        const int index = curveList_->currentIndex();
+        if (index >= 0 && curveList_->lineEdit()->text() == curveList_->itemText(index))
             ComboBox1Change();
         return false;
     }
@@ -495,14 +635,304 @@ void TForm1::Button1Click()
 
 void TForm1::SpinEdit1Change(double value)
 {
-    inverseRadius = value;
-    repaintPlot();
+    const Scene before = state_.scene;
+    state_.scene.inverseRadius = value;
+    commitScene(before, QStringLiteral("Change k"), kInverseRadiusEdit);
 }
 
 void TForm1::SpinEdit2Change(double value)
 {
-    offsetDistance = value;
+    const Scene before = state_.scene;
+    state_.scene.offsetDistance = value;
+    commitScene(before, QStringLiteral("Change d"), kOffsetEdit);
+}
+
+void TForm1::commitScene(const Scene& before, const QString& what, int mergeKind)
+{
+    if (before == state_.scene) {
+        repaintPlot();
+        return;
+    }
+    // The push shows the scene after the change, which the record already holds.
+    undoStack_.push(new SceneStep(*this, before, state_.scene, what, mergeKind));
+}
+
+void TForm1::showScene(const Scene& scene)
+{
+    const bool curveChanged = scene.curve != state_.scene.curve;
+    state_.scene = scene;
+    if (curveChanged) {
+        showCurveInList();
+        showCurveTexts();
+    }
+    showSceneControls();
     repaintPlot();
+}
+
+void TForm1::showSceneControls()
+{
+    // The program's own changes of the controls are no changes of the scene.
+    for (std::size_t row = 0; row < kLayerCount; ++row) {
+        const bool on = state_.scene.layers.test(row);
+        if (QCheckBox* box = layerBoxes_[row]) {
+            const QSignalBlocker block(box);
+            box->setChecked(on);
+        }
+        if (QAction* action = layerActions_[row])
+            action->setChecked(on);
+    }
+    const QSignalBlocker blockK(inverseRadiusBox_);
+    const QSignalBlocker blockD(offsetBox_);
+    inverseRadiusBox_->setValue(state_.scene.inverseRadius);
+    offsetBox_->setValue(state_.scene.offsetDistance);
+}
+
+void TForm1::openScene()
+{
+    if (!maySceneGo())
+        return;
+    QFileDialog dialog(this, QStringLiteral("Open Scene"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Vorbel scenes and pictures (*.vorbel *.png *.svg)"),
+                           QStringLiteral("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString why = openFile(dialog.selectedFiles().constFirst());
+    if (!why.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Open Scene"), why);
+}
+
+void TForm1::openRecentScene(const QString& path)
+{
+    if (!maySceneGo())
+        return;
+    const QString why = openFile(path);
+    if (!why.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Open Scene"), why);
+}
+
+QString TForm1::openFile(const QString& path)
+{
+    std::string text;
+    std::string why = sceneTextOfFile(path.toStdString(), text);
+    if (!why.empty())
+        return QString::fromStdString(why);
+    const SceneReading reading = readSceneText(text, state_);
+    if (!reading.ok())
+        return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
+                                            QString::fromStdString(reading.error));
+    const Scene before = state_.scene;
+    applySceneReading(state_, reading);
+    showZoomMode();
+    refreshCurveList();
+    showSceneControls();
+    commitScene(before, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()));
+    // A picture brings its scene back; only a scene file is the file that Save writes.
+    const bool picture = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ||
+                         path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (!picture) {
+        if (!sceneFile_.isEmpty())
+            watcher_.removePath(sceneFile_);
+        sceneFile_ = QFileInfo(path).absoluteFilePath();
+        watchFile(sceneFile_);
+        undoStack_.setClean();
+    }
+    rememberRecent(QFileInfo(path).absoluteFilePath());
+    showSceneFile();
+    if (!reading.notes.empty()) {
+        QStringList notes;
+        for (const std::string& note : reading.notes)
+            notes << QString::fromStdString(note);
+        QMessageBox::information(
+            this, QStringLiteral("Open Scene"),
+            QStringLiteral("%1 was opened; this build ignored:\n\n%2")
+                .arg(QFileInfo(path).fileName(), notes.join(QLatin1Char('\n'))));
+    }
+    return {};
+}
+
+void TForm1::saveScene()
+{
+    if (sceneFile_.isEmpty()) {
+        saveSceneAs();
+        return;
+    }
+    const QString why = saveSceneTo(sceneFile_);
+    if (!why.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Save Scene"), why);
+}
+
+void TForm1::saveSceneAs()
+{
+    QFileDialog dialog(this, QStringLiteral("Save Scene"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Vorbel scene (*.vorbel)")});
+    dialog.setDefaultSuffix(QStringLiteral("vorbel"));
+    if (!sceneFile_.isEmpty())
+        dialog.selectFile(sceneFile_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString why = saveSceneTo(dialog.selectedFiles().constFirst());
+    if (!why.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Save Scene"), why);
+}
+
+QString TForm1::saveSceneTo(const QString& path)
+{
+    if (state_.currentCurve() == nullptr)
+        return QStringLiteral("There is no curve to save.");
+    const std::string why = writeFileAtomically(path.toStdString(), sceneText(state_.scene));
+    if (!why.empty())
+        return QString::fromStdString(why);
+    if (!sceneFile_.isEmpty())
+        watcher_.removePath(sceneFile_);
+    sceneFile_ = QFileInfo(path).absoluteFilePath();
+    watchFile(sceneFile_);
+    undoStack_.setClean();
+    rememberRecent(sceneFile_);
+    showSceneFile();
+    return {};
+}
+
+void TForm1::showSceneFile()
+{
+    // The form's title stays as it is; a scene file's name follows it, with the mark of changes
+    // not yet saved.
+    if (sceneFile_.isEmpty()) {
+        setWindowTitle(formTitle_);
+        setWindowModified(false);
+        return;
+    }
+    setWindowTitle(formTitle_ +
+                   QStringLiteral(" \u2014 %1[*]").arg(QFileInfo(sceneFile_).fileName()));
+    setWindowModified(!undoStack_.isClean());
+}
+
+void TForm1::rememberRecent(const QString& path)
+{
+    QSettings settings;
+    QStringList recent = settings.value(kRecentFilesKey).toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > kMaxRecentFiles)
+        recent.removeLast();
+    settings.setValue(kRecentFilesKey, recent);
+    refreshRecentMenu();
+}
+
+void TForm1::refreshRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList recent = QSettings().value(kRecentFilesKey).toStringList();
+    for (const QString& path : recent) {
+        QAction* action = recentMenu_->addAction(QFileInfo(path).fileName());
+        action->setToolTip(path);
+        connect(action, &QAction::triggered, this, [this, path] { openRecentScene(path); });
+    }
+    recentMenu_->setEnabled(!recent.isEmpty());
+}
+
+bool TForm1::maySceneGo()
+{
+    if (sceneFile_.isEmpty() || undoStack_.isClean())
+        return true;
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("Vorbel"),
+        QStringLiteral("%1 has changes that are not saved. Save them?")
+            .arg(QFileInfo(sceneFile_).fileName()),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Save) {
+        const QString why = saveSceneTo(sceneFile_);
+        if (!why.isEmpty()) {
+            QMessageBox::warning(this, QStringLiteral("Save Scene"), why);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!maySceneGo()) {
+        event->ignore();
+        return;
+    }
+    if (curvesUnsaved_) {
+        QMessageBox::warning(
+            this, QStringLiteral("Vorbel"),
+            QStringLiteral("The typed curves you added, edited or deleted are lost now: %1 could "
+                           "not be read, so Vorbel did not write over it.")
+                .arg(QString::fromStdString(state_.curveFilePath)));
+    }
+    event->accept();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    if (!maySceneGo())
+        return;
+    const QString why = openFile(urls.constFirst().toLocalFile());
+    if (!why.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Open Scene"), why);
+}
+
+void TForm1::watchFile(const QString& path)
+{
+    // An atomic save renames a new file over the old one, and the watcher loses it: the folder
+    // is followed too, and the file taken up again whenever it is there.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!watcher_.directories().contains(folder))
+        watcher_.addPath(folder);
+    if (QFileInfo::exists(path) && !watcher_.files().contains(path))
+        watcher_.addPath(path);
+}
+
+void TForm1::fileChangedOnDisk(const QString&)
+{
+    const QString curves = QString::fromStdString(state_.curveFilePath);
+    if (!curves.isEmpty()) {
+        watchFile(curves);
+        // A line that does not read is reported when the user next changes the curves.
+        state_.reloadTypedCurves();
+        refreshCurveList();
+    }
+    if (sceneFile_.isEmpty())
+        return;
+    watchFile(sceneFile_);
+    std::string text;
+    if (!sceneTextOfFile(sceneFile_.toStdString(), text).empty())
+        return;
+    const SceneReading reading = readSceneText(text, state_);
+    if (!reading.ok())
+        return;
+    // Unsaved changes are the user's: they are not thrown away for the file's.
+    if (!undoStack_.isClean())
+        return;
+    const Scene before = state_.scene;
+    applySceneReading(state_, reading);
+    if (before == state_.scene)
+        return;
+    refreshCurveList();
+    showSceneControls();
+    commitScene(before, QStringLiteral("Reload %1").arg(QFileInfo(sceneFile_).fileName()));
+    undoStack_.setClean();
 }
 
 void TForm1::exportPicture()
@@ -514,12 +944,16 @@ void TForm1::exportPicture()
     dialog.setFileMode(QFileDialog::AnyFile);
     const QString png = QStringLiteral("PNG picture (*.png)");
     const QString svg = QStringLiteral("SVG document (*.svg)");
-    dialog.setNameFilters({png, svg});
+    const QString tikz = QStringLiteral("TikZ picture for LaTeX (*.tex)");
+    dialog.setNameFilters({png, svg, tikz});
     // A name typed without an extension takes that of the chosen type.
     dialog.setDefaultSuffix(QStringLiteral("png"));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, svg](const QString& filter) {
-        dialog.setDefaultSuffix(filter == svg ? QStringLiteral("svg") : QStringLiteral("png"));
-    });
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, svg, tikz](const QString& filter) {
+                dialog.setDefaultSuffix(filter == svg    ? QStringLiteral("svg")
+                                        : filter == tikz ? QStringLiteral("tex")
+                                                         : QStringLiteral("png"));
+            });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString why = exportPictureTo(dialog.selectedFiles().constFirst());
@@ -531,35 +965,35 @@ QString TForm1::exportPictureTo(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool asPng = suffix == QLatin1String("png");
-    if (!asPng && suffix != QLatin1String("svg"))
+    const bool asSvg = suffix == QLatin1String("svg");
+    const bool asTikz = suffix == QLatin1String("tex");
+    if (!asPng && !asSvg && !asTikz)
         return QStringLiteral("Vorbel writes pictures as PNG (.png) or SVG (.svg): give %1 one of "
                               "these extensions.")
-            .arg(QFileInfo(path).fileName());
+                   .arg(QFileInfo(path).fileName()) +
+               QStringLiteral(" A TikZ picture for LaTeX takes .tex.");
     // The picture is that of the drawing area, pixel for pixel.
-    const int width = PaintBox1->canvas().width();
-    const int height = PaintBox1->canvas().height();
-    if (width <= 0 || height <= 0)
+    const AreaSize area = areaSize();
+    if (area.width <= 0 || area.height <= 0)
         return QStringLiteral("The drawing area is empty: make it larger to export a picture.");
-    const std::string bytes = asPng ? pngPicture(*this, width, height, checkedLayers())
-                                    : svgPicture(*this, width, height, checkedLayers());
+    const std::string bytes = asPng   ? pngPicture(state_.scene, area.width, area.height)
+                              : asSvg ? svgPicture(state_.scene, area.width, area.height)
+                                      : tikzPicture(state_.scene, area.width, area.height);
     if (bytes.empty())
         return QStringLiteral("The picture could not be encoded.");
     // Written whole or not at all: an old file of that name stays until the new one is complete.
-    QSaveFile file(path);
-    const auto size = static_cast<qint64>(bytes.size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size ||
-        !file.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    const std::string why = writeFileAtomically(path.toStdString(), bytes);
+    if (!why.empty())
+        return QString::fromStdString(why);
     return {};
 }
 
 void TForm1::copyPicture()
 {
-    const int width = PaintBox1->canvas().width();
-    const int height = PaintBox1->canvas().height();
-    if (width <= 0 || height <= 0)
+    const AreaSize area = areaSize();
+    if (area.width <= 0 || area.height <= 0)
         return;
-    const std::string png = pngPicture(*this, width, height, checkedLayers());
+    const std::string png = pngPicture(state_.scene, area.width, area.height);
     if (png.empty())
         return;
     const QByteArray bytes = QByteArray::fromStdString(png);
@@ -571,21 +1005,23 @@ void TForm1::copyPicture()
 
 void TForm1::zoomModeTriggered(bool on)
 {
-    if ((zoomMode == 1) != on)
-        toggleZoomMode();
+    if ((state_.zoomMode == 1) != on)
+        state_.toggleZoomMode();
     showZoomMode();
 }
 
 void TForm1::zoomIn()
 {
-    setZoom(zoom * kZoomInFactor);
-    repaintPlot();
+    const Scene before = state_.scene;
+    state_.setZoom(state_.scene.zoom * kZoomInFactor);
+    commitScene(before, QStringLiteral("Zoom In"));
 }
 
 void TForm1::zoomOut()
 {
-    setZoom(zoom * kZoomOutFactor);
-    repaintPlot();
+    const Scene before = state_.scene;
+    state_.setZoom(state_.scene.zoom * kZoomOutFactor);
+    commitScene(before, QStringLiteral("Zoom Out"));
 }
 
 void TForm1::showAbout()
@@ -601,85 +1037,66 @@ void TForm1::showAbout()
 
 void TForm1::loadCurveSet()
 {
-    loadCurves();
-    ComboBox1->clear();
-    for (int i = 0; i < curveCount; ++i)
-        addSorted(ComboBox1, QString::fromLatin1(curveTable[i]->name));
+    state_.loadCurves();
+    curveList_->clear();
+    for (int i = 0; i < state_.curveCount; ++i)
+        addSorted(curveList_, QString::fromLatin1(state_.curveTable[i]->name));
     // The list selects its first item when filled from empty; the window system's list selects
     // nothing and leaves its edit field empty.
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox1->clearEditText();
-    if (curveCount > 0)
-        selectCurveByName(curveTable[0]->name);
+    curveList_->setCurrentIndex(-1);
+    curveList_->clearEditText();
+    if (state_.curveCount > 0) {
+        // The first curve is where the window starts, not a step to undo.
+        state_.makeCurrent(0);
+        showZoomMode();
+        showCurveTexts();
+        repaintPlot();
+    }
 }
 
 void TForm1::selectCurveByName(const char* name)
 {
-    const int found = curveIndexByName(name);
+    const int found = state_.curveIndexByName(name);
     if (found != -1)
-        selectCurve(found);
-    repaintPlot();
+        chooseCurve(found);
+    else
+        repaintPlot();
 }
 
-void TForm1::selectCurve(int index)
+void TForm1::chooseCurve(int index)
 {
-    makeCurrent(index);
+    const Scene before = state_.scene;
+    state_.makeCurrent(index);
     showZoomMode();
-    if (actionEditCurve != nullptr) {
-        // Built-in curves are neither edited nor deleted.
-        const bool typed = typedCurveAt(index) != nullptr;
-        actionEditCurve->setEnabled(typed);
-        actionDeleteCurve->setEnabled(typed);
-    }
-    if (currentCurve == nullptr)
-        return;
-    Memo1->setPlainText(memoText(currentCurve->formula));
-    Memo2->setPlainText(memoText(currentCurve->description));
+    // The list shows the choice already: the user made it there.
+    showCurveTexts();
+    commitScene(before,
+                QStringLiteral("Choose %1")
+                    .arg(QString::fromLatin1(
+                        state_.currentCurve() != nullptr ? state_.currentCurve()->name : "")));
 }
 
-LayerSwitches TForm1::checkedLayers() const
+void TForm1::applyView(const ViewSetup& setup, const LayerSet& layers)
 {
-    LayerSwitches switches = noLayers();
-    for (const LayerControl& layer : layerControls)
-        switches.*layerSwitch(layer.name) = layer.box->isChecked() ? 1 : 0;
-    return switches;
-}
-
-void TForm1::applyView(const ViewSetup& setup, const LayerSwitches& layers)
-{
-    selectCurve(setup.curveIndex);
-    if (currentCurve != nullptr) {
-        const int item = ComboBox1->findText(QString::fromLatin1(currentCurve->name),
-                                             Qt::MatchFixedString | Qt::MatchCaseSensitive);
-        ComboBox1->setCurrentIndex(item);
-    }
-    applyViewSetup(*this, setup);
-    for (const LayerControl& layer : layerControls)
-        layer.box->setChecked(layers.*layerSwitch(layer.name) == 1);
-    {
-        // The boxes show the record's k and d; their change signals would repaint each time.
-        const QSignalBlocker blockK(SpinEdit1);
-        const QSignalBlocker blockD(SpinEdit2);
-        SpinEdit1->setValue(inverseRadius);
-        SpinEdit2->setValue(offsetDistance);
-    }
+    applyViewSetup(state_, setup);
+    state_.scene.layers = layers;
+    refreshCurveList();
+    showSceneControls();
     showZoomMode();
     repaintPlot();
 }
 
 void TForm1::repaintPlot()
 {
-    // Every pass takes the switches from the check boxes.
-    const LayerSwitches switches = checkedLayers();
-    PaintBox1->drawFrameChanges(
-        [&](const DrawingArea& area) { return frameCache_.draw(*this, area, switches); });
-    ++repaintCount;
+    drawingArea_->drawFrameChanges(
+        [&](const DrawingArea& area) { return frameCache_.draw(state_.scene, area); });
+    ++repaintCount_;
     // Q, the curve and the switch change only with a repaint; the status line finds the circle
     // again when it next shows, not at every pointer move of a drag.
     osculatingDue_ = true;
     // While Q is dragged the line follows at a reading pace: laying out and drawing the label
     // at every pointer move would cost more than the drag step itself.
-    if (dragging == 1)
+    if (state_.dragging == 1)
         statusDue_.start();
     else
         showStatus();
@@ -687,24 +1104,27 @@ void TForm1::repaintPlot()
 
 void TForm1::showZoomMode()
 {
-    actionZoomMode->setChecked(zoomMode == 1);
-    PaintBox1->setCursor(zoomMode == 1 ? zoomCursor_ : QCursor(Qt::ArrowCursor));
+    zoomModeAction_->setChecked(state_.zoomMode == 1);
+    drawingArea_->setCursor(state_.zoomMode == 1 ? zoomCursor_ : QCursor(Qt::ArrowCursor));
     showStatus();
 }
 
 QString TForm1::statusText() const
 {
+    const Scene& scene = state_.scene;
     QStringList parts;
-    if (pointerInside_ && currentCurve != nullptr) {
-        double x = 0.0;
-        double y = 0.0;
-        pixelToWorld(pointerX_, pointerY_, x, y);
-        parts << QStringLiteral("x %1 y %2").arg(figure(x), figure(y));
+    if (pointerInside_ && scene.curve != nullptr) {
+        const AreaSize area = areaSize();
+        const Point3 world =
+            state_.screenMapping(area.width, area.height).toWorld(pointerX_, pointerY_);
+        parts << QStringLiteral("x %1 y %2").arg(figure(world.x), figure(world.y));
     }
-    parts << QStringLiteral("Q (%1, %2)").arg(figure(pedalPoint.x), figure(pedalPoint.y));
-    parts << QStringLiteral("zoom %1").arg(figure(zoom));
-    parts << (zoomMode == 1 ? QStringLiteral("zoom mode on") : QStringLiteral("zoom mode off"));
-    if (CheckBox14->isChecked()) {
+    parts
+        << QStringLiteral("Q (%1, %2)").arg(figure(scene.pedalPoint.x), figure(scene.pedalPoint.y));
+    parts << QStringLiteral("zoom %1").arg(figure(scene.zoom));
+    parts << (state_.zoomMode == 1 ? QStringLiteral("zoom mode on")
+                                   : QStringLiteral("zoom mode off"));
+    if (scene.layers.test(layerIndex("osculating"))) {
         parts << (osculating_.found ? QStringLiteral("osc. t %1 r %2")
                                           .arg(figure(osculating_.t), figure(osculating_.radius))
                                     : QStringLiteral("osc. none"));
@@ -715,57 +1135,71 @@ QString TForm1::statusText() const
 void TForm1::showStatus()
 {
     // Called before the bar exists, while the constructor selects the first curve.
-    if (statusLine == nullptr)
+    if (statusLine_ == nullptr)
         return;
     if (osculatingDue_) {
-        osculating_ = CheckBox14->isChecked() && currentCurve != nullptr
-                          ? osculatingCircleNearest(*currentCurve, tMin, tMax, tStep, pedalPoint)
-                          : OsculatingCircle{};
+        const Scene& scene = state_.scene;
+        osculating_ =
+            scene.layers.test(layerIndex("osculating")) && scene.curve != nullptr
+                ? osculatingCircleNearest(*scene.curve, scene.curve->tMin, scene.curve->tMax,
+                                          scene.curve->tStep, scene.pedalPoint)
+                : OsculatingCircle{};
         osculatingDue_ = false;
     }
-    statusLine->setText(statusText());
-}
-
-int TForm1::currentIndex() const
-{
-    for (int i = 0; i < curveCount; ++i) {
-        if (curveTable[i] == currentCurve)
-            return i;
-    }
-    return -1;
+    statusLine_->setText(statusText());
 }
 
 void TForm1::refreshCurveList()
 {
-    const int current = currentIndex();
-    ComboBox1->clear();
-    for (int i = 0; i < curveCount; ++i)
-        addSorted(ComboBox1, QString::fromLatin1(curveTable[i]->name));
+    curveList_->clear();
+    for (int i = 0; i < state_.curveCount; ++i)
+        addSorted(curveList_, QString::fromLatin1(state_.curveTable[i]->name));
+    showCurveInList();
+    showCurveTexts();
+}
+
+void TForm1::showCurveInList()
+{
+    const int current = state_.currentIndex();
+    const qv_curve* curve = state_.currentCurve();
     if (current >= 0) {
-        ComboBox1->setCurrentIndex(
-            ComboBox1->findText(QString::fromLatin1(curveTable[current]->name),
-                                Qt::MatchFixedString | Qt::MatchCaseSensitive));
-        Memo1->setPlainText(memoText(currentCurve->formula));
-        Memo2->setPlainText(memoText(currentCurve->description));
+        curveList_->setCurrentIndex(
+            curveList_->findText(QString::fromLatin1(state_.curveTable[current]->name),
+                                 Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    } else if (curve != nullptr) {
+        // A curve that came with a scene and is none of the list's: its name in the field.
+        curveList_->setCurrentIndex(-1);
+        curveList_->setEditText(QString::fromLatin1(curve->name));
     }
-    const bool typed = typedCurveAt(current) != nullptr;
-    actionEditCurve->setEnabled(typed);
-    actionDeleteCurve->setEnabled(typed);
+}
+
+void TForm1::showCurveTexts()
+{
+    const qv_curve* curve = state_.currentCurve();
+    if (curve != nullptr) {
+        formulaMemo_->setPlainText(memoText(curve->formula));
+        descriptionMemo_->setPlainText(memoText(curve->description));
+    }
+    // Built-in curves are neither edited nor deleted.
+    const bool typed = state_.typedCurveAt(state_.currentIndex()) != nullptr;
+    editCurveAction_->setEnabled(typed);
+    deleteCurveAction_->setEnabled(typed);
 }
 
 std::vector<std::string> TForm1::loadCurveFile(const std::string& path)
 {
-    std::vector<std::string> problems = loadTypedCurves(path);
-    if (typedCurves.empty())
+    std::vector<std::string> problems = state_.loadTypedCurves(path);
+    watchFile(QString::fromStdString(path));
+    if (state_.typedCurves.empty())
         return problems;
     // The list gets the typed names but keeps what it shows: at start, no item and an empty
     // field, as the built-ins alone leave it.
-    const int shown = ComboBox1->currentIndex();
-    const QString text = ComboBox1->currentText();
+    const int shown = curveList_->currentIndex();
+    const QString text = curveList_->currentText();
     refreshCurveList();
     if (shown < 0) {
-        ComboBox1->setCurrentIndex(-1);
-        ComboBox1->setEditText(text);
+        curveList_->setCurrentIndex(-1);
+        curveList_->setEditText(text);
     }
     return problems;
 }
@@ -775,38 +1209,45 @@ std::string TForm1::previewDefinition(const std::string& definition)
     ParsedDefinition parsed = parseCurveDefinition(definition);
     if (!parsed.curve)
         return parsed.error.text();
-    // The previewed curve is current before the one it replaces goes.
-    makeCurrentCurve(parsed.curve.get());
-    previewCurve_ = std::move(parsed.curve);
-    Memo1->setPlainText(memoText(currentCurve->formula));
-    Memo2->setPlainText(memoText(currentCurve->description));
+    state_.makeCurrentCurve(std::shared_ptr<const qv_curve>(std::move(parsed.curve)));
+    showCurveTexts();
     repaintPlot();
     return {};
 }
 
-void TForm1::runCurveDialog(const QString& title, const QString& definition, int replacing)
+WindowState::CurveChange TForm1::applyCurveEdit(const WindowState::CurveEdit& edit)
 {
-    qv_curve* const before = currentCurve;
-    const double zoomBefore = zoom;
-    const Point3 panBefore = panOffset;
-    CurveDialog dialog(this, title, definition,
-                       [this](const std::string& text) { return previewDefinition(text); });
-    CurveChange change;
-    if (dialog.exec() == QDialog::Accepted)
-        change = defineTypedCurve(dialog.definition().toStdString(), replacing);
-    if (!change.done) {
-        // Cancelled: the curve and the view as they were before the preview.
-        makeCurrentCurve(before);
-        setZoom(zoomBefore);
-        setPanOffset(panBefore.x, panBefore.y);
-    }
-    previewCurve_.reset();
+    const WindowState::CurveChange change = state_.editTypedCurves(edit);
+    curvesUnsaved_ = curvesUnsaved_ || (change.done && state_.curveFileUnreadable());
     refreshCurveList();
     showZoomMode();
-    repaintPlot();
     if (!change.message.empty())
         QMessageBox::warning(this, QStringLiteral("Vorbel"),
                              QString::fromStdString(change.message));
+    return change;
+}
+
+void TForm1::runCurveDialog(const QString& title, const QString& definition, int replacing)
+{
+    const Scene before = state_.scene;
+    CurveDialog dialog(this, title, definition,
+                       [this](const std::string& text) { return previewDefinition(text); });
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The preview is no step: the scene before it is where the step starts, or where a cancel
+    // goes back to.
+    state_.scene = before;
+    if (accepted) {
+        const qv_curve_typed* replaced = replacing >= 0 ? state_.typedCurveAt(replacing) : nullptr;
+        WindowState::CurveEdit edit{replaced != nullptr ? replaced->definition : std::string(),
+                                    dialog.definition().toStdString()};
+        undoStack_.push(new CurveStep(*this, std::move(edit), before,
+                                      replacing >= 0 ? QStringLiteral("Edit Curve")
+                                                     : QStringLiteral("New Curve")));
+    }
+    refreshCurveList();
+    showSceneControls();
+    showZoomMode();
+    repaintPlot();
 }
 
 void TForm1::newCurve()
@@ -817,8 +1258,8 @@ void TForm1::newCurve()
 
 void TForm1::editCurve()
 {
-    const int index = currentIndex();
-    const qv_curve_typed* typed = typedCurveAt(index);
+    const int index = state_.currentIndex();
+    const qv_curve_typed* typed = state_.typedCurveAt(index);
     if (typed == nullptr)
         return;
     runCurveDialog(QStringLiteral("Edit Curve"), QString::fromStdString(typed->definition), index);
@@ -826,14 +1267,11 @@ void TForm1::editCurve()
 
 void TForm1::deleteCurve()
 {
-    const int index = currentIndex();
-    if (typedCurveAt(index) == nullptr)
+    const qv_curve_typed* typed = state_.typedCurveAt(state_.currentIndex());
+    if (typed == nullptr)
         return;
-    const CurveChange change = deleteTypedCurve(index);
-    selectCurve(currentIndex());
-    refreshCurveList();
-    repaintPlot();
-    if (!change.message.empty())
-        QMessageBox::warning(this, QStringLiteral("Vorbel"),
-                             QString::fromStdString(change.message));
+    // Undo brings it back, so nothing is asked.
+    undoStack_.push(
+        new CurveStep(*this, {typed->definition, std::string()}, state_.scene,
+                      QStringLiteral("Delete %1").arg(QString::fromLatin1(typed->name))));
 }

@@ -1,124 +1,94 @@
 #pragma once
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCursor>
-#include <QDoubleSpinBox>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSplitter>
-#include <QStatusBar>
+#include <QFileSystemWatcher>
+#include <QString>
 #include <QTimer>
-#include <QToolButton>
+#include <QUndoStack>
 #include <QWidget>
 
-#include <memory>
 #include <string>
 #include <vector>
-
-#include <array>
-#include <cstddef>
-#include <iterator>
 
 #include "gui/paint_box.h"
 #include "render/frame_cache.h"
 #include "render/osculating.h"
-#include "view/layer_switches.h"
+#include "render/scene_file.h"
+#include "view/scene.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
 class TForm2;
 
-// The main window. Its state record (WindowState) and its controls (built from the form
-// TForm1.ui, owned by their Qt parents) are its own members, under the names the record and the
-// form give them. The window is a thin shell: every rule lives in the record and in the plot pass;
-// the handlers only bind the controls to them.
-class TForm1 : public QWidget, public WindowState {
+// The main window. It owns the window's record (WindowState, with the scene it shows) and an undo
+// stack of the scene's changes; the controls, built from the form TForm1.ui and owned by their Qt
+// parents, are private members named by their role, which keep the form's names as their object
+// names. Every rule lives in the record, the plot pass and the scene files; the handlers only
+// bind the controls to them, and every change of the scene goes through the undo stack.
+class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* owner = nullptr);
 
-    // --- Controls, in the form's declaration order ---------------------------------------------
-    QWidget* Panel1 = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    PaintBox* PaintBox1 = nullptr;
-    QWidget* Panel2 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QCheckBox* CheckBox5 = nullptr;
-    QCheckBox* CheckBox6 = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QWidget* Panel3 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QWidget* Panel4 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QCheckBox* CheckBox7 = nullptr;
-    QCheckBox* CheckBox8 = nullptr;
-    // The row under the strip: the six associated curves and their parameters k and d.
-    QWidget* Panel5 = nullptr;
-    QCheckBox* CheckBox9 = nullptr;   // "Orthotomic"
-    QCheckBox* CheckBox10 = nullptr;  // "Caustic"
-    QCheckBox* CheckBox11 = nullptr;  // "Inverse"
-    QCheckBox* CheckBox12 = nullptr;  // "Involute"
-    QCheckBox* CheckBox13 = nullptr;  // "Parallels"
-    QCheckBox* CheckBox14 = nullptr;  // "Osculating Circle"
-    QLabel* Label1 = nullptr;
-    QDoubleSpinBox* SpinEdit1 = nullptr;  // k, the inverse's radius
-    QLabel* Label2 = nullptr;
-    QDoubleSpinBox* SpinEdit2 = nullptr;  // d, the parallels' distance
+    // The record and the scene shown.
+    const WindowState& state() const { return state_; }
+    const Scene& scene() const { return state_.scene; }
+    // Plot passes run so far.
+    int repaintCount() const { return repaintCount_; }
+    // The help window, none until the first press of "?"; owned by this window.
+    TForm2* helpWindow() const { return helpWindow_; }
+    // The scene file shown, or empty when none has been opened or saved.
+    QString sceneFile() const { return sceneFile_; }
 
-    // --- Menus and status line, built by the constructor --------------------------------------
-    QMenuBar* menuBar = nullptr;
-    QMenu* menuFile = nullptr;
-    QMenu* menuView = nullptr;
-    // The typed curves: new, edit and delete.
-    QMenu* menuCurves = nullptr;
-    QAction* actionNewCurve = nullptr;
-    QAction* actionEditCurve = nullptr;
-    QAction* actionDeleteCurve = nullptr;
-    QMenu* menuLayers = nullptr;
-    QMenu* menuHelp = nullptr;
-    QAction* actionExportPicture = nullptr;
-    QAction* actionCopyPicture = nullptr;
-    QAction* actionQuit = nullptr;
-    QAction* actionZoomMode = nullptr;
-    QAction* actionZoomIn = nullptr;
-    QAction* actionZoomOut = nullptr;
-    QAction* actionResetView = nullptr;
-    QAction* actionConstructions = nullptr;
-    QAction* actionAbout = nullptr;
-    QStatusBar* statusBar = nullptr;
-    QLabel* statusLine = nullptr;
+    // Reads the user's typed curves from `path`, saves every later change there, follows the file
+    // for changes made elsewhere, and lists them with the built-ins. Returns the problems of the
+    // file (an unreadable file, bad lines), which the caller shows.
+    std::vector<std::string> loadCurveFile(const std::string& path);
+    // Shows a view given on the command line: its curve, Q, zoom, pan, k and d, and exactly the
+    // layers `layers` on. Repaints once.
+    void applyView(const ViewSetup& setup, const LayerSet& layers);
+    // Selects the curve of that name (letter case ignored) if there is one; repaints in any case.
+    void selectCurveByName(const char* name);
+    // Opens a scene file, or a PNG or SVG picture that carries a scene, as one step that can be
+    // undone. Returns why it could not, one line, having changed nothing.
+    QString openFile(const QString& path);
+    // Writes the scene to `path` (a scene file), which becomes the window's scene file. Returns
+    // why it could not.
+    QString saveSceneTo(const QString& path);
+    // Writes the picture of the view as it is now to `path`: PNG, SVG or TikZ (.tex) by the
+    // extension, letter case ignored. Returns why it could not, or an empty string.
+    QString exportPictureTo(const QString& path);
+    // The status line's text: the pointer's world point (while it is over the drawing area), Q,
+    // the zoom, zoom mode and, with its layer on, the osculating circle's t and radius.
+    QString statusText() const;
 
-    // A layer's check box, its name in kLayerNames and its action in the Layers menu.
-    struct LayerControl {
-        QCheckBox* box;
-        const char* name;
-        QAction* action;
-    };
-    static constexpr std::size_t kLayerCount = std::size(kLayerNames);
-    // All fourteen, in the order of the Layers menu: the strip's eight, then the row's six.
-    std::array<LayerControl, kLayerCount> layerControls{};
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend class SceneStep;
+    friend class CurveStep;
 
     // --- Event handlers, bound to the controls by the constructor -----------------------------
     void PaintBox1Paint();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    // Bound to every other layer check box.
-    void CheckBox3Click();
     void SpeedButton1Click();
-    void PaintBox1MouseDown(Qt::MouseButton button, int X, int Y);
     void SpeedButton2Click();
+    void PaintBox1MouseDown(Qt::MouseButton button, int X, int Y);
     void PaintBox1MouseMove(int X, int Y);
     void PaintBox1MouseUp(Qt::MouseButton button, int X, int Y);
     void PaintBox1MouseLeave();
@@ -128,81 +98,118 @@ public:
     void Button1Click();
     void SpinEdit1Change(double value);
     void SpinEdit2Change(double value);
+    // Layer `row` of the layer table switched on or off by its box or its menu action.
+    void switchLayer(std::size_t row, bool on);
 
     // --- Menu commands ------------------------------------------------------------------------
-    // Asks for a file name (PNG or SVG by its extension) and writes the picture there.
+    void openScene();
+    void openRecentScene(const QString& path);
+    void saveScene();
+    void saveSceneAs();
+    // Asks for a file name (PNG, SVG or TikZ by its extension) and writes the picture there.
     void exportPicture();
-    // Writes the picture of the view as it is now to `path`: PNG or SVG by the extension, letter
-    // case ignored. Returns why it could not, or an empty string.
-    QString exportPictureTo(const QString& path);
     // Puts the picture on the clipboard, as an image and as PNG bytes.
     void copyPicture();
     void zoomModeTriggered(bool on);
     void zoomIn();
     void zoomOut();
     void showAbout();
-
-    // --- Own routines -------------------------------------------------------------------------
-    // Builds the built-in curve set, lists its names in the combo box and selects its first curve.
-    void loadCurveSet();
-    // Selects the curve of that name (letter case ignored) if there is one; repaints in any case.
-    void selectCurveByName(const char* name);
-    // Selects entry `index` of the curve table and shows its formula and description; no repaint.
-    void selectCurve(int index);
-    // Clears the drawing area and runs one plot pass with the layers the check boxes switch on.
-    void repaintPlot();
-    // Reads the user's typed curves from `path`, saves every later change there, and lists them
-    // with the built-ins. Returns the problems of the file (an unreadable file, bad lines), which
-    // the caller shows; bad lines stay in the file as they were.
-    std::vector<std::string> loadCurveFile(const std::string& path);
     // The Curves menu's commands: a new typed curve, the current one edited, or deleted. The
     // dialog previews a good definition in the drawing area; cancelling brings back the view.
     void newCurve();
     void editCurve();
     void deleteCurve();
-    // The switches the layer check boxes give.
-    LayerSwitches checkedLayers() const;
-    // Shows a view given on the command line: its curve, Q, zoom, pan, k and d, and exactly the
-    // layers `layers` checked. Repaints once.
-    void applyView(const ViewSetup& setup, const LayerSwitches& layers);
-    // The status line's text: the pointer's world point (while it is over the drawing area), Q,
-    // the zoom, zoom mode and, with its layer on, the osculating circle's t and radius.
-    QString statusText() const;
 
-    // The help window, none until the first press of "?"; owned by this window.
-    TForm2* helpWindow() const { return helpWindow_; }
+    // --- The scene ----------------------------------------------------------------------------
+    // Makes what a handler did to the record's scene, starting from `before`, one step of the
+    // undo stack named `what`; consecutive steps of the same `mergeKind` (> 0) make one. Repaints.
+    void commitScene(const Scene& before, const QString& what, int mergeKind = 0);
+    // Shows `scene`: the record takes it, the controls follow, and the plot is repainted.
+    void showScene(const Scene& scene);
+    // Brings the curve list, the memos, the layer switches, k and d in step with the scene.
+    void showSceneControls();
+    // Selects entry `index` of the curve table, as one step; repaints.
+    void chooseCurve(int index);
+    // Makes a change of the typed curves, and says why it was not saved when it was not.
+    WindowState::CurveChange applyCurveEdit(const WindowState::CurveEdit& edit);
+    // The file's name in the title, the mark of unsaved changes, and the recent files.
+    void showSceneFile();
+    void rememberRecent(const QString& path);
+    void refreshRecentMenu();
+    // Whether the scene file's unsaved changes may go: asks the user. True without a file.
+    bool maySceneGo();
+    // A file followed for changes made elsewhere changed on the disk.
+    void fileChangedOnDisk(const QString& path);
+    void watchFile(const QString& path);
 
-    // Plot passes run so far.
-    int repaintCount = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
+    // --- Own routines -------------------------------------------------------------------------
+    // Builds the built-in curve set, lists its names in the combo box and selects its first curve.
+    void loadCurveSet();
+    // Clears the drawing area and draws the scene; only what Q moved, while only Q moved.
+    void repaintPlot();
     // Runs the curve dialog on `definition`, for a new curve (replacing -1) or in place of the
     // typed curve at table entry `replacing`.
     void runCurveDialog(const QString& title, const QString& definition, int replacing);
     // Shows a good definition as the current curve, without adding it; else returns its error.
     std::string previewDefinition(const std::string& definition);
-    // Fills the list with every curve's name, shows the current one and its texts, and enables
-    // the commands that need a typed curve.
+    // Fills the list with every curve's name and shows the scene's curve and its texts.
     void refreshCurveList();
-    // The table entry of the current curve, or -1.
-    int currentIndex() const;
+    // Selects the scene's curve in the list (or puts its name in the field, for a curve the list
+    // does not hold).
+    void showCurveInList();
+    // Shows the scene's curve's formula and description, and enables the commands that need a
+    // typed curve.
+    void showCurveTexts();
     void buildMenus();
-    void buildLayerControls();
+    void bindLayerControls();
     // Brings the Zoom Mode action, the drawing area's cursor and the status line in step with
     // the record's zoom mode.
     void showZoomMode();
     void showStatus();
+    // The drawing area's size now, in device pixels.
+    AreaSize areaSize() const;
+
+    WindowState state_;
+    QUndoStack undoStack_;
+    // The scene at the press that started a drag of Q: the drag is one step.
+    Scene dragStart_;
+    QString sceneFile_;
+    // The form's own title, which a scene file's name follows.
+    QString formTitle_;
+    QFileSystemWatcher watcher_;
+    // Typed curves were changed while their file could not be read: they go when Vorbel closes.
+    bool curvesUnsaved_ = false;
+    int repaintCount_ = 0;
+
+    // --- Controls (the form's object names in comments) -----------------------------------------
+    PaintBox* drawingArea_ = nullptr;             // PaintBox1
+    QToolButton* zoomButton_ = nullptr;           // SpeedButton1, the magnifying glass
+    QToolButton* resetButton_ = nullptr;          // SpeedButton2, "1:1"
+    QPushButton* helpButton_ = nullptr;           // Button1, "?"
+    QComboBox* curveList_ = nullptr;              // ComboBox1
+    QPlainTextEdit* formulaMemo_ = nullptr;       // Memo1
+    QPlainTextEdit* descriptionMemo_ = nullptr;   // Memo2
+    QDoubleSpinBox* inverseRadiusBox_ = nullptr;  // SpinEdit1, k
+    QDoubleSpinBox* offsetBox_ = nullptr;         // SpinEdit2, d
+    QWidget* associatedRow_ = nullptr;            // Panel5
+    // Each layer's check box in the form (none for a layer the form has no box for) and its
+    // action in the Layers menu, by row of the layer table.
+    QCheckBox* layerBoxes_[kLayerCount] = {};
+    QAction* layerActions_[kLayerCount] = {};
+
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QAction* editCurveAction_ = nullptr;
+    QAction* deleteCurveAction_ = nullptr;
+    QAction* zoomModeAction_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* statusLine_ = nullptr;
 
     TForm2* helpWindow_ = nullptr;
     // Every frame of the drawing area goes through it: a drag redraws only what Q moves.
     FrameCache frameCache_;
     // Shows the status line once the drag has moved Q for a moment (see repaintPlot).
     QTimer statusDue_;
-    // The typed curve the curve dialog shows while it is open.
-    std::unique_ptr<qv_curve_typed> previewCurve_;
     QCursor zoomCursor_;
     // The osculating circle at the curve point nearest Q, for the status line, and whether a pass
     // since it was found may have moved it.

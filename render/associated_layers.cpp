@@ -38,7 +38,7 @@ DerivedRun derivedRun(PlotPass& pass)
 // One derived point per sample of the sweep, `pointAt` giving the point at t, as one run.
 template <typename PointAt> void drawSweep(PlotPass& pass, PointAt pointAt)
 {
-    const WindowState& w = pass.window;
+    const PlotPass& w = pass;
     DerivedRun run = derivedRun(pass);
     for (double t = w.tMin; t <= w.tMax; t = t + w.tStep)
         run.add(pointAt(t));
@@ -53,7 +53,7 @@ template <typename Curve> FamilyLine reflectedRay(PlotPass& pass, const Curve& c
     Point3& tangent = pass.work.direction;
     curve.point(t, p);
     curve.tangent(t, tangent);
-    const Point3 u = p - pass.window.pedalPoint;
+    const Point3 u = p - pass.scene.pedalPoint;
     return {p, 2.0 * dotPlanar(u, tangent) * tangent - u};
 }
 
@@ -62,16 +62,17 @@ template <typename Curve> FamilyLine reflectedRay(PlotPass& pass, const Curve& c
 struct ClipBox {
     double xLow, xHigh, yLow, yHigh;
 
-    explicit ClipBox(const WindowState& w)
+    explicit ClipBox(const ScreenMapping& screen)
     {
-        const double sx = std::fabs(w.scale.x);
-        const double sy = std::fabs(w.scale.y);
+        const ViewWindow& view = screen.view();
+        const double sx = std::fabs(screen.scale().x);
+        const double sy = std::fabs(screen.scale().y);
         const double mx = sx > 0.0 ? kClipMarginPixels / sx : kInfinity;
         const double my = sy > 0.0 ? kClipMarginPixels / sy : kInfinity;
-        xLow = std::fmin(w.viewMin.x, w.viewMax.x) - mx;
-        xHigh = std::fmax(w.viewMin.x, w.viewMax.x) + mx;
-        yLow = std::fmin(w.viewMin.y, w.viewMax.y) - my;
-        yHigh = std::fmax(w.viewMin.y, w.viewMax.y) + my;
+        xLow = std::fmin(view.min.x, view.max.x) - mx;
+        xHigh = std::fmax(view.min.x, view.max.x) + mx;
+        yLow = std::fmin(view.min.y, view.max.y) - my;
+        yHigh = std::fmax(view.min.y, view.max.y) + my;
     }
     bool contains(const Point3& p) const
     {
@@ -114,13 +115,13 @@ struct CircleCuts {
 // kMaxCircleSegments in all.
 void drawCircleThrough(PlotPass& pass, const Point3& centre, const Point3& from)
 {
-    const WindowState& w = pass.window;
+    const PlotPass& w = pass;
     const Point3 v = {from.x - centre.x, from.y - centre.y, 0.0};
     const double radius = std::hypot(v.x, v.y);
     if (!(radius > 0.0) || !std::isfinite(radius))
         return;
 
-    const ClipBox box(w);
+    const ClipBox box(pass.screen);
     const double alpha = std::atan2(v.y, v.x);
     CircleCuts cuts;
     cuts.add(-kHalfTurn);
@@ -153,7 +154,8 @@ void drawCircleThrough(PlotPass& pass, const Point3& centre, const Point3& from)
     }
 
     double step = kFullTurn / kMinCircleSegments;
-    const double radiusPixels = radius * std::fmax(std::fabs(w.scale.x), std::fabs(w.scale.y));
+    const double radiusPixels =
+        radius * std::fmax(std::fabs(w.screen.scale().x), std::fabs(w.screen.scale().y));
     if (radiusPixels > 0.0) {
         // A chord over the turn `step` strays radius (1 - cos(step / 2)), about
         // radius step^2 / 8, from its arc, and is about radius step long.
@@ -183,17 +185,18 @@ void drawCross(PlotPass& pass, const Point3& at)
     if (!isUsable(at))
         return;
     const Pixel c = pass.screen.toNearPixel(at);
-    pass.canvas.MoveTo(saturatingAdd(c.x, -kCentreArm), c.y);
-    pass.canvas.LineTo(saturatingAdd(c.x, kCentreArm + 1), c.y);
-    pass.canvas.MoveTo(c.x, saturatingAdd(c.y, -kCentreArm));
-    pass.canvas.LineTo(c.x, saturatingAdd(c.y, kCentreArm + 1));
+    const std::int32_t arm = kCentreArm * pass.unitsPerPixel;
+    pass.canvas.MoveTo(saturatingAdd(c.x, -arm), c.y);
+    pass.canvas.LineTo(saturatingAdd(c.x, arm + pass.unitsPerPixel), c.y);
+    pass.canvas.MoveTo(c.x, saturatingAdd(c.y, -arm));
+    pass.canvas.LineTo(c.x, saturatingAdd(c.y, arm + pass.unitsPerPixel));
 }
 
 }  // namespace
 
 void drawOrthotomic(PlotPass& pass)
 {
-    const Point3& q = pass.window.pedalPoint;
+    const Point3& q = pass.scene.pedalPoint;
     Point3& p = pass.work.sample;
     Point3& tangent = pass.work.direction;
 
@@ -212,7 +215,7 @@ void drawOrthotomic(PlotPass& pass)
 
 void drawCaustic(PlotPass& pass)
 {
-    const WindowState& w = pass.window;
+    const PlotPass& w = pass;
 
     pass.canvas.setPenColor(kCausticColor);
     drawMarker(pass);
@@ -231,10 +234,10 @@ void drawCaustic(PlotPass& pass)
 
 void drawInverse(PlotPass& pass)
 {
-    const WindowState& w = pass.window;
-    const Point3& q = w.pedalPoint;
+    const PlotPass& w = pass;
+    const Point3& q = w.scene.pedalPoint;
     Point3& p = pass.work.sample;
-    const double k2 = w.inverseRadius * w.inverseRadius;
+    const double k2 = w.scene.inverseRadius * w.scene.inverseRadius;
 
     pass.canvas.setPenColor(kInverseColor);
     drawMarker(pass);
@@ -253,7 +256,7 @@ void drawInverse(PlotPass& pass)
 
 void drawInvolute(PlotPass& pass)
 {
-    const WindowState& w = pass.window;
+    const PlotPass& w = pass;
     Point3& p = pass.work.sample;
     Point3& tangent = pass.work.direction;
 
@@ -290,7 +293,7 @@ void drawInvolute(PlotPass& pass)
 
 void drawParallels(PlotPass& pass)
 {
-    const double d = pass.window.offsetDistance;
+    const double d = pass.scene.offsetDistance;
     Point3& p = pass.work.sample;
     Point3& normal = pass.work.direction;
 
@@ -307,12 +310,12 @@ void drawParallels(PlotPass& pass)
 
 void drawOsculatingCircle(PlotPass& pass)
 {
-    const WindowState& w = pass.window;
+    const PlotPass& w = pass;
 
     pass.canvas.setPenColor(kOsculatingColor);
     drawMarker(pass);
     const OsculatingCircle circle =
-        osculatingCircleNearest(pass.curve, w.tMin, w.tMax, w.tStep, w.pedalPoint);
+        osculatingCircleNearest(pass.curve, w.tMin, w.tMax, w.tStep, w.scene.pedalPoint);
     if (!circle.found)
         return;
     drawCircleThrough(pass, circle.centre, circle.point);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
-#include "render/break_rule.h"
+#include "render/layer_table.h"
 #include "render/layers.h"
 #include "render/plot.h"
 
@@ -20,87 +19,6 @@ constexpr int kTileShift = 3;
 constexpr int kTileSide = 1 << kTileShift;
 // The paint log's pixel indices are 32-bit: a larger canvas is always drawn whole.
 constexpr std::uint64_t kMaxCachedPixels = std::uint64_t{1} << 32;
-
-// Appends the bytes of each value to a key.
-class KeyWriter {
-public:
-    explicit KeyWriter(std::vector<unsigned char>& bytes)
-        : bytes_(bytes)
-    {}
-
-    template <typename T> void add(T value)
-    {
-        static_assert(std::is_arithmetic_v<T>, "only plain numbers have no padding");
-        unsigned char raw[sizeof value];
-        std::memcpy(raw, &value, sizeof value);
-        bytes_.insert(bytes_.end(), raw, raw + sizeof value);
-    }
-    void add(const Point3& p)
-    {
-        add(p.x);
-        add(p.y);
-        add(p.z);
-    }
-    void add(const PixelPoint3& p)
-    {
-        add(p.x);
-        add(p.y);
-        add(p.z);
-    }
-    // The text up to its terminating zero, and the zero, within `bound` bytes.
-    void addText(const char* text, std::size_t bound)
-    {
-        const void* zero = std::memchr(text, 0, bound);
-        const char* end = zero != nullptr ? static_cast<const char*>(zero) : text + bound;
-        bytes_.insert(bytes_.end(), text, end);
-        bytes_.push_back(0);
-    }
-
-private:
-    std::vector<unsigned char>& bytes_;
-};
-
-// Everything but Q that the pass reads, for the frame of `window` (after its startPass) over a
-// width x height area.
-void writeKey(const WindowState& window, int width, int height, std::vector<unsigned char>& key)
-{
-    key.clear();
-    KeyWriter writer(key);
-    const qv_curve& curve = *window.currentCurve;
-    writer.add(reinterpret_cast<std::uintptr_t>(&curve));
-    writer.add(curve.tMin);
-    writer.add(curve.tMax);
-    writer.add(curve.tStep);
-    writer.add(curve.boxMin);
-    writer.add(curve.boxMax);
-    writer.addText(curve.name, sizeof curve.name);
-    writer.addText(curve.formula, sizeof curve.formula);
-    writer.addText(curve.description, sizeof curve.description);
-    writer.add(curve.paramCount);
-    for (int i = 0; i < curve.paramCount && curve.params; ++i)
-        writer.add(curve.params[i].value);
-
-    writer.add(window.tMin);
-    writer.add(window.tMax);
-    writer.add(window.tStep);
-    writer.add(window.viewMin);
-    writer.add(window.viewMax);
-    writer.add(window.viewSize);
-    writer.add(window.screenMin);
-    writer.add(window.screenMax);
-    writer.add(window.screenSize);
-    writer.add(window.scale);
-    writer.add(window.zoom);
-    writer.add(window.panOffset);
-    writer.add(window.tangentLength);
-    writer.add(window.normalLength);
-    writer.add(window.inverseRadius);
-    writer.add(window.offsetDistance);
-    for (const LayerDrawing& layer : kLayerDrawings)
-        writer.add(window.*layer.on);
-    writer.add(width);
-    writer.add(height);
-}
 
 std::uint64_t bitsOf(double value)
 {
@@ -142,14 +60,14 @@ FrameCache::~FrameCache() = default;
 void FrameCache::invalidate()
 {
     valid_ = false;
-    key_.clear();
+    // The kept scene lets its curve go, and the samples with it.
+    kept_ = Scene();
     samples_.reset(nullptr);
 }
 
-ChangedRegion FrameCache::draw(WindowState& window, const DrawingArea& area,
-                               const LayerSwitches& switches)
+ChangedRegion FrameCache::draw(const Scene& scene, const DrawingArea& area)
 {
-    if (area.canvas == nullptr || window.currentCurve == nullptr) {
+    if (area.canvas == nullptr || scene.curve == nullptr) {
         invalidate();
         return {};
     }
@@ -158,24 +76,26 @@ ChangedRegion FrameCache::draw(WindowState& window, const DrawingArea& area,
         static_cast<std::uint64_t>(canvas->width()) * static_cast<std::uint64_t>(canvas->height()) >
             kMaxCachedPixels) {
         invalidate();
-        renderPlot(window, area, switches);
+        renderPlot(scene, area);
         return wholeArea(area.width, area.height);
     }
     const int width = area.width;
     const int height = area.height;
 
-    window.startPass(width, height, switches);
-    writeKey(window, width, height, nextKey_);
-    if (!valid_ || nextKey_ != key_ || canvas->revision() != canvasRevision_) {
-        key_.swap(nextKey_);
-        drawWhole(window, *canvas, width, height);
-        rememberFrame(window.pedalPoint, *canvas);
+    if (!valid_ || !sameButQ(scene, kept_) || width != keptWidth_ || height != keptHeight_ ||
+        canvas->revision() != canvasRevision_) {
+        kept_ = scene;
+        keptWidth_ = width;
+        keptHeight_ = height;
+        drawWhole(*canvas);
+        rememberFrame(scene.pedalPoint, *canvas);
         return wholeArea(width, height);
     }
-    const Point3& q = window.pedalPoint;
+    const Point3& q = scene.pedalPoint;
     if (bitsOf(q.x) == qBits_[0] && bitsOf(q.y) == qBits_[1] && bitsOf(q.z) == qBits_[2])
         return {};
-    ChangedRegion changed = drawQLayers(window, *canvas, width, height);
+    kept_.pedalPoint = q;
+    ChangedRegion changed = drawQLayers(*canvas);
     rememberFrame(q, *canvas);
     return changed;
 }
@@ -188,11 +108,17 @@ void FrameCache::rememberFrame(const Point3& q, const RasterCanvas& canvas)
     canvasRevision_ = canvas.revision();
 }
 
-void FrameCache::drawWhole(WindowState& window, RasterCanvas& canvas, int width, int height)
+ScreenMapping FrameCache::keptMapping() const
+{
+    return ScreenMapping(viewWindowOf(kept_), keptWidth_, keptHeight_);
+}
+
+void FrameCache::drawWhole(RasterCanvas& canvas)
 {
     valid_ = false;
-    const WindowState& w = window;
-    samples_.reset(w.currentCurve);
+    const int width = keptWidth_;
+    const int height = keptHeight_;
+    samples_.reset(kept_.curve.get());
     covers_.clear();
     coverRuns_.clear();
     tilesAcross_ = (width + kTileSide - 1) / kTileSide;
@@ -209,11 +135,11 @@ void FrameCache::drawWhole(WindowState& window, RasterCanvas& canvas, int width,
     canvas.setBrushColor(kBackgroundGray);
     canvas.FillRect(0, 0, width, height);
     WorkPoints work;
-    PlotPass pass{w, samples_, w.screenMapping(), canvas, breakThreshold(width, height), work};
+    PlotPass pass(kept_, samples_, keptMapping(), canvas, work);
     bool sawQLayer = false;
     int position = 0;
-    for (const LayerDrawing& layer : kLayerDrawings) {
-        if (w.*layer.on) {
+    for (const LayerKind& layer : kLayers) {
+        if (kept_.layers.test(static_cast<std::size_t>(position))) {
             if (layer.dependsOnQ) {
                 sawQLayer = true;
                 const PaintLogScope log(canvas, shown.log);
@@ -245,10 +171,10 @@ void FrameCache::keepCover(const RasterCanvas& canvas, int position)
     coverRuns_.push_back({position, begin, covers_.size()});
 }
 
-ChangedRegion FrameCache::drawQLayers(WindowState& window, RasterCanvas& canvas, int width,
-                                      int height)
+ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
 {
-    const WindowState& w = window;
+    const int width = keptWidth_;
+    const int height = keptHeight_;
     QPixels& last = qPixels_[shown_];
     QPixels& now = qPixels_[1 - shown_];
     std::uint32_t* pixels = canvas.data();
@@ -263,20 +189,20 @@ ChangedRegion FrameCache::drawQLayers(WindowState& window, RasterCanvas& canvas,
     // renderPlot's brush, which fills the markers of Q.
     canvas.setBrushColor(kBackgroundGray);
     WorkPoints work;
-    PlotPass pass{w, samples_, w.screenMapping(), canvas, breakThreshold(width, height), work};
+    PlotPass pass(kept_, samples_, keptMapping(), canvas, work);
     now.log.clear();
     {
         const PaintLogScope log(canvas, now.log);
         auto run = coverRuns_.begin();
         int position = 0;
-        for (const LayerDrawing& layer : kLayerDrawings) {
+        for (const LayerKind& layer : kLayers) {
             if (run != coverRuns_.end() && run->position == position) {
                 // A layer that does not depend on Q, painted again over the layers before it as it
                 // painted in the whole frame.
                 for (std::size_t k = run->begin; k < run->end; ++k)
                     pixels[covers_[k].index] = covers_[k].colour;
                 ++run;
-            } else if (w.*layer.on && layer.dependsOnQ) {
+            } else if (layer.dependsOnQ && kept_.layers.test(static_cast<std::size_t>(position))) {
                 layer.draw(pass);
             }
             ++position;

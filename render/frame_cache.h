@@ -8,8 +8,8 @@
 #include "canvas/raster_canvas.h"
 #include "curves/point3.h"
 #include "render/sample_cache.h"
-#include "view/layer_switches.h"
-#include "view/window_state.h"
+#include "view/scene.h"
+#include "view/screen_mapping.h"
 
 // A rectangle of pixels [left, right) x [top, bottom), origin top left, y downward.
 struct PixelRect {
@@ -32,11 +32,11 @@ struct ChangedRegion {
     bool empty() const { return rects.empty(); }
 };
 
-// Draws the frames of one drawing area, each byte for byte the frame renderPlot draws, and redraws
-// only what the point Q touches while nothing but Q changes (a drag of Q).
+// Draws the frames of one drawing area, each byte for byte the frame renderPlot draws of its scene,
+// and redraws only what the point Q touches while nothing but Q changes (a drag of Q).
 //
 // A frame like the last but for Q undoes what the last frame's layers that depend on Q painted,
-// from their paint log in reverse, then draws those layers (kLayerDrawings' dependsOnQ) in order
+// from their paint log in reverse, then draws those layers (kLayers' dependsOnQ) in order
 // with the same layer functions as the full pass, over the samples kept from it. Each layer that
 // does not depend on Q but comes after one that does is painted again at its place in the order
 // from what it painted in the whole frame, so every pixel ends as the last layer of the pass to
@@ -49,7 +49,7 @@ struct ChangedRegion {
 // painted again by such a layer in each frame.
 //
 // What the window does with it:
-//     const ChangedRegion changed = cache.draw(window, area, switches);
+//     const ChangedRegion changed = cache.draw(scene, area);
 //     for (const PixelRect& r : changed.rects) ... update that rectangle of the area.
 class FrameCache {
 public:
@@ -58,18 +58,16 @@ public:
     FrameCache(const FrameCache&) = delete;
     FrameCache& operator=(const FrameCache&) = delete;
 
-    // Draws the frame of `window` with `switches` into `area`, whose canvas holds the last frame
-    // this cache drew there or anything else. Afterwards the area holds exactly what
-    // renderPlot(window, area, switches) draws, and the record is left as that leaves it: the
-    // pass's startPass is made on every frame. Returns the pixels that changed: the whole area
-    // unless the cache could redraw only what Q touches. Without a canvas or a current curve
-    // nothing is drawn, as renderPlot draws nothing, and the region is empty. A canvas other than
-    // a RasterCanvas of the area's size is drawn by renderPlot itself.
-    ChangedRegion draw(WindowState& window, const DrawingArea& area, const LayerSwitches& switches);
+    // Draws the frame of `scene` into `area`, whose canvas holds the last frame this cache drew
+    // there or anything else. Afterwards the area holds exactly what renderPlot(scene, area)
+    // draws. Returns the pixels that changed: the whole area unless the cache could redraw only
+    // what Q touches. Without a canvas or a curve nothing is drawn, as renderPlot draws nothing,
+    // and the region is empty. A canvas other than a RasterCanvas of the area's size is drawn by
+    // renderPlot itself.
+    ChangedRegion draw(const Scene& scene, const DrawingArea& area);
 
     // Forgets everything kept: the next frame is drawn whole. Needed only for a change the cache
-    // cannot see: a curve changed in place without a change of its range, box, texts or
-    // parameters.
+    // cannot see: a curve changed in place.
     void invalidate();
 
 private:
@@ -83,12 +81,14 @@ private:
         std::vector<std::uint64_t> tiles;
     };
 
-    // Draws the whole frame as the pass does and keeps what later frames reuse.
-    void drawWhole(WindowState& window, RasterCanvas& canvas, int width, int height);
+    // The kept scene's view over the kept area.
+    ScreenMapping keptMapping() const;
+    // Draws the whole frame of the kept scene as the pass does and keeps what later frames reuse.
+    void drawWhole(RasterCanvas& canvas);
     // Keeps what the layer at `position`, just drawn, painted (logged in coverLog_) as its cover.
     void keepCover(const RasterCanvas& canvas, int position);
     // Redraws only what the layers that depend on Q paint; returns the tiles that changed.
-    ChangedRegion drawQLayers(WindowState& window, RasterCanvas& canvas, int width, int height);
+    ChangedRegion drawQLayers(RasterCanvas& canvas);
     // Marks in `marks` the tiles of the pixels `painted` holds, and perhaps a few more near them.
     void markTiles(const PaintLog& painted, int width, std::vector<std::uint64_t>& marks) const;
     // The tiles of `last` and `now` together as rectangles of the area.
@@ -98,15 +98,16 @@ private:
     void rememberFrame(const Point3& q, const RasterCanvas& canvas);
 
     // --- What is kept, and what throws it away ----------------------------------------------
-    // All of it holds for one value of `key_` and one revision of the canvas, the one this cache
-    // left it at. The key holds everything but Q that the pass reads: the curve (its address,
-    // range, box, texts and parameters), the record's range, view window, screen mapping, zoom,
-    // pan, line lengths, k and d, the switches and the drawing area's size. A frame whose key
-    // differs in a single byte (doubles by their bits), or a canvas that anything else painted,
-    // resized or wrote to since, throws everything away and the frame is drawn whole.
+    // All of it holds for the kept scene but Q, the kept size of the area and one revision of the
+    // canvas, the one this cache left it at. A frame whose scene differs in anything but Q
+    // (sameButQ: the curve object, and every number by its bits), an area of another size, or a
+    // canvas that anything else painted, resized or wrote to since, throws everything away and
+    // the frame is drawn whole. The kept scene keeps its curve alive, so the samples' source
+    // cannot go while they are kept.
     bool valid_ = false;
-    std::vector<unsigned char> key_;
-    std::vector<unsigned char> nextKey_;
+    Scene kept_;
+    int keptWidth_ = 0;
+    int keptHeight_ = 0;
     RasterCanvas::Revision canvasRevision_;
     // Q of the last frame by the bits of its coordinates: a frame with the same Q changes nothing.
     std::uint64_t qBits_[3] = {0, 0, 0};
@@ -121,7 +122,7 @@ private:
         std::uint32_t colour;
     };
     struct CoverRun {
-        int position;  // in kLayerDrawings
+        int position;  // in kLayers
         std::size_t begin;
         std::size_t end;
     };

@@ -9,8 +9,11 @@ namespace {
 
 // The normal and tangent lines stand at every fourth sample of the curve.
 constexpr double kLineStrideFactor = 4.0;
-// The normal line reaches 0.5 x normalLength x 100 world units to each side of the curve point.
+// The length factors of the line families: the normal line reaches 0.5 x kNormalLength x 100
+// world units to each side of the curve point, the tangent line 0.5 x kTangentLength.
+constexpr double kNormalLength = 0.5;
 constexpr double kNormalLengthScale = 100.0;
+constexpr double kTangentLength = 1.0;
 // The foot of the perpendicular from q on the line through p along the unit vector d:
 // p + ((q - p) . d) d. Writes x and y of `foot` only.
 void footOfPerpendicular(const Point3& p, const Point3& d, const Point3& q, Point3& foot)
@@ -27,7 +30,7 @@ void footOfPerpendicular(const Point3& p, const Point3& d, const Point3& q, Poin
 void drawLineFamily(PlotPass& pass, void (qv_curve::*direction)(double, Point3&) const, double h,
                     Rgb aheadColor, Rgb behindColor)
 {
-    const WindowState& w = pass.window;
+    const PlotPass& w = pass;
     const double stride = kLineStrideFactor * w.tStep;
     Point3& p = pass.work.sample;
     Point3& d = pass.work.direction;
@@ -50,7 +53,7 @@ void drawLineFamily(PlotPass& pass, void (qv_curve::*direction)(double, Point3&)
 // skipped when far and otherwise joined by the break rule.
 template <typename PointAt> void drawPointRun(PlotPass& pass, double start, PointAt pointAt)
 {
-    const WindowState& w = pass.window;
+    const PlotPass& w = pass;
     BrokenPolyline polyline(pass.canvas, pass.breakThreshold);
     polyline.start(pass.screen.toPixel(pointAt(start)));
     for (double t = start + w.tStep; t <= w.tMax; t = t + w.tStep) {
@@ -64,7 +67,7 @@ template <typename PointAt> void drawPointRun(PlotPass& pass, double start, Poin
 // line at t. The first point is that of the lines at tMin and tMin + tStep.
 template <typename LineAt> void drawEnvelope(PlotPass& pass, LineAt lineAt)
 {
-    const WindowState& w = pass.window;
+    const PlotPass& w = pass;
     FamilyLine previous = lineAt(w.tMin);
     drawPointRun(pass, w.tMin + w.tStep, [&](double t) {
         const FamilyLine line = lineAt(t);
@@ -94,26 +97,27 @@ void drawMarker(PlotPass& pass)
 {
     // Half the side of the marker's box, in pixels: a circle ten pixels across.
     constexpr std::int32_t kMarkerRadius = 5;
-    const Pixel q = pass.screen.toPixel(pass.window.pedalPoint);
-    pass.canvas.Ellipse(saturatingAdd(q.x, -kMarkerRadius), saturatingAdd(q.y, -kMarkerRadius),
-                        saturatingAdd(q.x, kMarkerRadius), saturatingAdd(q.y, kMarkerRadius));
+    const std::int32_t radius = kMarkerRadius * pass.unitsPerPixel;
+    const Pixel q = pass.screen.toPixel(pass.scene.pedalPoint);
+    pass.canvas.Ellipse(saturatingAdd(q.x, -radius), saturatingAdd(q.y, -radius),
+                        saturatingAdd(q.x, radius), saturatingAdd(q.y, radius));
 }
 
 void drawNormalLines(PlotPass& pass)
 {
-    const double h = 0.5 * pass.window.normalLength * kNormalLengthScale;
+    const double h = 0.5 * kNormalLength * kNormalLengthScale;
     drawLineFamily(pass, &qv_curve::normal, h, kNormalAheadColor, kNormalBehindColor);
 }
 
 void drawTangentLines(PlotPass& pass)
 {
-    const double h = 0.5 * pass.window.tangentLength;
+    const double h = 0.5 * kTangentLength;
     drawLineFamily(pass, &qv_curve::tangent, h, kTangentAheadColor, kTangentBehindColor);
 }
 
 void drawCurve(PlotPass& pass)
 {
-    const WindowState& w = pass.window;
+    const PlotPass& w = pass;
     Point3& p = pass.work.sample;
     BrokenPolyline polyline(pass.canvas, pass.breakThreshold);
 
@@ -130,8 +134,8 @@ void drawCurve(PlotPass& pass)
 
 void drawPedal(PlotPass& pass)
 {
-    const WindowState& w = pass.window;
-    const Point3& q = w.pedalPoint;
+    const PlotPass& w = pass;
+    const Point3& q = w.scene.pedalPoint;
     Point3& p = pass.work.sample;
     Point3& tangent = pass.work.pedalTangent;
     Point3& foot = pass.work.pedalFoot;
@@ -161,7 +165,7 @@ void drawPedal(PlotPass& pass)
 
 void drawInversePedal(PlotPass& pass)
 {
-    const Point3& q = pass.window.pedalPoint;
+    const Point3& q = pass.scene.pedalPoint;
     Point3& p = pass.work.sample;
 
     pass.canvas.setPenColor(kInversePedalColor);
@@ -191,8 +195,8 @@ void drawTangentEvolute(PlotPass& pass)
 
 void drawDoddle(PlotPass& pass)
 {
-    const WindowState& w = pass.window;
-    const Point3& q = w.pedalPoint;
+    const PlotPass& w = pass;
+    const Point3& q = w.scene.pedalPoint;
     Point3& p = pass.work.sample;
     Point3& n = pass.work.direction;
     Point3& foot = pass.work.pedalFoot;

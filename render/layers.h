@@ -4,8 +4,9 @@
 
 #include "canvas/canvas.h"
 #include "curves/qv_curve.h"
+#include "render/break_rule.h"
+#include "view/scene.h"
 #include "view/screen_mapping.h"
-#include "view/window_state.h"
 
 // The work points of one pass: set to zero at its start and reused by every layer for every call
 // and result of their kind, so the curve operations' untouched z stays 0 throughout.
@@ -17,15 +18,39 @@ struct WorkPoints {
     Point3 stepInner[3];  // point(t) inside a sweep step, for the involute's arc length
 };
 
-// What every layer of a pass reads: the window's record (range, Q, line lengths), the curve, the
-// screen mapping of this drawing area, the canvas, the pass's break threshold and the work points.
+// What every layer of a pass reads: the scene (Q, k, d), the curve it asks (the scene's own, or
+// one standing in for it), the sweep of t, the screen mapping of this drawing area, the canvas,
+// the pass's break threshold and the work points.
 struct PlotPass {
-    const WindowState& window;
+    PlotPass(const Scene& scene, const qv_curve& curve, const ScreenMapping& screen, Canvas& canvas,
+             WorkPoints& work, std::int32_t unitsPerPixel = 1)
+        : scene(scene)
+        , curve(curve)
+        , screen(screen)
+        , canvas(canvas)
+        , breakThreshold(::breakThreshold(screen.width(), screen.height()))
+        , work(work)
+        , tMin(scene.curve->tMin)
+        , tMax(scene.curve->tMax)
+        , tStep(scene.curve->tStep)
+        , unitsPerPixel(unitsPerPixel)
+    {}
+
+    const Scene& scene;
     const qv_curve& curve;
     const ScreenMapping screen;
     Canvas& canvas;
-    std::int32_t breakThreshold;
+    const std::int32_t breakThreshold;
     WorkPoints& work;
+    // Every sweep runs t from tMin while t <= tMax, by repeated addition of tStep: the scene
+    // curve's range.
+    const double tMin;
+    const double tMax;
+    const double tStep;
+    // Canvas units to a pixel of the picture: more than 1 for a vector picture drawn finer than
+    // its pixels, where marks of a fixed size in pixels (Q's circle, the centre's cross) grow to
+    // keep their size.
+    const std::int32_t unitsPerPixel;
 };
 
 // Pen colours of the layers.

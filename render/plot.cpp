@@ -1,37 +1,32 @@
 #include "render/plot.h"
 
-#include "render/break_rule.h"
+#include "render/layer_table.h"
 #include "render/layers.h"
 
-void renderPlot(WindowState& window, const DrawingArea& area, const LayerSwitches& boxes)
+void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas)
 {
-    if (area.canvas == nullptr || window.currentCurve == nullptr)
-        return;
-    // The brush stays grey for the pass: it fills the markers of Q.
-    area.canvas->setBrushColor(kBackgroundGray);
-    area.canvas->FillRect(0, 0, area.width, area.height);
-    drawPlot(window, area, boxes);
+    renderPlot(scene, screen, canvas, 1);
 }
 
-void drawPlot(WindowState& window, const DrawingArea& area, const LayerSwitches& boxes)
+void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas,
+                std::int32_t unitsPerPixel)
 {
-    // Without a canvas or a curve no field of the record changes.
-    if (area.canvas == nullptr || window.currentCurve == nullptr)
+    if (scene.curve == nullptr)
         return;
-    window.startPass(area.width, area.height, boxes);
-
-    // From here on the pass only reads the record.
-    const WindowState& w = window;
+    // The brush stays grey for the pass: it fills the markers of Q.
+    canvas.setBrushColor(kBackgroundGray);
+    canvas.FillRect(0, 0, screen.width(), screen.height());
     WorkPoints work;
-    PlotPass pass{w,
-                  *w.currentCurve,
-                  w.screenMapping(),
-                  *area.canvas,
-                  breakThreshold(area.width, area.height),
-                  work};
-
-    for (const LayerDrawing& layer : kLayerDrawings) {
-        if (w.*layer.on)
-            layer.draw(pass);
+    PlotPass pass(scene, *scene.curve, screen, canvas, work, unitsPerPixel);
+    for (std::size_t i = 0; i < kLayerCount; ++i) {
+        if (scene.layers.test(i))
+            kLayers[i].draw(pass);
     }
+}
+
+void renderPlot(const Scene& scene, const DrawingArea& area)
+{
+    if (area.canvas == nullptr)
+        return;
+    renderPlot(scene, ScreenMapping(viewWindowOf(scene), area.width, area.height), *area.canvas);
 }

@@ -14,9 +14,9 @@ double worldCoordinate(std::int64_t offset, std::int32_t pixels, double size, do
 
 Point3 ScreenMapping::toWorld(int X, int Y) const
 {
-    return {worldCoordinate(static_cast<std::int64_t>(X) - screenMin_.x, screenSize_.x, viewSize_.x,
-                            viewMin_.x),
-            worldCoordinate(static_cast<std::int64_t>(Y) - screenMin_.y, screenSize_.y, viewSize_.y,
-                            viewMin_.y),
+    return {worldCoordinate(static_cast<std::int64_t>(X) - screenMin_.x, screenSize_.x,
+                            view_.size.x, view_.min.x),
+            worldCoordinate(static_cast<std::int64_t>(Y) - screenMin_.y, screenSize_.y,
+                            view_.size.y, view_.min.y),
             0.0};
 }

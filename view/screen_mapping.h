@@ -54,18 +54,32 @@ inline std::int32_t saturatingAdd(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(sum);
 }
 
-// The mapping between the world and the pixels of one drawing area: the view window
-// [viewMin, viewMin + viewSize] stretched over the screen rectangle, world y upward. One value
-// converts both ways; the window's record makes it from its view and screen fields.
+// The size of a drawing area in pixels.
+struct AreaSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The part of the world a view shows: [min, max] per axis, size = max - min as stored.
+struct ViewWindow {
+    Point3 min;
+    Point3 max;
+    Point3 size;
+};
+
+// The mapping between the world and the pixels of one drawing area: the view window stretched
+// over the area, world y upward. One value converts both ways.
 class ScreenMapping {
 public:
-    ScreenMapping(const Point3& viewMin, const Point3& viewSize, PixelPoint3 screenMin,
-                  PixelPoint3 screenSize, const Point3& scale)
-        : viewMin_(viewMin)
-        , viewSize_(viewSize)
-        , screenMin_(screenMin)
-        , screenSize_(screenSize)
-        , scale_(scale)
+    // The view window over a width x height drawing area (pixels): the window's lower corner at
+    // pixel (0, height), its upper corner at (width, 0), and scale = pixels per world unit on each
+    // axis (negative on y, 0 on z). Each integer is made a double before the division.
+    ScreenMapping(const ViewWindow& view, int width, int height)
+        : view_(view)
+        , screenMin_{0, height, 0}
+        , screenSize_{width, -height, 0}
+        , scale_{static_cast<double>(width) / view.size.x,
+                 static_cast<double>(-height) / view.size.y, 0.0}
     {}
 
     // A world point to a pixel: px = trunc((x - viewMin.x) * scale.x) + screenMin.x, and the same
@@ -81,14 +95,20 @@ public:
     // toPixel of a point that the caller has found not to be far.
     Pixel toNearPixel(const Point3& p) const
     {
-        const std::int32_t px = truncatedPixel((p.x - viewMin_.x) * scale_.x);
-        const std::int32_t py = truncatedPixel((p.y - viewMin_.y) * scale_.y);
+        const std::int32_t px = truncatedPixel((p.x - view_.min.x) * scale_.x);
+        const std::int32_t py = truncatedPixel((p.y - view_.min.y) * scale_.y);
         return {saturatingAdd(px, screenMin_.x), saturatingAdd(py, screenMin_.y)};
     }
     // The world x and y of pixel (X, Y), z 0, with no rounding to whole pixels: the inverse of
-    // toPixel up to its truncation. An axis of zero pixels (no pass yet, or a collapsed drawing
-    // area) maps every pixel to viewMin on that axis instead of dividing by zero.
+    // toPixel up to its truncation. An axis of zero pixels (a collapsed drawing area) maps every
+    // pixel to the window's low end on that axis instead of dividing by zero.
     Point3 toWorld(int X, int Y) const;
+
+    const ViewWindow& view() const { return view_; }
+    // Pixels per world unit on each axis: negative on y, 0 on z.
+    const Point3& scale() const { return scale_; }
+    int width() const { return screenSize_.x; }
+    int height() const { return -screenSize_.y; }
 
 private:
     // trunc(v) as a 32-bit pixel coordinate, clamped; not-a-number gives 0.
@@ -105,8 +125,7 @@ private:
         return static_cast<std::int32_t>(v);
     }
 
-    Point3 viewMin_;
-    Point3 viewSize_;
+    ViewWindow view_;
     PixelPoint3 screenMin_;
     PixelPoint3 screenSize_;
     Point3 scale_;

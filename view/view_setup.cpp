@@ -1,12 +1,20 @@
 #include "view/view_setup.h"
 
+#include <utility>
+
 void applyViewSetup(WindowState& window, const ViewSetup& setup)
 {
-    window.makeCurrent(setup.curveIndex);
-    window.pedalPoint.x = setup.qX;
-    window.pedalPoint.y = setup.qY;
-    window.inverseRadius = setup.inverseRadius;
-    window.offsetDistance = setup.offset;
+    applyViewSetup(window, setup, window.sharedCurve(setup.curveIndex));
+}
+
+void applyViewSetup(WindowState& window, const ViewSetup& setup,
+                    std::shared_ptr<const qv_curve> curve)
+{
+    window.makeCurrentCurve(std::move(curve));
+    window.scene.pedalPoint.x = setup.qX;
+    window.scene.pedalPoint.y = setup.qY;
+    window.scene.inverseRadius = setup.inverseRadius;
+    window.scene.offsetDistance = setup.offset;
     window.setZoom(setup.zoom);
     window.setPanOffset(setup.panX, setup.panY);
 }

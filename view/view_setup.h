@@ -11,7 +11,7 @@ constexpr int kDefaultAreaHeight = 455;
 // radius of the inverse curve's circle and the distance of the parallels. The render tool, the
 // fuzz targets, the tests and the benchmarks all set up their views from one.
 struct ViewSetup {
-    int curveIndex = 0;  // into WindowState::curveTable
+    int curveIndex = 0;  // into WindowState::curveTable; -1 for a curve not in it
     int width = kDefaultAreaWidth;
     int height = kDefaultAreaHeight;
     double qX = 0.0;
@@ -26,3 +26,6 @@ struct ViewSetup {
 // Selects the setup's curve in `window` (whose curves are loaded), puts Q, k and d, then zooms and
 // pans as the window's own zoom and pan do. The size is for the caller's drawing area.
 void applyViewSetup(WindowState& window, const ViewSetup& setup);
+// The same with a curve given itself, which need not be in the table.
+void applyViewSetup(WindowState& window, const ViewSetup& setup,
+                    std::shared_ptr<const qv_curve> curve);

@@ -11,13 +11,13 @@ WindowState::WindowState() = default;
 WindowState::~WindowState()
 {
     clearCurveTable();
-    currentCurve = nullptr;
+    scene.curve.reset();
     curveSet.reset();
 }
 
 void WindowState::loadCurves()
 {
-    curveSet = std::make_unique<qv_curveList1>();
+    curveSet = std::make_shared<qv_curveList1>();
     rebuildCurveTable();
 }
 
@@ -71,57 +71,50 @@ int WindowState::curveIndexByName(const char* name) const
     return -1;
 }
 
-void WindowState::makeCurrent(int index)
+std::shared_ptr<const qv_curve> WindowState::sharedCurve(int index) const
 {
-    makeCurrentCurve((index >= 0 && index < curveCount) ? curveTable[index] : nullptr);
+    if (index < 0 || index >= curveCount || curveTable[index] == nullptr)
+        return nullptr;
+    const int builtIn = curveSet ? curveSet->count : 0;
+    if (index < builtIn)
+        // The built-ins live as long as their set: a scene that keeps one keeps the set.
+        return std::shared_ptr<const qv_curve>(curveSet, curveTable[index]);
+    return typedCurves[static_cast<std::size_t>(index - builtIn)].curve;
 }
 
-void WindowState::makeCurrentCurve(qv_curve* curve)
+int WindowState::currentIndex() const
 {
-    currentCurve = curve;
-    if (currentCurve == nullptr)
+    for (int i = 0; i < curveCount; ++i) {
+        if (curveTable[i] != nullptr && curveTable[i] == currentCurve())
+            return i;
+    }
+    return -1;
+}
+
+void WindowState::makeCurrent(int index)
+{
+    makeCurrentCurve(sharedCurve(index));
+}
+
+void WindowState::makeCurrentCurve(std::shared_ptr<const qv_curve> curve)
+{
+    scene.curve = std::move(curve);
+    if (scene.curve == nullptr)
         return;
     zoomMode = 0;
     setZoom(1.0);
     setPanOffset(0.0, 0.0);
-    tMin = currentCurve->tMin;
-    tMax = currentCurve->tMax;
-    tStep = currentCurve->tStep;
 }
 
-namespace {
-
-bool isFinite(const Point3& p)
+bool WindowState::moveView(double newZoom, const Point3& newPan)
 {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-}  // namespace
-
-bool WindowState::recomputeView(double newZoom, const Point3& newPan)
-{
-    // The order of these steps fixes the rounding of every stored figure: keep it.
-    Point3 low = currentCurve->boxMin;
-    Point3 high = currentCurve->boxMax;
-    Point3 size = high - low;
-    Point3 centre = 0.5 * (high + low);
-    const double divisor = newZoom * 2.0;
-    const Point3 half = size / divisor;
-    centre = newPan + centre;
-    low = centre - half;
-    high = half + centre;
-    size = high - low;
-
     // Hundreds of zoom-out clicks, or a pan to the end of the double range, would make the window
     // overflow; a window that is not finite could never be mapped back from a pixel, and the next
     // zoom click would pan to not-a-number. Such a request is ignored, like a zoom of 0.
-    if (!isFinite(low) || !isFinite(high) || !isFinite(size))
+    if (scene.curve != nullptr && !isFinite(viewWindowOf(*scene.curve, newZoom, newPan)))
         return false;
-    zoom = newZoom;
-    panOffset = newPan;
-    viewMin = low;
-    viewMax = high;
-    viewSize = size;
+    scene.zoom = newZoom;
+    scene.panOffset = newPan;
     return true;
 }
 
@@ -129,50 +122,17 @@ void WindowState::setZoom(double factor)
 {
     if (factor == 0.0)
         return;
-    if (currentCurve == nullptr) {
-        zoom = factor;
-        return;
-    }
-    recomputeView(factor, panOffset);
+    moveView(factor, scene.panOffset);
 }
 
 void WindowState::setPanOffset(double x, double y)
 {
-    const Point3 pan = {x, y, 0.0};
-    if (currentCurve == nullptr || zoom == 0.0) {
-        panOffset = pan;
-        return;
-    }
-    recomputeView(zoom, pan);
+    moveView(scene.zoom, {x, y, 0.0});
 }
 
-void WindowState::setScreen(int width, int height)
+ScreenMapping WindowState::screenMapping(int width, int height) const
 {
-    screenMin = {0, height, 0};
-    screenMax = {width, 0, 0};
-    screenSize = {screenMax.x - screenMin.x, screenMax.y - screenMin.y, 0};
-    scale.x = static_cast<double>(screenSize.x) / viewSize.x;
-    scale.y = static_cast<double>(screenSize.y) / viewSize.y;
-    // screenSize.z is always 0, so is the z scale (also when a collapsed view has no z extent).
-    scale.z = 0.0;
-}
-
-void WindowState::startPass(int width, int height, const LayerSwitches& switches)
-{
-    setScreen(width, height);
-    static_cast<LayerSwitches&>(*this) = switches;
-}
-
-ScreenMapping WindowState::screenMapping() const
-{
-    return {viewMin, viewSize, screenMin, screenSize, scale};
-}
-
-void WindowState::pixelToWorld(int X, int Y, double& x, double& y) const
-{
-    const Point3 world = screenMapping().toWorld(X, Y);
-    x = world.x;
-    y = world.y;
+    return ScreenMapping(viewWindow(), width, height);
 }
 
 void WindowState::toggleZoomMode()
@@ -187,68 +147,61 @@ void WindowState::resetView()
     setPanOffset(0.0, 0.0);
 }
 
-void WindowState::mouseDown(MouseButton button, int X, int Y)
+void WindowState::mouseDown(const AreaSize& area, MouseButton button, int X, int Y)
 {
     if (zoomMode == 1) {
-        double x = 0.0;
-        double y = 0.0;
         if (button == MouseButton::Left)
-            setZoom(zoom * kZoomInFactor);
+            setZoom(scene.zoom * kZoomInFactor);
         else if (button == MouseButton::Right)
-            setZoom(zoom * kZoomOutFactor);
-        pixelToWorld(X, Y, x, y);
-        // The pan offset becomes the clicked world point itself, not its distance from the
-        // default window's centre: the window's own rule, so a click on a curve whose default
-        // window is off the origin moves the view by that window's centre as well.
-        setPanOffset(x, y);
+            setZoom(scene.zoom * kZoomOutFactor);
+        // The pan offset becomes the clicked world point itself, in the window just zoomed, not
+        // its distance from the default window's centre: the window's own rule, so a click on a
+        // curve whose default window is off the origin moves the view by that window's centre as
+        // well.
+        const Point3 clicked = screenMapping(area.width, area.height).toWorld(X, Y);
+        setPanOffset(clicked.x, clicked.y);
     } else {
         dragging = 1;
-        moveQ(X, Y);
+        moveQ(area, X, Y);
     }
 }
 
-void WindowState::wheelZoom(int X, int Y, double factor)
+void WindowState::wheelZoom(const AreaSize& area, int X, int Y, double factor)
 {
-    if (currentCurve == nullptr || !(factor > 0.0) || !std::isfinite(factor))
+    if (currentCurve() == nullptr || !(factor > 0.0) || !std::isfinite(factor))
         return;
-    double x = 0.0;
-    double y = 0.0;
-    pixelToWorld(X, Y, x, y);
-    if (!std::isfinite(x) || !std::isfinite(y))
+    const Point3 pointed = screenMapping(area.width, area.height).toWorld(X, Y);
+    if (!std::isfinite(pointed.x) || !std::isfinite(pointed.y))
         return;
-    const double oldZoom = zoom;
-    const Point3 oldPan = panOffset;
+    const double oldZoom = scene.zoom;
+    const Point3 oldPan = scene.panOffset;
     // Zoom about the centre first, then pan by however far the pointed world point moved: the
-    // pixel keeps its world point up to rounding. The screen rectangle of the last pass stays.
-    if (!recomputeView(zoom * factor, panOffset))
+    // pixel keeps its world point up to rounding.
+    if (!moveView(scene.zoom * factor, scene.panOffset))
         return;
-    double movedX = 0.0;
-    double movedY = 0.0;
-    pixelToWorld(X, Y, movedX, movedY);
-    const Point3 pan = {oldPan.x + (x - movedX), oldPan.y + (y - movedY), 0.0};
-    if (!recomputeView(zoom, pan))
-        recomputeView(oldZoom, oldPan);
+    const Point3 moved = screenMapping(area.width, area.height).toWorld(X, Y);
+    const Point3 pan = {oldPan.x + (pointed.x - moved.x), oldPan.y + (pointed.y - moved.y), 0.0};
+    if (!moveView(scene.zoom, pan))
+        moveView(oldZoom, oldPan);
 }
 
-bool WindowState::mouseMove(int X, int Y)
+bool WindowState::mouseMove(const AreaSize& area, int X, int Y)
 {
     if (zoomMode == 1 || dragging == 0)
         return false;
-    moveQ(X, Y);
+    moveQ(area, X, Y);
     return true;
 }
 
-void WindowState::moveQ(int X, int Y)
+void WindowState::moveQ(const AreaSize& area, int X, int Y)
 {
-    double x = 0.0;
-    double y = 0.0;
-    pixelToWorld(X, Y, x, y);
+    const Point3 world = screenMapping(area.width, area.height).toWorld(X, Y);
     // A pointer far outside a window zoomed out to the end of the double range maps beyond it;
     // Q stays where it was rather than becoming infinite.
-    if (!std::isfinite(x) || !std::isfinite(y))
+    if (!std::isfinite(world.x) || !std::isfinite(world.y))
         return;
-    pedalPoint.x = x;
-    pedalPoint.y = y;
+    scene.pedalPoint.x = world.x;
+    scene.pedalPoint.y = world.y;
 }
 
 void WindowState::mouseUp()
@@ -295,27 +248,59 @@ std::string WindowState::saveTypedCurves() const
 {
     if (curveFilePath.empty())
         return {};
+    if (curveFileUnreadable_)
+        return curveFilePath + " could not be read, so Vorbel does not write over it: this change "
+                               "lasts only until Vorbel closes";
     const std::string why = saveCurveFile(curveFilePath, curveFile);
     return why.empty() ? why : "could not save the curves to " + curveFilePath + ": " + why;
 }
 
-std::vector<std::string> WindowState::loadTypedCurves(const std::string& path, CurveSaving saving)
+void WindowState::adoptCurves(CurveFileContents contents)
 {
-    CurveFileContents contents = loadCurveFile(path);
-    std::vector<std::string> problems;
-    if (!contents.error.empty()) {
-        // An unreadable file is never saved over: nothing of it must be lost.
-        problems.push_back(contents.error);
-        return problems;
+    for (LoadedCurve& loaded : contents.curves) {
+        for (const LoadedCurve& old : typedCurves) {
+            if (old.curve->definition == loaded.curve->definition) {
+                loaded.curve = old.curve;
+                break;
+            }
+        }
     }
-    for (const CurveFileProblem& problem : contents.problems)
-        problems.push_back(path + ": " + problem.text());
     curveFile = std::move(contents.file);
-    curveFilePath = saving == CurveSaving::OnEveryChange ? path : std::string();
     typedCurves = std::move(contents.curves);
     rebuildCurveTable();
     for (LoadedCurve& loaded : typedCurves)
         nameApart(*loaded.curve);
+}
+
+std::vector<std::string> WindowState::loadTypedCurves(const std::string& path, CurveSaving saving)
+{
+    curveFilePath = saving == CurveSaving::OnEveryChange ? path : std::string();
+    curveFileUnreadable_ = false;
+    CurveFileContents contents = loadCurveFile(path);
+    if (!contents.error.empty()) {
+        // An unreadable file is never saved over: nothing of it must be lost.
+        curveFileUnreadable_ = true;
+        return {contents.error};
+    }
+    std::vector<std::string> problems;
+    for (const CurveFileProblem& problem : contents.problems)
+        problems.push_back(path + ": " + problem.text());
+    adoptCurves(std::move(contents));
+    return problems;
+}
+
+std::vector<std::string> WindowState::reloadTypedCurves()
+{
+    if (curveFilePath.empty())
+        return {};
+    CurveFileContents contents = loadCurveFile(curveFilePath);
+    if (!contents.error.empty())
+        return {contents.error};
+    curveFileUnreadable_ = false;
+    std::vector<std::string> problems;
+    for (const CurveFileProblem& problem : contents.problems)
+        problems.push_back(curveFilePath + ": " + problem.text());
+    adoptCurves(std::move(contents));
     return problems;
 }
 
@@ -328,52 +313,97 @@ const qv_curve_typed* WindowState::typedCurveAt(int index) const
     return typedCurves[static_cast<std::size_t>(k)].curve.get();
 }
 
-WindowState::CurveChange WindowState::defineTypedCurve(std::string_view definition, int replacing)
+WindowState::CurveChange WindowState::editTypedCurves(const CurveEdit& edit)
 {
-    const int builtIn = curveSet ? curveSet->count : 0;
-    const bool replace = replacing >= 0;
-    if (replace && typedCurveAt(replacing) == nullptr)
-        return {false, "only typed curves can be edited"};
-    const std::size_t k = replace ? static_cast<std::size_t>(replacing - builtIn) : 0;
-    ParsedDefinition parsed = replace
-                                  ? replaceDefinition(curveFile, typedCurves[k].line, definition)
-                                  : addDefinition(curveFile, definition);
-    if (!parsed.curve)
-        return {false, parsed.error.text()};
+    if (edit.remove.empty() && edit.add.empty())
+        return {false, "nothing to change"};
+    // The file as it is now: lines written since by hand or by another window stay.
+    if (!curveFilePath.empty()) {
+        CurveFileContents contents = loadCurveFile(curveFilePath);
+        if (contents.error.empty()) {
+            curveFileUnreadable_ = false;
+            adoptCurves(std::move(contents));
+        } else {
+            curveFileUnreadable_ = true;
+        }
+    }
 
-    qv_curve* shown = parsed.curve.get();
-    if (replace) {
-        typedCurves[k].curve = std::move(parsed.curve);
+    std::size_t line = curveFile.lines.size();
+    if (!edit.remove.empty()) {
+        for (std::size_t i = 0; i < curveFile.lines.size(); ++i) {
+            if (curveFile.lines[i].kind == CurveLineKind::Definition &&
+                curveFile.lines[i].text == edit.remove) {
+                line = i;
+                break;
+            }
+        }
+        if (line == curveFile.lines.size())
+            return {false, "that curve is no longer in " +
+                               (curveFilePath.empty() ? std::string("the list") : curveFilePath)};
+    }
+
+    bool wasCurrent = false;
+    for (const LoadedCurve& loaded : typedCurves)
+        wasCurrent = wasCurrent || (loaded.line == line && loaded.curve.get() == currentCurve());
+    std::shared_ptr<qv_curve_typed> added;
+    if (!edit.add.empty()) {
+        ParsedDefinition parsed = edit.remove.empty()
+                                      ? addDefinition(curveFile, edit.add)
+                                      : replaceDefinition(curveFile, line, edit.add);
+        if (!parsed.curve)
+            return {false, parsed.error.text()};
+        added = std::move(parsed.curve);
     } else {
-        typedCurves.push_back({curveFile.lines.size() - 1, std::move(parsed.curve)});
+        removeLine(curveFile, line);
+    }
+
+    // The table's curves follow the lines: the file was just read, so every good definition line
+    // has its curve, and only the edited line changes.
+    if (edit.remove.empty()) {
+        typedCurves.push_back({curveFile.lines.size() - 1, added});
+    } else {
+        for (auto it = typedCurves.begin(); it != typedCurves.end(); ++it) {
+            if (it->line != line)
+                continue;
+            if (added)
+                it->curve = added;
+            else
+                typedCurves.erase(it);
+            break;
+        }
+        if (!added) {
+            for (LoadedCurve& loaded : typedCurves) {
+                if (loaded.line > line)
+                    --loaded.line;
+            }
+        }
     }
     rebuildCurveTable();
-    nameApart(*shown);
-    for (int i = 0; i < curveCount; ++i) {
-        if (curveTable[i] == shown)
-            makeCurrent(i);
+    if (added) {
+        nameApart(*added);
+        for (int i = 0; i < curveCount; ++i) {
+            if (curveTable[i] == added.get())
+                makeCurrent(i);
+        }
+    } else if (wasCurrent) {
+        makeCurrent(0);
     }
     return {true, saveTypedCurves()};
 }
 
+WindowState::CurveChange WindowState::defineTypedCurve(std::string_view definition, int replacing)
+{
+    const qv_curve_typed* replaced = replacing >= 0 ? typedCurveAt(replacing) : nullptr;
+    if (replacing >= 0 && replaced == nullptr)
+        return {false, "only typed curves can be edited"};
+    return editTypedCurves(
+        {replaced ? replaced->definition : std::string(), std::string(definition)});
+}
+
 WindowState::CurveChange WindowState::deleteTypedCurve(int index)
 {
-    const int builtIn = curveSet ? curveSet->count : 0;
-    if (typedCurveAt(index) == nullptr)
+    const qv_curve_typed* deleted = typedCurveAt(index);
+    if (deleted == nullptr)
         return {false, "only typed curves can be deleted"};
-    const std::size_t k = static_cast<std::size_t>(index - builtIn);
-    const bool wasCurrent = currentCurve == typedCurves[k].curve.get();
-    const std::size_t line = typedCurves[k].line;
-    removeLine(curveFile, line);
-    typedCurves.erase(typedCurves.begin() + static_cast<std::ptrdiff_t>(k));
-    for (LoadedCurve& loaded : typedCurves) {
-        if (loaded.line > line)
-            --loaded.line;
-    }
-    if (wasCurrent)
-        currentCurve = nullptr;
-    rebuildCurveTable();
-    if (wasCurrent)
-        makeCurrent(0);
-    return {true, saveTypedCurves()};
+    return editTypedCurves({deleted->definition, std::string()});
 }

@@ -10,7 +10,7 @@
 #include "curves/point3.h"
 #include "curves/qv_curve.h"
 #include "curves/qv_curveList.h"
-#include "view/layer_switches.h"
+#include "view/scene.h"
 #include "view/screen_mapping.h"
 
 enum class MouseButton { Left, Right, Middle };
@@ -19,15 +19,14 @@ enum class MouseButton { Left, Right, Middle };
 constexpr double kZoomInFactor = 1.25;
 constexpr double kZoomOutFactor = 0.6666666666666666;
 
-// The main window's own record: the curve table, the view window and the screen mapping, the
-// pointer modes, the layer switches (the LayerSwitches it is made of) and the point Q. Every rule
-// that changes it lives here, once, with no user-interface code: the desktop window, the render
-// tool and the tests all call these.
+// The window's record: the curve table with the user's typed curves, the scene the window shows,
+// and the pointer modes. Every rule that changes them lives here, once, with no user-interface
+// code: the desktop window, the render tool and the tests all call these.
 //
-// The view window is derived from the current curve's default window [boxMin, boxMax], `zoom` and
-// `panOffset`: its centre is the default window's centre + panOffset, its half-extent
-// (boxMax - boxMin) / (2 zoom) per axis. World y grows upward on the screen.
-class WindowState : public LayerSwitches {
+// The view window is derived from the scene's curve's own window [boxMin, boxMax], its zoom and
+// its pan (viewWindowOf). Pointer positions are pixels of the drawing area as it is now, given
+// by its size: origin top left, y downward.
+class WindowState {
 public:
     WindowState();
     ~WindowState();
@@ -45,22 +44,28 @@ public:
     void clearCurveTable();
     // The index of the first curve whose name equals `name` with letter case ignored, or -1.
     int curveIndexByName(const char* name) const;
-    // Makes entry `index` current, switches zoom mode off, shows the curve's default window and
-    // copies its parameter range. An index outside the table leaves no current curve. Does not
-    // repaint.
+    // The curve at table entry `index`, sharing its owner; none outside the table.
+    std::shared_ptr<const qv_curve> sharedCurve(int index) const;
+    // Makes entry `index` current, switches zoom mode off, shows the curve's default window.
+    // An index outside the table leaves no current curve. Does not repaint.
     void makeCurrent(int index);
-    // The same for a curve that need not be in the table (a typed curve being previewed); the
-    // caller keeps it alive while it is current.
-    void makeCurrentCurve(qv_curve* curve);
+    // The same for a curve that need not be in the table (a typed curve being previewed).
+    void makeCurrentCurve(std::shared_ptr<const qv_curve> curve);
+    // The scene's curve, or null.
+    const qv_curve* currentCurve() const { return scene.curve.get(); }
+    // The table entry of the scene's curve, or -1.
+    int currentIndex() const;
 
     // --- Typed curves ------------------------------------------------------------------------
     // The user's typed curves follow the built-ins in the table, in the order of their lines in
     // the curve file; each is named apart from every other curve, letter case ignored ("Name (2)"
-    // when its name is taken). Every change rebuilds the table and, once a file path is set,
-    // saves the file atomically: a failed save leaves the old file whole and is reported.
+    // when its name is taken). A change is made to the file as it is on the disk at that moment,
+    // read again first, so that lines another program or another window wrote meanwhile stay;
+    // then the table is rebuilt and the file saved atomically: a failed save leaves the old file
+    // whole and is reported. A file that could not be read is never written over.
     struct CurveChange {
         bool done = false;    // the table changed
-        std::string message;  // why nothing changed, or why the save failed; else empty
+        std::string message;  // why nothing changed, or why the change was not saved; else empty
     };
     enum class CurveSaving { OnEveryChange, Never };
     // Reads the curve file at `path` (none yet reads as empty) and, unless told never to, keeps
@@ -68,6 +73,25 @@ public:
     // line, which stays in the file as it was.
     std::vector<std::string> loadTypedCurves(const std::string& path,
                                              CurveSaving saving = CurveSaving::OnEveryChange);
+    // Reads the kept curve file again, after a change on the disk. A curve whose definition is
+    // still there stays the same curve. Returns the problems as loadTypedCurves does.
+    std::vector<std::string> reloadTypedCurves();
+    // Whether the kept curve file could not be read, so that changes are not saved.
+    bool curveFileUnreadable() const { return curveFileUnreadable_; }
+
+    // One change of the typed curves, by the text of their lines: the first definition line that
+    // reads exactly `remove` becomes `add`, or goes when `add` is empty; with `remove` empty, `add`
+    // is appended. Its reverse undoes it.
+    struct CurveEdit {
+        std::string remove;
+        std::string add;
+
+        CurveEdit reversed() const { return {add, remove}; }
+    };
+    // Makes the edit; a definition `add` that does not parse, or a `remove` that no line reads,
+    // changes nothing. The curve `add` made becomes current; when the current curve went, the
+    // first curve does.
+    CurveChange editTypedCurves(const CurveEdit& edit);
     // Parses `definition`; when it is good, adds it as a new typed curve, or puts it in place of
     // the typed curve at table entry `replacing` (-1: none), and makes it current. A bad
     // definition, or a `replacing` that is no typed curve, changes nothing.
@@ -78,84 +102,64 @@ public:
     const qv_curve_typed* typedCurveAt(int index) const;
 
     // --- The view ----------------------------------------------------------------------------
-    // Sets `zoom` and recomputes the view window. A factor of exactly 0 is ignored, and so is one
-    // whose window would not be finite (zoomed out past the double range). Needs a current curve
-    // (without one only the field changes).
+    // Sets the scene's zoom. A factor of exactly 0 is ignored, and so is one whose window would
+    // not be finite (zoomed out past the double range). Without a current curve only the zoom
+    // changes.
     void setZoom(double factor);
-    // panOffset := (x, y, 0), then the view is recomputed with the current zoom; ignored when that
-    // window would not be finite. Before the first curve selection only the field changes.
+    // The scene's pan := (x, y, 0), kept with the current zoom; ignored when that window would not
+    // be finite. Without a current curve only the pan changes.
     void setPanOffset(double x, double y);
-    // The screen rectangle and scale of a pass over a width x height drawing area (pixels).
-    void setScreen(int width, int height);
-    // What a plot pass stores before its layers run, all in this one call: the screen mapping of
-    // its width x height drawing area and the switches it takes from the check boxes. The layers
-    // then only read the record.
-    void startPass(int width, int height, const LayerSwitches& switches);
-    // The view window in force now over the screen rectangle of the last pass.
-    ScreenMapping screenMapping() const;
-    // The world x and y of pixel (X, Y) of the drawing area (origin top left, y downward), by
-    // screenMapping(): with the screen rectangle of the last pass and the view window in force now.
-    void pixelToWorld(int X, int Y, double& x, double& y) const;
+    // The scene's view window.
+    ViewWindow viewWindow() const { return viewWindowOf(scene); }
+    // The scene's view window over a width x height drawing area (pixels).
+    ScreenMapping screenMapping(int width, int height) const;
 
     // --- The pointer -------------------------------------------------------------------------
-    // The state changes of the pointer handlers. The caller repaints where the comment says so.
+    // The state changes of the pointer handlers over a drawing area of `area` pixels. The caller
+    // repaints where the comment says so.
     void toggleZoomMode();  // no repaint
     void resetView();       // then repaint
     // In zoom mode: zoom in (left), out (right) or not at all (middle), then centre the view on
     // the world point under the pointer. Otherwise: start a drag and put Q under the pointer.
     // Either way, then repaint.
-    void mouseDown(MouseButton button, int X, int Y);
+    void mouseDown(const AreaSize& area, MouseButton button, int X, int Y);
     // Moves Q with the pointer while a drag is under way outside zoom mode. Returns true when it
     // did, and then the caller repaints; otherwise nothing changed.
-    bool mouseMove(int X, int Y);
+    bool mouseMove(const AreaSize& area, int X, int Y);
     void mouseUp();  // no repaint
     // One notch of the mouse wheel over pixel (X, Y): zoom by `factor` (> 0) about the world point
     // under that pixel, which stays under it. Refused as a whole, changing nothing, when the new
     // window would not be finite or the point under the pixel is not. Then repaint.
-    void wheelZoom(int X, int Y, double factor);
+    void wheelZoom(const AreaSize& area, int X, int Y, double factor);
 
-    // --- The record, in declaration order ----------------------------------------------------
-    qv_curve* currentCurve = nullptr;
+    // --- The record --------------------------------------------------------------------------
     std::unique_ptr<qv_curve*[]> curveTable;
     std::int32_t curveCount = 0;
-    std::unique_ptr<qv_curveList> curveSet;
+    std::shared_ptr<qv_curveList> curveSet;
     // The typed curves and the file they are kept in (no path: never saved).
     CurveFile curveFile;
     std::string curveFilePath;
     std::vector<LoadedCurve> typedCurves;
-    Point3 viewMin;
-    Point3 viewMax;
-    Point3 viewSize;
-    PixelPoint3 screenMin;
-    PixelPoint3 screenMax;
-    PixelPoint3 screenSize;
-    Point3 scale;
-    double tMin = 0.0;
-    double tMax = 0.0;
-    double tStep = 0.0;
-    double zoom = 0.0;
-    Point3 panOffset;
+    // What the window shows.
+    Scene scene;
     std::int32_t zoomMode = 0;
-    // The eight layer switches showCurve ... showTangentEvolute come from LayerSwitches.
-    double tangentLength = 1.0;
-    double normalLength = 0.5;
-    Point3 pedalPoint;
     std::int32_t dragging = 0;
-    // The radius k of the circle about Q that the inverse curve inverts in (world units, > 0).
-    double inverseRadius = 1.0;
-    // The distance d of the parallel curves from the curve (world units, > 0).
-    double offsetDistance = 0.5;
 
 private:
+    bool curveFileUnreadable_ = false;
+
     // curveTable := the built-ins, then the typed curves; the current curve stays current.
     void rebuildCurveTable();
     // Gives `curve` a name no other curve in the table has, letter case ignored.
     void nameApart(qv_curve& curve) const;
-    // Saves the curve file when it has a path; the reason it failed, or empty.
+    // Saves the curve file when it has a path; the reason it was not saved, or empty.
     std::string saveTypedCurves() const;
-    // Derives the view window from the current curve's default window, `newZoom` and `newPan`, and
-    // commits all of them when the window is finite. Returns whether it did.
-    bool recomputeView(double newZoom, const Point3& newPan);
+    // Takes the curves of a reading of the file, keeping each curve whose definition is unchanged
+    // as the same object, and keeps the current curve current.
+    void adoptCurves(CurveFileContents contents);
+    // Commits `newZoom` and `newPan` to the scene when the view window they give is finite (or
+    // there is no curve to give one). Returns whether it did.
+    bool moveView(double newZoom, const Point3& newPan);
     // Q := the world point under pixel (X, Y), when that point is finite.
-    void moveQ(int X, int Y);
+    void moveQ(const AreaSize& area, int X, int Y);
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/vorbel-render/render_options.h"
-#include "view/view_options.h"
+#include "render/view_options.h"
 #include "view/window_state.h"
 
 namespace {

@@ -14,9 +14,11 @@
 #include "canvas/trace_canvas.h"
 #include "gui/picture_export.h"
 #include "render/plot.h"
+#include "render/scene_file.h"
+#include "render/tikz_picture.h"
+#include "render/view_options.h"
 #include "render_options.h"
 #include "staged_file.h"
-#include "view/view_options.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
@@ -30,21 +32,32 @@ struct Refusal {
     std::string reason;
 };
 
-std::string renderTrace(WindowState& window, const RenderOptions& options)
+std::string renderTrace(const Scene& scene, const RenderOptions& options)
 {
     TraceCanvas canvas;
-    renderPlot(window, {&canvas, options.width, options.height}, options.layers);
+    renderPlot(scene, {&canvas, options.width, options.height});
     return canvas.text();
 }
 
-std::string renderSvg(WindowState& window, const RenderOptions& options)
+std::string renderSvg(const Scene& scene, const RenderOptions& options)
 {
-    return svgPicture(window, options.width, options.height, options.layers);
+    return svgPicture(scene, options.width, options.height);
 }
 
-std::string renderPng(WindowState& window, const RenderOptions& options)
+std::string renderTikz(const Scene& scene, const RenderOptions& options)
 {
-    std::string bytes = pngPicture(window, options.width, options.height, options.layers);
+    return tikzPicture(scene, options.width, options.height);
+}
+
+std::string renderScene(const Scene& scene, const RenderOptions& options)
+{
+    const AreaSize size{options.width, options.height};
+    return sceneText(scene, &size);
+}
+
+std::string renderPng(const Scene& scene, const RenderOptions& options)
+{
+    std::string bytes = pngPicture(scene, options.width, options.height);
     if (bytes.empty())
         throw Refusal{"--png: the picture could not be encoded as PNG"};
     return bytes;
@@ -53,7 +66,7 @@ std::string renderPng(WindowState& window, const RenderOptions& options)
 // One wanted output: its path ("-" for standard output), how it is drawn, and its staged file.
 struct Output {
     const std::string& path;
-    std::string (*render)(WindowState&, const RenderOptions&);
+    std::string (*render)(const Scene&, const RenderOptions&);
     StagedFile file;
 };
 
@@ -77,10 +90,13 @@ void run(const RenderOptions& options, WindowState& window)
     }
 
     applyViewSetup(window, options);
+    window.scene.layers = options.layers;
 
     Output outputs[] = {{options.tracePath, renderTrace, {}},
                         {options.pngPath, renderPng, {}},
-                        {options.svgPath, renderSvg, {}}};
+                        {options.svgPath, renderSvg, {}},
+                        {options.tikzPath, renderTikz, {}},
+                        {options.scenePath, renderScene, {}}};
 
     // Every output file is staged before anything is drawn, so an unwritable path costs no work
     // and leaves no other output behind.
@@ -97,7 +113,7 @@ void run(const RenderOptions& options, WindowState& window)
         if (output.path.empty())
             continue;
         // Each output is its own repaint of the same view on a fresh canvas.
-        std::string bytes = output.render(window, options);
+        std::string bytes = output.render(window.scene, options);
         if (output.path == kStandardOutputPath) {
             standardOutput = std::move(bytes);
             continue;
@@ -125,6 +141,63 @@ bool curveNamed(const std::vector<std::string>& args)
     });
 }
 
+// Removes "--scene FILE" (or "--scene=FILE") from the arguments into `path`. Returns the one-line
+// reason for a refusal, or an empty string.
+std::string takeSceneOption(std::vector<std::string>& args, std::string& path)
+{
+    constexpr std::string_view kSceneOption = "--scene";
+    std::vector<std::string> rest;
+    bool given = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg.substr(0, arg.find('=')) != kSceneOption) {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (given)
+            return "--scene given more than once";
+        given = true;
+        if (arg.size() > kSceneOption.size())
+            path = std::string(arg.substr(kSceneOption.size() + 1));
+        else if (i + 1 < args.size())
+            path = args[++i];
+        else
+            return "--scene needs a value";
+        if (path.empty())
+            return "--scene: empty file name";
+    }
+    args = std::move(rest);
+    return {};
+}
+
+// The options the scene at `path` gives; a typed curve it defines joins the window's table for
+// this run. Items it ignores are reported on standard error. Returns the one-line reason for a
+// refusal, or an empty string.
+std::string sceneDefaults(const std::string& path, WindowState& window, RenderOptions& options)
+{
+    std::string text;
+    std::string why = sceneTextOfFile(path, text);
+    if (!why.empty())
+        return "--scene: " + why;
+    const SceneReading reading = readSceneText(text, window);
+    if (!reading.ok())
+        return "--scene: " + quoted(path) + ": " + reading.error;
+    for (const std::string& note : reading.notes)
+        std::fprintf(stderr, "vorbel-render: --scene: %s: %s\n", quoted(path).c_str(),
+                     note.c_str());
+    static_cast<ViewSetup&>(options) = reading.setup;
+    options.layers = reading.layers;
+    if (reading.setup.curveIndex < 0) {
+        const auto* typed = dynamic_cast<const qv_curve_typed*>(reading.curve.get());
+        const WindowState::CurveChange change =
+            window.defineTypedCurve(typed != nullptr ? typed->definition : std::string());
+        if (!change.done)
+            return "--scene: " + quoted(path) + ": " + change.message;
+        options.curveIndex = window.currentIndex();
+    }
+    return {};
+}
+
 int refuse(const std::string& reason)
 {
     std::fprintf(stderr, "vorbel-render: %s\n", reason.c_str());
@@ -150,7 +223,15 @@ int main(int argc, char** argv)
         why = addCurveOptions(curveOptions, window, definedIndex);
     if (!why.empty())
         return refuse(why);
-    RenderOptionsResult parsed = parseRenderOptions(args, window);
+    // A scene's items are the starting point that the other options override.
+    std::string scenePath;
+    RenderOptions defaults;
+    why = takeSceneOption(args, scenePath);
+    if (why.empty() && !scenePath.empty())
+        why = sceneDefaults(scenePath, window, defaults);
+    if (!why.empty())
+        return refuse(why);
+    RenderOptionsResult parsed = parseRenderOptions(args, window, defaults);
     if (!parsed.ok())
         return refuse(parsed.error);
     if (curveOptions.defined) {

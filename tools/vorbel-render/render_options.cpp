@@ -2,8 +2,8 @@
 
 #include "curves/copy_text.h"
 
-#include "view/layer_switches.h"
-#include "view/view_options.h"
+#include "render/layer_table.h"
+#include "render/view_options.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,11 +12,10 @@
 
 namespace {
 
-constexpr const char* kDefaultCurve = "Circle";
 constexpr std::string_view kCurveOption = "--curve";
 
-// The tool's own options; the view options come from view/view_options.h.
-enum class OptionId { Trace, Png, Svg, ListCurves, Help };
+// The tool's own options; the view options come from render/view_options.h.
+enum class OptionId { Trace, Png, Svg, Tikz, SaveScene, ListCurves, Help };
 
 struct KnownOption {
     const char* name;
@@ -25,8 +24,12 @@ struct KnownOption {
 };
 
 constexpr KnownOption kOptions[] = {
-    {"--trace", OptionId::Trace, true}, {"--png", OptionId::Png, true},
-    {"--svg", OptionId::Svg, true},     {"--list-curves", OptionId::ListCurves, false},
+    {"--trace", OptionId::Trace, true},
+    {"--png", OptionId::Png, true},
+    {"--svg", OptionId::Svg, true},
+    {"--tikz", OptionId::Tikz, true},
+    {"--save-scene", OptionId::SaveScene, true},
+    {"--list-curves", OptionId::ListCurves, false},
     {"--help", OptionId::Help, false},
 };
 
@@ -38,9 +41,9 @@ std::string wrappedLayerNames()
     constexpr std::size_t kLineWidth = 80;
     std::string out(kIndent);
     std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < std::size(kLayerNames); ++i) {
-        std::string item = kLayerNames[i].name;
-        if (i + 1 < std::size(kLayerNames))
+    for (std::size_t i = 0; i < std::size(kLayers); ++i) {
+        std::string item = kLayers[i].name;
+        if (i + 1 < std::size(kLayers))
             item += ',';
         const std::size_t lineLength = out.size() - lineStart;
         if (lineLength > kIndent.size()) {
@@ -88,6 +91,10 @@ std::string applyOption(OptionId id, std::string_view value, RenderOptions& opti
         return parseOutputPath(value, false, options.pngPath);
     case OptionId::Svg:
         return parseOutputPath(value, true, options.svgPath);
+    case OptionId::Tikz:
+        return parseOutputPath(value, true, options.tikzPath);
+    case OptionId::SaveScene:
+        return parseOutputPath(value, true, options.scenePath);
     case OptionId::ListCurves:
         options.listCurves = true;
         return {};
@@ -101,21 +108,29 @@ std::string applyOption(OptionId id, std::string_view value, RenderOptions& opti
 // The checks that need every option at once.
 std::string checkTogether(const RenderOptions& options)
 {
-    const bool anyOutput =
-        !options.tracePath.empty() || !options.pngPath.empty() || !options.svgPath.empty();
+    const bool anyOutput = !options.tracePath.empty() || !options.pngPath.empty() ||
+                           !options.svgPath.empty() || !options.tikzPath.empty() ||
+                           !options.scenePath.empty();
     if (!anyOutput && !options.listCurves && !options.help)
-        return "nothing to do: give --trace, --png or --svg (or --list-curves, --help)";
+        return "nothing to do: give --trace, --png, --svg, --tikz or --save-scene (or "
+               "--list-curves, --help)";
 
     const int standardOutputUsers = (options.tracePath == kStandardOutputPath) +
-                                    (options.svgPath == kStandardOutputPath) + options.listCurves;
+                                    (options.svgPath == kStandardOutputPath) +
+                                    (options.tikzPath == kStandardOutputPath) +
+                                    (options.scenePath == kStandardOutputPath) + options.listCurves;
     if (standardOutputUsers > 1)
-        return "only one of --trace -, --svg - and --list-curves can use standard output";
+        return "only one of --trace -, --svg -, --tikz -, --save-scene - and --list-curves can "
+               "use standard output";
 
     const struct {
         const char* name;
         const std::string& path;
-    } files[] = {
-        {"--trace", options.tracePath}, {"--png", options.pngPath}, {"--svg", options.svgPath}};
+    } files[] = {{"--trace", options.tracePath},
+                 {"--png", options.pngPath},
+                 {"--svg", options.svgPath},
+                 {"--tikz", options.tikzPath},
+                 {"--save-scene", options.scenePath}};
     for (std::size_t i = 0; i < std::size(files); ++i) {
         for (std::size_t j = i + 1; j < std::size(files); ++j) {
             if (!files[i].path.empty() && files[i].path != kStandardOutputPath &&
@@ -125,9 +140,10 @@ std::string checkTogether(const RenderOptions& options)
         }
     }
 
-    const bool picture = !options.pngPath.empty() || !options.svgPath.empty();
+    const bool picture =
+        !options.pngPath.empty() || !options.svgPath.empty() || !options.tikzPath.empty();
     if (picture && (options.width == 0 || options.height == 0))
-        return "--size: a picture (--png, --svg) needs at least 1x1 pixels, got " +
+        return "--size: a picture (--png, --svg, --tikz) needs at least 1x1 pixels, got " +
                std::to_string(options.width) + "x" + std::to_string(options.height);
     return {};
 }
@@ -135,11 +151,14 @@ std::string checkTogether(const RenderOptions& options)
 }  // namespace
 
 RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
-                                       const WindowState& window)
+                                       const WindowState& window, const RenderOptions& defaults)
 {
     RenderOptionsResult result;
+    result.options = defaults;
     RenderOptions& options = result.options;
-    std::string curveName = kDefaultCurve;
+    // The defaults' curve, unless --curve names one.
+    bool curveGiven = false;
+    std::string_view curveName;
     std::vector<std::string_view> seen;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -180,6 +199,7 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
         }
 
         if (name == kCurveOption) {
+            curveGiven = true;
             curveName = value;
             continue;
         }
@@ -196,7 +216,8 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
 
     // The curve is looked up once every option is read, so a fault in any other option is the
     // one reported.
-    result.error = parseViewOption(kCurveOption, curveName, window, options, options.layers);
+    if (curveGiven)
+        result.error = parseViewOption(kCurveOption, curveName, window, options, options.layers);
     if (!result.ok())
         return result;
     result.error = checkTogether(options);
@@ -229,6 +250,13 @@ std::string renderUsage()
            "  --trace FILE     write the drawing calls as text ('-': standard output)\n"
            "  --png FILE       write the picture as PNG\n"
            "  --svg FILE       write the picture as SVG ('-': standard output)\n"
+           "  --tikz FILE      write the picture as a TikZ picture for LaTeX ('-': standard\n"
+           "                   output)\n"
+           "  --scene FILE     start from the scene of FILE: a scene file (.vorbel), or a PNG\n"
+           "                   or SVG picture that Vorbel wrote; the options given override it\n"
+           "  --save-scene FILE\n"
+           "                   write the scene of the options as a scene file ('-': standard\n"
+           "                   output)\n"
            "  --list-curves    list the curves with their formulas\n"
            "  --help           show this text\n"
            "\n"

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "view/layer_switches.h"
-#include "view/view_options.h"
+#include "render/layer_table.h"
+#include "render/view_options.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
@@ -15,10 +15,12 @@ constexpr const char* kStandardOutputPath = "-";
 // What one run of vorbel-render does: the view (its curve index resolved by curveIndexByName), the
 // layers, the outputs. An empty output path means that output is not wanted.
 struct RenderOptions : ViewSetup {
-    LayerSwitches layers = layersNamed({"curve"});
+    LayerSet layers = layersNamed({"curve"});
     std::string tracePath;
     std::string pngPath;
     std::string svgPath;
+    std::string tikzPath;
+    std::string scenePath;  // --save-scene
     bool listCurves = false;
     bool help = false;
 };
@@ -31,11 +33,13 @@ struct RenderOptionsResult {
     bool ok() const { return error.empty(); }
 };
 
-// Parses the arguments after the program name: the view options (view/view_options.h) and the
+// Parses the arguments after the program name: the view options (render/view_options.h) and the
 // tool's own. `window` must have its curves loaded: --curve is looked up in its table the way the
-// window's list finds a name.
+// window's list finds a name. The options start from `defaults` (a scene's), which every option
+// given overrides.
 RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
-                                       const WindowState& window);
+                                       const WindowState& window,
+                                       const RenderOptions& defaults = RenderOptions());
 
 // The --help text, ending with a line break.
 std::string renderUsage();

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/layer_switches.h"
+#include "view/scene.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
@@ -28,7 +28,7 @@ bool isViewOption(std::string_view name);
 // a refusal (naming the option), or an empty string; on a refusal `setup` and `layers` are as
 // they were.
 std::string parseViewOption(std::string_view name, std::string_view value,
-                            const WindowState& window, ViewSetup& setup, LayerSwitches& layers);
+                            const WindowState& window, ViewSetup& setup, LayerSet& layers);
 
 // The options that bring typed curves, taken out of the arguments before the others are read:
 //   --curves FILE  a file of definitions, one per line

@@ -1,4 +1,4 @@
-#include "view/view_options.h"
+#include "render/view_options.h"
 
 #include <filesystem>
 #include <system_error>
@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "curves/quoted_text.h"
+#include "render/layer_table.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ std::string parseSize(std::string_view text, int& width, int& height)
 std::string layerNameList()
 {
     std::string out;
-    for (const LayerName& layer : kLayerNames) {
+    for (const LayerKind& layer : kLayers) {
         if (!out.empty())
             out += ", ";
         out += layer.name;
@@ -148,15 +149,15 @@ std::string layerNameList()
     return out;
 }
 
-std::string parseLayers(std::string_view text, LayerSwitches& layers)
+std::string parseLayers(std::string_view text, LayerSet& layers)
 {
     if (text.empty())
         return "empty list; give layer names, none or all";
     if (text == kLayersNone || text == kLayersAll) {
-        layers = text == kLayersAll ? allLayers() : noLayers();
+        layers = text == kLayersAll ? allLayers() : LayerSet();
         return {};
     }
-    LayerSwitches chosen = noLayers();
+    LayerSet chosen;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
@@ -166,11 +167,11 @@ std::string parseLayers(std::string_view text, LayerSwitches& layers)
             return "empty item in " + quoted(text);
         if (item == kLayersNone || item == kLayersAll)
             return std::string(item) + " cannot be combined with other layers";
-        const auto field = layerSwitch(item);
-        if (field == nullptr)
+        const std::size_t layer = layerIndex(item);
+        if (layer == kLayerCount)
             return "unknown layer " + quoted(item) + " (the layers: " + layerNameList() +
                    "; or none, all)";
-        chosen.*field = 1;
+        chosen.set(layer);
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;
@@ -212,7 +213,7 @@ bool isViewOption(std::string_view name)
 }
 
 std::string parseViewOption(std::string_view name, std::string_view value,
-                            const WindowState& window, ViewSetup& setup, LayerSwitches& layers)
+                            const WindowState& window, ViewSetup& setup, LayerSet& layers)
 {
     const ViewOption* option = findViewOption(name);
     if (option == nullptr)

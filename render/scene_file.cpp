@@ -1,0 +1,533 @@
+#include "render/scene_file.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include "curves/quoted_text.h"
+#include "curves/typed_curve.h"
+#include "render/layer_table.h"
+
+namespace {
+
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+// The keyword of the scene's tEXt chunk in a PNG picture, and the SVG element that holds it.
+constexpr std::string_view kPngSceneKeyword = "vorbel-scene";
+constexpr std::string_view kSvgSceneOpen = "<vorbel:scene xmlns:vorbel=\"urn:x-vorbel:scene\">";
+constexpr std::string_view kSvgSceneClose = "</vorbel:scene>";
+// A PNG chunk's length and type, and its CRC after the data (bytes).
+constexpr std::size_t kChunkHeadBytes = 8;
+constexpr std::size_t kChunkCrcBytes = 4;
+
+// --- Writing -----------------------------------------------------------------------------------
+
+void appendNumber(std::string& out, double value)
+{
+    // The shortest text that reads back to the same double.
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
+void appendPair(std::string& out, double x, double y)
+{
+    appendNumber(out, x);
+    out += ", ";
+    appendNumber(out, y);
+}
+
+// A value as written: bare when it reads back as it is, else in double quotes.
+void appendValue(std::string& out, std::string_view value)
+{
+    const bool bare = !value.empty() &&
+                      value.find_first_of(";\"\\\r\n") == std::string_view::npos &&
+                      value.front() != ' ' && value.back() != ' ';
+    if (bare) {
+        out += value;
+        return;
+    }
+    out += '"';
+    for (const char c : value) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+void appendItem(std::string& out, std::string_view name)
+{
+    out += "; ";
+    out += name;
+    out += " = ";
+}
+
+// --- Reading -----------------------------------------------------------------------------------
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// One "name = value" item, its value unquoted.
+struct Item {
+    std::string name;
+    std::string value;
+    bool quoted = false;
+};
+
+// Splits the text into items at the semicolons outside quotes. Returns the reason for a refusal.
+std::string splitItems(std::string_view text, std::vector<std::string>& items)
+{
+    std::string current;
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0')
+            return "a scene is text, and this holds a zero byte";
+        if (inQuotes && c == '\\' && i + 1 < text.size()) {
+            current += c;
+            current += text[++i];
+            continue;
+        }
+        if (c == '"')
+            inQuotes = !inQuotes;
+        if (c == ';' && !inQuotes) {
+            items.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (inQuotes)
+        return "a quoted value has no closing quote";
+    items.push_back(std::move(current));
+    return {};
+}
+
+std::string readItem(std::string_view text, Item& item)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return "expected NAME = VALUE, got " + quoted(text);
+    item.name = std::string(trimmed(text.substr(0, equals)));
+    std::string_view value = trimmed(text.substr(equals + 1));
+    if (item.name.empty())
+        return "an item has no name: " + quoted(text);
+    if (value.empty() || value.front() != '"') {
+        // Spaces beside commas are for reading: "q = 1, 0.5" is the option's "1,0.5".
+        std::string bare;
+        for (std::size_t i = 0; i < value.size();) {
+            if (!isSpace(value[i])) {
+                bare += value[i++];
+                continue;
+            }
+            std::size_t end = i;
+            while (end < value.size() && isSpace(value[end]))
+                ++end;
+            const bool besideComma =
+                (!bare.empty() && bare.back() == ',') || (end < value.size() && value[end] == ',');
+            if (!besideComma)
+                bare.append(value.substr(i, end - i));
+            i = end;
+        }
+        item.value = std::move(bare);
+        return {};
+    }
+    item.quoted = true;
+    std::string unquoted;
+    std::size_t i = 1;
+    for (; i < value.size() && value[i] != '"'; ++i) {
+        if (value[i] == '\\' && i + 1 < value.size())
+            ++i;
+        unquoted += value[i];
+    }
+    if (i + 1 != value.size())
+        return item.name + ": text after the closing quote";
+    item.value = std::move(unquoted);
+    return {};
+}
+
+// "vorbel-scene N": N, or 0 when the item is no version word.
+int versionOf(std::string_view item)
+{
+    item = trimmed(item);
+    if (item.substr(0, kSceneVersionWord.size()) != kSceneVersionWord)
+        return 0;
+    const std::string_view number = trimmed(item.substr(kSceneVersionWord.size()));
+    int version = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), version);
+    if (error != std::errc() || end != number.data() + number.size() || version < 1)
+        return 0;
+    return version;
+}
+
+// The items a scene knows, as the options they stand for.
+constexpr std::string_view kViewItems[] = {"curve", "layers",         "q",      "zoom",
+                                           "pan",   "inverse-radius", "offset", "size"};
+constexpr std::string_view kDefineItem = "define";
+
+bool isViewItem(std::string_view name)
+{
+    for (const std::string_view known : kViewItems) {
+        if (name == known)
+            return true;
+    }
+    return false;
+}
+
+// The view option's refusal in the scene's words: "layers: ..." rather than "--layers: ...".
+std::string inSceneWords(std::string why)
+{
+    if (why.rfind("--", 0) == 0)
+        why.erase(0, 2);
+    return why;
+}
+
+std::shared_ptr<const qv_curve> definedCurve(const std::string& definition,
+                                             const WindowState& window, std::string& why)
+{
+    for (const LoadedCurve& loaded : window.typedCurves) {
+        if (loaded.curve->definition == definition)
+            return loaded.curve;
+    }
+    ParsedDefinition parsed = parseCurveDefinition(definition);
+    if (!parsed.curve) {
+        why = std::string(kDefineItem) + ": " + parsed.error.text();
+        return nullptr;
+    }
+    return std::shared_ptr<const qv_curve>(std::move(parsed.curve));
+}
+
+// --- Files -------------------------------------------------------------------------------------
+
+std::uint32_t bigEndian32(const unsigned char* bytes)
+{
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+void appendBigEndian32(std::string& out, std::uint32_t value)
+{
+    out += static_cast<char>(value >> 24);
+    out += static_cast<char>(value >> 16);
+    out += static_cast<char>(value >> 8);
+    out += static_cast<char>(value);
+}
+
+// The scene text of a PNG file read from its start: its tEXt chunk's, read chunk by chunk without
+// reading the picture's data, so a huge picture costs no more than a small one.
+std::string sceneOfPng(std::ifstream& in, const std::string& path, std::string& text)
+{
+    in.seekg(static_cast<std::streamoff>(kPngSignature.size()));
+    for (;;) {
+        unsigned char head[kChunkHeadBytes];
+        if (!in.read(reinterpret_cast<char*>(head), sizeof head))
+            return quoted(path) + " is a PNG picture that ends early, without a Vorbel scene";
+        const std::uint32_t length = bigEndian32(head);
+        const std::string_view type(reinterpret_cast<const char*>(head + 4), 4);
+        if (type == "IEND" || type == "IDAT")
+            return quoted(path) + " is a PNG picture without a Vorbel scene";
+        const bool textChunk = type == "tEXt" || type == "iTXt";
+        if (textChunk && length > kPngSceneKeyword.size() && length <= kMaxSceneBytes + 64) {
+            std::string data(length, '\0');
+            if (!in.read(data.data(), static_cast<std::streamsize>(length)))
+                return quoted(path) + " is a PNG picture that ends early, without a Vorbel scene";
+            const std::string keyword = std::string(kPngSceneKeyword) + '\0';
+            if (std::string_view(data).substr(0, keyword.size()) == keyword) {
+                // An iTXt chunk has, after its keyword, an uncompressed flag and method, and an
+                // empty language tag and translated keyword: four bytes.
+                const std::size_t skip = type == "iTXt" ? 4 : 0;
+                if (type == "iTXt" && data.compare(keyword.size(), skip, std::string(4, '\0')) != 0)
+                    return quoted(path) + " holds a Vorbel scene in a form this build cannot read";
+                text = data.substr(std::min(data.size(), keyword.size() + skip));
+                return {};
+            }
+            in.seekg(static_cast<std::streamoff>(kChunkCrcBytes), std::ios::cur);
+            continue;
+        }
+        in.seekg(static_cast<std::streamoff>(length) + static_cast<std::streamoff>(kChunkCrcBytes),
+                 std::ios::cur);
+    }
+}
+
+// The characters XML escapes in text, and back.
+std::string xmlEscaped(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string xmlUnescaped(std::string_view text)
+{
+    constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        if (text[i] == '&') {
+            for (const auto& [entity, c] : kEntities) {
+                if (text.substr(i, entity.size()) == entity) {
+                    out += c;
+                    i += entity.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            out += text[i++];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string sceneText(const Scene& scene, const AreaSize* size)
+{
+    std::string out(kSceneVersionWord);
+    out += ' ';
+    out += std::to_string(kSceneVersion);
+    if (const auto* typed = dynamic_cast<const qv_curve_typed*>(scene.curve.get())) {
+        appendItem(out, kDefineItem);
+        // Always quoted: a definition holds semicolons of its own.
+        out += '"';
+        for (const char c : typed->definition) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    } else if (scene.curve) {
+        appendItem(out, "curve");
+        appendValue(out, scene.curve->name);
+    }
+    appendItem(out, "layers");
+    std::string layers;
+    for (std::size_t i = 0; i < kLayerCount; ++i) {
+        if (!scene.layers.test(i))
+            continue;
+        if (!layers.empty())
+            layers += ',';
+        layers += kLayers[i].name;
+    }
+    out += layers.empty() ? "none" : layers;
+    appendItem(out, "q");
+    appendPair(out, scene.pedalPoint.x, scene.pedalPoint.y);
+    appendItem(out, "zoom");
+    appendNumber(out, scene.zoom);
+    appendItem(out, "pan");
+    appendPair(out, scene.panOffset.x, scene.panOffset.y);
+    appendItem(out, "inverse-radius");
+    appendNumber(out, scene.inverseRadius);
+    appendItem(out, "offset");
+    appendNumber(out, scene.offsetDistance);
+    if (size != nullptr) {
+        appendItem(out, "size");
+        out += std::to_string(size->width) + "x" + std::to_string(size->height);
+    }
+    out += '\n';
+    return out;
+}
+
+SceneReading readSceneText(std::string_view text, const WindowState& window)
+{
+    SceneReading reading;
+    reading.layers = layersNamed({"curve"});
+    const auto refuse = [&](std::string why) {
+        reading.error = std::move(why);
+        reading.curve = nullptr;
+        return reading;
+    };
+    if (text.size() > kMaxSceneBytes)
+        return refuse("too large for a scene: more than " + std::to_string(kMaxSceneBytes) +
+                      " bytes");
+
+    std::vector<std::string> items;
+    if (std::string why = splitItems(text, items); !why.empty())
+        return refuse(why);
+    const int version = versionOf(items.front());
+    if (version == 0)
+        return refuse("not a Vorbel scene: it does not start with \"" +
+                      std::string(kSceneVersionWord) + " " + std::to_string(kSceneVersion) + "\"");
+    if (version > kSceneVersion)
+        reading.notes.push_back("written by a newer Vorbel (scene version " +
+                                std::to_string(version) +
+                                "): what this one does not know is "
+                                "ignored");
+
+    std::string curveName;
+    std::string definition;
+    std::vector<std::string> seen;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        if (trimmed(items[i]).empty())
+            continue;
+        Item item;
+        if (std::string why = readItem(items[i], item); !why.empty())
+            return refuse(why);
+        for (const std::string& name : seen) {
+            if (name == item.name)
+                return refuse(item.name + " given more than once");
+        }
+        seen.push_back(item.name);
+        if (item.name == kDefineItem) {
+            definition = item.value;
+        } else if (item.name == "curve") {
+            curveName = item.value;
+        } else if (isViewItem(item.name)) {
+            std::string why = parseViewOption("--" + item.name, item.value, window, reading.setup,
+                                              reading.layers);
+            if (!why.empty())
+                return refuse(inSceneWords(std::move(why)));
+            reading.sized = reading.sized || item.name == "size";
+        } else {
+            reading.notes.push_back("unknown item " + quoted(item.name) + " ignored");
+        }
+    }
+
+    if (!curveName.empty() && !definition.empty())
+        return refuse("curve and define cannot be combined: a scene has one curve");
+    if (!definition.empty()) {
+        std::string why;
+        reading.curve = definedCurve(definition, window, why);
+        if (!reading.curve)
+            return refuse(why);
+        reading.setup.curveIndex = -1;
+        for (int i = 0; i < window.curveCount; ++i) {
+            if (window.curveTable[i] == reading.curve.get())
+                reading.setup.curveIndex = i;
+        }
+    } else {
+        // The command line's default curve when the scene names none.
+        std::string why = parseViewOption("--curve", curveName.empty() ? "Circle" : curveName,
+                                          window, reading.setup, reading.layers);
+        if (!why.empty())
+            return refuse(inSceneWords(std::move(why)));
+        reading.curve = window.sharedCurve(reading.setup.curveIndex);
+    }
+    if (!isFinite(viewWindowOf(*reading.curve, reading.setup.zoom,
+                               {reading.setup.panX, reading.setup.panY, 0.0})))
+        return refuse("zoom and pan give a view beyond the range of numbers");
+    return reading;
+}
+
+std::string sceneTextOfFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "cannot open " + quoted(path) + ": " + std::strerror(errno);
+    char start[16] = {};
+    in.read(start, sizeof start);
+    const std::string_view head(start, static_cast<std::size_t>(in.gcount()));
+    in.clear();
+    if (head.substr(0, kPngSignature.size()) == kPngSignature)
+        return sceneOfPng(in, path, text);
+
+    // A scene file or an SVG document: text, read whole up to the bound.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return "cannot read " + quoted(path);
+    const bool svg = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".svg") == 0 ||
+                                          path.compare(path.size() - 4, 4, ".SVG") == 0);
+    // An SVG picture holds its drawing besides the scene: allow it room for that.
+    const std::size_t bound = svg ? std::size_t{256} << 20 : kMaxSceneBytes;
+    if (static_cast<std::uint64_t>(size) > bound)
+        return quoted(path) + " is too large to be a Vorbel scene";
+    std::string contents(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(contents.data(), size))
+        return "cannot read " + quoted(path);
+
+    const std::size_t open = contents.find(kSvgSceneOpen);
+    if (open != std::string::npos) {
+        const std::size_t from = open + kSvgSceneOpen.size();
+        const std::size_t close = contents.find(kSvgSceneClose, from);
+        if (close == std::string::npos)
+            return quoted(path) + " is an SVG picture whose Vorbel scene is cut short";
+        text = xmlUnescaped(std::string_view(contents).substr(from, close - from));
+        return {};
+    }
+    if (contents.find("<svg") != std::string::npos)
+        return quoted(path) + " is an SVG picture without a Vorbel scene";
+    text = std::move(contents);
+    return {};
+}
+
+std::string pngWithScene(std::string png, std::string_view scene)
+{
+    // The header chunk is the first and has 13 bytes of data.
+    constexpr std::size_t kHeaderEnd = 8 + kChunkHeadBytes + 13 + kChunkCrcBytes;
+    if (png.size() < kHeaderEnd || std::string_view(png).substr(0, 8) != kPngSignature)
+        return png;
+    // Text of plain ASCII goes in a tEXt chunk; any other (a definition with θ) is UTF-8, which
+    // only an iTXt chunk declares, uncompressed and without a language.
+    bool ascii = true;
+    for (const char c : scene)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    std::string chunk = "    ";
+    chunk += ascii ? "tEXt" : "iTXt";
+    chunk += kPngSceneKeyword;
+    chunk += '\0';
+    if (!ascii)
+        chunk += std::string(4, '\0');
+    chunk += scene;
+    std::string length;
+    appendBigEndian32(length, static_cast<std::uint32_t>(chunk.size() - 8));
+    chunk.replace(0, 4, length);
+    // The CRC covers the type and the data.
+    const auto* typeAndData = reinterpret_cast<const Bytef*>(chunk.data() + 4);
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), typeAndData, static_cast<uInt>(chunk.size() - 4));
+    appendBigEndian32(chunk, static_cast<std::uint32_t>(crc));
+    png.insert(kHeaderEnd, chunk);
+    return png;
+}
+
+std::string svgWithScene(std::string svg, std::string_view scene)
+{
+    const std::size_t root = svg.find("<svg");
+    const std::size_t after = root == std::string::npos ? root : svg.find(">\n", root);
+    if (after == std::string::npos)
+        return svg;
+    svg.insert(after + 2, "<metadata>" + std::string(kSvgSceneOpen) + xmlEscaped(scene) +
+                              std::string(kSvgSceneClose) + "</metadata>\n");
+    return svg;
+}
+
+void applySceneReading(WindowState& window, const SceneReading& reading)
+{
+    applyViewSetup(window, reading.setup, reading.curve);
+    window.scene.layers = reading.layers;
+}

@@ -1,0 +1,71 @@
+#include "view/scene.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool sameBits(double a, double b)
+{
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+bool sameBits(const Point3& a, const Point3& b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+
+bool isFinite(const Point3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+}  // namespace
+
+bool sameButQ(const Scene& a, const Scene& b)
+{
+    return a.curve == b.curve && sameBits(a.zoom, b.zoom) && sameBits(a.panOffset, b.panOffset) &&
+           sameBits(a.inverseRadius, b.inverseRadius) &&
+           sameBits(a.offsetDistance, b.offsetDistance) && a.layers == b.layers;
+}
+
+bool operator==(const Scene& a, const Scene& b)
+{
+    return sameButQ(a, b) && sameBits(a.pedalPoint, b.pedalPoint);
+}
+
+bool operator!=(const Scene& a, const Scene& b)
+{
+    return !(a == b);
+}
+
+ViewWindow viewWindowOf(const qv_curve& curve, double zoom, const Point3& pan)
+{
+    // The order of these steps fixes the rounding of every figure: keep it.
+    Point3 low = curve.boxMin;
+    Point3 high = curve.boxMax;
+    Point3 size = high - low;
+    Point3 centre = 0.5 * (high + low);
+    const double divisor = zoom * 2.0;
+    const Point3 half = size / divisor;
+    centre = pan + centre;
+    low = centre - half;
+    high = half + centre;
+    size = high - low;
+    return {low, high, size};
+}
+
+ViewWindow viewWindowOf(const Scene& scene)
+{
+    return scene.curve ? viewWindowOf(*scene.curve, scene.zoom, scene.panOffset) : ViewWindow{};
+}
+
+bool isFinite(const ViewWindow& window)
+{
+    return isFinite(window.min) && isFinite(window.max) && isFinite(window.size);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <memory>
+
+#include "curves/point3.h"
+#include "curves/qv_curve.h"
+#include "view/screen_mapping.h"
+
+// How many layers the plot knows. Each is one row of the layer table (render/layer_table.h), which
+// checks that it has exactly this many rows.
+constexpr std::size_t kLayerCount = 14;
+
+// Which layers are on: bit i switches row i of the layer table.
+using LayerSet = std::bitset<kLayerCount>;
+
+// What the user builds, as one plain value: the curve, the view (zoom and pan), the point Q, the
+// inverse's radius k, the parallels' distance d and the layers that are on. The plot pass draws a
+// scene and writes nothing back; a scene file, an undo step and the scene inside an exported
+// picture are this value written down.
+//
+// The curve is shared, never changed through a scene: copying a scene is cheap, and a kept copy
+// keeps its curve alive.
+struct Scene {
+    // The curve drawn; none draws nothing.
+    std::shared_ptr<const qv_curve> curve;
+    // 1 shows the curve's own window; the view's centre is that window's centre + panOffset.
+    double zoom = 1.0;
+    Point3 panOffset;
+    // The point Q, world units; its z stays 0.
+    Point3 pedalPoint;
+    // k: the radius of the circle about Q that the inverse curve inverts in (world units, > 0).
+    double inverseRadius = 1.0;
+    // d: the distance of the parallel curves from the curve (world units, > 0).
+    double offsetDistance = 0.5;
+    LayerSet layers;
+};
+
+// Whether two scenes are the same: the same curve object, and every number by its bits (so 0 and
+// -0 differ, and a not-a-number equals itself).
+bool operator==(const Scene& a, const Scene& b);
+bool operator!=(const Scene& a, const Scene& b);
+// The same, with Q left out: what a drag of Q leaves alone.
+bool sameButQ(const Scene& a, const Scene& b);
+
+// The view window of `curve` at `zoom` and `pan`: centred on the centre of the curve's own window
+// [boxMin, boxMax] + pan, with half-extent (boxMax - boxMin) / (2 zoom) per axis. The steps keep
+// one order, which fixes the rounding of every figure.
+ViewWindow viewWindowOf(const qv_curve& curve, double zoom, const Point3& pan);
+
+// The view window of the scene; a scene without a curve has an empty one at the origin.
+ViewWindow viewWindowOf(const Scene& scene);
+
+// Whether every figure of the window is finite: a window that is not could never be mapped back
+// from a pixel.
+bool isFinite(const ViewWindow& window);
