@@ -11,20 +11,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <string>
 #include <utility>
 
 #include "canvas/raster_canvas.h"
 #include "gui/tform1.h"
-#include "render/break_rule.h"
 #include "render/frame_cache.h"
+#include "render/layer_table.h"
 #include "render/layers.h"
 #include "render/plot.h"
 #include "render/sample_cache.h"
-#include "view/layer_switches.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
@@ -110,30 +111,39 @@ bool processUntilPainted(const PaintCounter& counter)
 // paint is set to nothing (see main), so every step paints.
 void dragStep(benchmark::State& state, const char* curve, Size size)
 {
+    // The typed curves come from a curve file of their own, as the user's would.
+    QTemporaryDir folder;
+    const QString curveFile = folder.filePath(QStringLiteral("curves.txt"));
+    {
+        QFile file(curveFile);
+        file.open(QIODevice::WriteOnly);
+        for (const TypedCurve& typed : kTypedCurves)
+            file.write(QByteArray(typed.definition) + '\n');
+    }
     TForm1 form;
-    form.selectCurve(curveIndex(form, curve));
-    for (const TForm1::LayerControl& layer : form.layerControls)
-        layer.box->setChecked(true);
+    form.loadCurveFile(curveFile.toStdString());
+    ViewSetup view;
+    view.curveIndex = form.state().curveIndexByName(curve);
+    form.applyView(view, allLayers());
     form.show();
     QApplication::processEvents();
+    auto* area = form.findChild<PaintBox*>(QStringLiteral("PaintBox1"));
     // The strip keeps its height; the drawing area takes the rest.
-    form.resize(size.width, size.height + form.height() - form.PaintBox1->height());
+    form.resize(size.width, size.height + form.height() - area->height());
     QApplication::processEvents();
-    if (form.PaintBox1->canvas().width() != size.width ||
-        form.PaintBox1->canvas().height() != size.height ||
-        form.PaintBox1->devicePixelRatioF() != 1.0) {
+    if (area->canvas().width() != size.width || area->canvas().height() != size.height ||
+        area->devicePixelRatioF() != 1.0) {
         state.SkipWithError("the drawing area did not get the wanted size");
         return;
     }
     const auto send = [&](QEvent::Type type, PointerPosition at, Qt::MouseButton button,
                           Qt::MouseButtons buttons) {
         const QPointF local(at.x, at.y);
-        QMouseEvent event(type, local, form.PaintBox1->mapToGlobal(local), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(form.PaintBox1, &event);
+        QMouseEvent event(type, local, area->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(area, &event);
     };
     PaintCounter counter;
-    form.PaintBox1->installEventFilter(&counter);
+    area->installEventFilter(&counter);
     send(QEvent::MouseButtonPress, dragPosition(size, 0), Qt::LeftButton, Qt::LeftButton);
     QApplication::processEvents();
     int step = 1;
@@ -159,20 +169,19 @@ struct BareScene {
         ViewSetup view;
         view.curveIndex = curveIndex(window, curve);
         applyViewSetup(window, view);
-        window.setScreen(size.width, size.height);
+        window.scene.layers = allLayers();
     }
     // Q to the drag's position at this step.
     void moveQ(int step)
     {
         const PointerPosition at = dragPosition(size, step);
-        window.pixelToWorld(at.x, at.y, window.pedalPoint.x, window.pedalPoint.y);
+        window.scene.pedalPoint = window.screenMapping(size.width, size.height).toWorld(at.x, at.y);
     }
 
     Size size;
     WindowState window;
     RasterCanvas canvas;
     DrawingArea area;
-    LayerSwitches all = allLayers();
 };
 
 void fullRepaint(benchmark::State& state, const char* curve, Size size)
@@ -181,7 +190,7 @@ void fullRepaint(benchmark::State& state, const char* curve, Size size)
     int step = 0;
     for (auto _ : state) {
         scene.moveQ(step++);
-        renderPlot(scene.window, scene.area, scene.all);
+        renderPlot(scene.window.scene, scene.area);
         benchmark::DoNotOptimize(std::as_const(scene.canvas).data());
     }
 }
@@ -194,10 +203,10 @@ void cacheStep(benchmark::State& state, const char* curve, Size size)
     FrameCache cache;
     int step = 0;
     scene.moveQ(step++);
-    cache.draw(scene.window, scene.area, scene.all);
+    cache.draw(scene.window.scene, scene.area);
     for (auto _ : state) {
         scene.moveQ(step++);
-        benchmark::DoNotOptimize(cache.draw(scene.window, scene.area, scene.all));
+        benchmark::DoNotOptimize(cache.draw(scene.window.scene, scene.area));
     }
 }
 
@@ -208,21 +217,20 @@ void qLayers(benchmark::State& state, const char* curve, Size size)
 {
     BareScene scene(curve, size);
     WindowState& w = scene.window;
-    w.startPass(size.width, size.height, scene.all);
     SampleCache samples;
-    samples.reset(w.currentCurve);
+    samples.reset(w.currentCurve());
     WorkPoints work;
-    PlotPass pass{
-        w, samples, w.screenMapping(), scene.canvas, breakThreshold(size.width, size.height), work};
+    // The pass reads the scene as the drag moves Q in it.
+    PlotPass pass(w.scene, samples, w.screenMapping(size.width, size.height), scene.canvas, work);
     scene.canvas.setBrushColor(kBackgroundGray);
     scene.canvas.FillRect(0, 0, size.width, size.height);
-    for (const LayerDrawing& layer : kLayerDrawings)
+    for (const LayerKind& layer : kLayers)
         layer.draw(pass);
     samples.serve();
     int step = 0;
     for (auto _ : state) {
         scene.moveQ(step++);
-        for (const LayerDrawing& layer : kLayerDrawings) {
+        for (const LayerKind& layer : kLayers) {
             if (layer.dependsOnQ)
                 layer.draw(pass);
         }

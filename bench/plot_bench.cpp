@@ -14,8 +14,8 @@
 #include <string>
 
 #include "canvas/raster_canvas.h"
+#include "render/layer_table.h"
 #include "render/plot.h"
-#include "view/layer_switches.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
@@ -46,7 +46,7 @@ void bareFill(benchmark::State& state, Size size)
 }
 
 void repaint(benchmark::State& state, const char* curve, Size size, double zoom,
-             const LayerSwitches& layers)
+             const LayerSet& layers)
 {
     WindowState window;
     window.loadCurves();
@@ -58,10 +58,11 @@ void repaint(benchmark::State& state, const char* curve, Size size, double zoom,
     view.qX = 0.5;
     view.qY = 0.5;
     applyViewSetup(window, view);
+    window.scene.layers = layers;
     RasterCanvas canvas(size.width, size.height);
     const DrawingArea area{&canvas, size.width, size.height};
     for (auto _ : state) {
-        renderPlot(window, area, layers);
+        renderPlot(window.scene, area);
         benchmark::DoNotOptimize(canvas.data());
     }
 }
@@ -71,7 +72,7 @@ void fullRepaint(benchmark::State& state, const char* curve, Size size, double z
     repaint(state, curve, size, zoom, allLayers());
 }
 
-constexpr LayerSwitches firstEightLayers()
+LayerSet firstEightLayers()
 {
     return layersNamed({"curve", "normals", "tangents", "pedal", "inverse-pedal", "evolute",
                         "tangent-evolute", "doddle"});
@@ -87,17 +88,17 @@ void singleLayer(benchmark::State& state, const char* layer)
     view.qX = 0.5;
     view.qY = 0.5;
     applyViewSetup(window, view);
-    const LayerSwitches only = layersNamed({layer});
+    window.scene.layers = layersNamed({layer});
     RasterCanvas canvas(1920, 1080);
     const DrawingArea area{&canvas, 1920, 1080};
     for (auto _ : state) {
-        renderPlot(window, area, only);
+        renderPlot(window.scene, area);
         benchmark::DoNotOptimize(canvas.data());
     }
 }
 
 const bool registered = [] {
-    for (const LayerName& layer : kLayerNames)
+    for (const LayerKind& layer : kLayers)
         benchmark::RegisterBenchmark((std::string("Layer/Circle/1920x1080/") + layer.name).c_str(),
                                      singleLayer, layer.name)
             ->Unit(benchmark::kMicrosecond);

@@ -8,8 +8,10 @@
 namespace {
 
 // TikZ computes in points with about five decimal digits up to 16383.99pt (575 cm): coordinates
-// times the unit must stay well inside that, or they are written from the view's centre.
+// times the unit must stay well inside that, or they are written from the view's centre...
 constexpr double kSafeCentimetres = 400.0;
+// ... and the unit itself too, or the coordinates are written magnified by a power of ten.
+constexpr double kLargestUnitCentimetres = 100.0;
 // How far outside the view a line is still followed before it is cut, as a part of the view's
 // size: enough that no stroke visibly ends at the edge.
 constexpr double kClipMargin = 0.01;
@@ -73,6 +75,11 @@ TikzCanvas::TikzCanvas(const TikzFrame& frame)
         originX_ = 0.5 * (frame_.left + frame_.right);
         originY_ = 0.5 * (frame_.bottom + frame_.top);
     }
+    if (unit > kLargestUnitCentimetres) {
+        const int exponent =
+            static_cast<int>(std::ceil(std::log10(unit / kLargestUnitCentimetres)));
+        magnification_ = std::pow(10.0, exponent);
+    }
     // Six significant digits of the view's size, however far from the origin it lies.
     const double span = std::max(width, height);
     const double magnitude =
@@ -90,9 +97,9 @@ TikzCanvas::WorldPoint TikzCanvas::toWorld(double X, double Y) const
 void TikzCanvas::appendPoint(std::string& out, WorldPoint p) const
 {
     out += '(';
-    out += number(p.x - originX_, digits_);
+    out += number((p.x - originX_) * magnification_, digits_);
     out += ',';
-    out += number(p.y - originY_, digits_);
+    out += number((p.y - originY_) * magnification_, digits_);
     out += ')';
 }
 
@@ -191,8 +198,8 @@ void TikzCanvas::Ellipse(int left, int top, int right, int bottom)
     const double unitY = (frame_.top - frame_.bottom) / frame_.down;
     shapes_ += "\\filldraw[fill=" + colourName(brush_) + ", draw=" + colourName(pen_) + "] ";
     appendPoint(shapes_, toWorld(cx, cy));
-    shapes_ += " ellipse [x radius=" + number(rx * unitX, digits_) +
-               ", y radius=" + number(ry * unitY, digits_) + "];\n";
+    shapes_ += " ellipse [x radius=" + number(rx * unitX * magnification_, digits_) +
+               ", y radius=" + number(ry * unitY * magnification_, digits_) + "];\n";
 }
 
 void TikzCanvas::endRun()
@@ -208,10 +215,10 @@ std::string TikzCanvas::document(const std::string& comment) const
 {
     const double width = frame_.right - frame_.left;
     const double height = frame_.top - frame_.bottom;
-    const double unitX = frame_.widthCm / width;
+    const double unitX = frame_.widthCm / width / magnification_;
     // Equal pixels across and down print as equal lengths, as on the screen.
     const double heightCm = frame_.widthCm * frame_.down / frame_.across;
-    const double unitY = heightCm / height;
+    const double unitY = heightCm / height / magnification_;
     std::string out;
     if (!comment.empty()) {
         out += "% ";
@@ -221,9 +228,9 @@ std::string TikzCanvas::document(const std::string& comment) const
         }
         out += '\n';
     }
-    if (originX_ != 0.0 || originY_ != 0.0)
+    if (originX_ != 0.0 || originY_ != 0.0 || magnification_ != 1.0)
         out += "% x and y are world units from the view's centre (" + number(originX_, 17) + ", " +
-               number(originY_, 17) + ")\n";
+               number(originY_, 17) + "), times " + number(magnification_, 17) + "\n";
     out += "\\begin{tikzpicture}[x=" + number(unitX, 8) + "cm, y=" + number(unitY, 8) +
            "cm, line width=" + number(kLineWidthPt, 3) + "pt, line join=round, line cap=round]\n";
     out += colours_;

@@ -20,10 +20,10 @@ struct TikzFrame {
 };
 
 // A canvas that keeps the picture as one `tikzpicture` environment, for a LaTeX document that
-// loads the tikz package. Coordinates are world units with at least six significant digits (or,
-// when the view is so small beside its distance from the origin that TikZ's arithmetic could not
-// hold them, world units from the view's centre, which the picture's first line names), so the
-// picture prints smoothly at any size.
+// loads the tikz package. Coordinates are world units with at least six significant digits, so
+// the picture prints smoothly at any size. TikZ computes in points up to 575 cm: for a view so
+// small, or so far from the origin, that its world units would not fit, they are written from
+// the view's centre and magnified by a power of ten, as a comment before the picture says.
 //
 // - FillRect becomes a filled rectangle in the brush colour; Ellipse a filled and outlined
 //   ellipse; each run of joined lines one \draw path in the pen colour.
@@ -60,6 +60,8 @@ private:
     // Coordinates are written from this point (the origin, or the view's centre).
     double originX_ = 0.0;
     double originY_ = 0.0;
+    // Coordinates are written times this power of ten.
+    double magnification_ = 1.0;
     int digits_ = 6;
     Rgb pen_{0, 0, 0};
     Rgb brush_{255, 255, 255};

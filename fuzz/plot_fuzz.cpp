@@ -5,7 +5,7 @@
 // behaviour and does a bounded amount of work for any view.
 //
 // Input layout (little-endian, missing bytes read as zero):
-//   u8 curve index (mod 16), u16 layer switches (bit i for kLayerNames[i], the i-th layer a pass
+//   u8 curve index (mod 16), u16 layer switches (bit i for kLayers[i], the i-th layer a pass
 //   draws), u16 width, u16 height (each mod 1025), f64 zoom, f64 pan x, f64 pan y, f64 Q x,
 //   f64 Q y, f64 inverse radius, f64 parallel distance — 63 bytes. A radius or distance that is
 //   not a finite number above 0 is replaced by its default, as the options refuse it.
@@ -14,11 +14,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include "canvas/raster_canvas.h"
+#include "render/layer_table.h"
 #include "render/plot.h"
-#include "view/layer_switches.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
@@ -98,12 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     window.loadCurves();
     applyViewSetup(window, view);
 
-    LayerSwitches switches = noLayers();
-    for (std::size_t i = 0; i < std::size(kLayerNames); ++i)
-        switches.*kLayerNames[i].field = (bits >> i) & 1;
+    for (std::size_t i = 0; i < kLayerCount; ++i)
+        window.scene.layers.set(i, ((bits >> i) & 1) != 0);
     RasterCanvas raster(view.width, view.height);
     CountingCanvas canvas(raster);
-    renderPlot(window, {&canvas, view.width, view.height}, switches);
+    renderPlot(window.scene, {&canvas, view.width, view.height});
     if (canvas.calls > kMaxCalls)
         std::abort();
     return 0;

@@ -79,7 +79,11 @@ std::shared_ptr<const qv_curve> WindowState::sharedCurve(int index) const
     if (index < builtIn)
         // The built-ins live as long as their set: a scene that keeps one keeps the set.
         return std::shared_ptr<const qv_curve>(curveSet, curveTable[index]);
-    return typedCurves[static_cast<std::size_t>(index - builtIn)].curve;
+    const auto typed = static_cast<std::size_t>(index - builtIn);
+    if (typed < typedCurves.size() && typedCurves[typed].curve.get() == curveTable[index])
+        return typedCurves[typed].curve;
+    // An entry the record does not own (a table filled by hand): its owner keeps it alive.
+    return std::shared_ptr<const qv_curve>(std::shared_ptr<const qv_curve>(), curveTable[index]);
 }
 
 int WindowState::currentIndex() const

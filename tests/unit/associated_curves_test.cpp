@@ -11,12 +11,14 @@
 #include "canvas/trace_canvas.h"
 #include "curves/qv_curveList1.h"
 #include "render/arc_length.h"
+#include "render/layer_table.h"
 #include "render/layers.h"
 #include "render/osculating.h"
 #include "render/plot.h"
 #include "tests/support/recording_curve.h"
 #include "tests/support/trace_records.h"
 #include "view/screen_mapping.h"
+#include "view/window_state.h"
 
 namespace {
 
@@ -99,12 +101,16 @@ protected:
     }
     void showBuiltIn(int index, double zoom = 1.0) { show(*set.curves[index], zoom); }
 
-    std::vector<TraceRecord> records(int width, int height, const LayerSwitches& switches)
+    std::vector<TraceRecord> records(int width, int height, const LayerSet& layers)
     {
+        area = {width, height};
+        w.scene.layers = layers;
         TraceCanvas canvas;
-        renderPlot(w, {&canvas, width, height}, switches);
+        renderPlot(w.scene, {&canvas, width, height});
         return parseTrace(canvas.text());
     }
+    // The mapping of the last pass's area.
+    ScreenMapping mapping() const { return w.screenMapping(area.width, area.height); }
     // The `move` and `line` records of the one layer drawn in `color`.
     std::vector<TraceRecord> path(const std::vector<TraceRecord>& trace, Rgb color) const
     {
@@ -128,18 +134,21 @@ protected:
     // centre's offset from screenMin.y, so the centre lies half a pixel the other way.
     Point3 world(const TraceRecord& r) const
     {
-        const double halfX = w.scale.x > 0 ? 0.5 : -0.5;
-        const double halfY = w.scale.y > 0 ? 0.5 : -0.5;
-        return {(r.args[0] + halfX - w.screenMin.x) / w.scale.x + w.viewMin.x,
-                (r.args[1] + halfY - w.screenMin.y) / w.scale.y + w.viewMin.y, 0};
+        const ScreenMapping m = mapping();
+        const double halfX = m.scale().x > 0 ? 0.5 : -0.5;
+        const double halfY = m.scale().y > 0 ? 0.5 : -0.5;
+        return {(r.args[0] + halfX) / m.scale().x + m.view().min.x,
+                (r.args[1] + halfY - area.height) / m.scale().y + m.view().min.y, 0};
     }
     double pixelSize() const
     {
-        return std::fmax(1.0 / std::fabs(w.scale.x), 1.0 / std::fabs(w.scale.y));
+        const ScreenMapping m = mapping();
+        return std::fmax(1.0 / std::fabs(m.scale().x), 1.0 / std::fabs(m.scale().y));
     }
 
     qv_curveList1 set;
     WindowState w;
+    AreaSize area;
 };
 
 double distance(const Point3& a, const Point3& b)
@@ -163,7 +172,7 @@ double distanceToCurve(const Point3& p, const std::function<Point3(double)>& at,
 TEST_F(AssociatedTest, EachLayerSetsItsOwnPenFirst)
 {
     showBuiltIn(kCircle);
-    w.pedalPoint = {0.3, 0.2, 0};
+    w.scene.pedalPoint = {0.3, 0.2, 0};
     const struct {
         const char* layer;
         Rgb color;
@@ -187,7 +196,7 @@ TEST_F(AssociatedTest, TheCurveIsAskedTheSameThingsWhateverTheView)
 {
     RecordingCurve curve(*set.curves[kCircle]);
     show(curve);
-    w.pedalPoint = {0.3, 0.2, 0};
+    w.scene.pedalPoint = {0.3, 0.2, 0};
     for (const char* layer :
          {"orthotomic", "caustic", "inverse", "involute", "parallel", "osculating"}) {
         SCOPED_TRACE(layer);
@@ -209,10 +218,9 @@ TEST_F(AssociatedTest, TheCurveIsAskedTheSameThingsWhateverTheView)
 TEST_F(AssociatedTest, SixLayersFollowTheFirstEightInOrderAndLeaveTheirTraceAsItWas)
 {
     showBuiltIn(kCircle);
-    w.pedalPoint = {0.5, 0.5, 0};
-    const LayerSwitches eight =
-        layersNamed({"curve", "normals", "tangents", "pedal", "inverse-pedal", "evolute",
-                     "tangent-evolute", "doddle"});
+    w.scene.pedalPoint = {0.5, 0.5, 0};
+    const LayerSet eight = layersNamed({"curve", "normals", "tangents", "pedal", "inverse-pedal",
+                                        "evolute", "tangent-evolute", "doddle"});
     const auto before = records(475, 455, eight);
     const auto all = records(475, 455, allLayers());
     ASSERT_GT(all.size(), before.size());
@@ -239,7 +247,7 @@ TEST_F(AssociatedTest, OrthotomicOfTheCircleIsTwiceItsPedalLessQ)
     for (const Point3 q : {Point3{0.3, -0.4, 0}, Point3{1, 0, 0}, Point3{1.5, 1, 0}}) {
         SCOPED_TRACE(q.x);
         showBuiltIn(kCircle, 0.5);
-        w.pedalPoint = q;
+        w.scene.pedalPoint = q;
         const auto trace = records(4000, 4000, layersNamed({"pedal", "orthotomic"}));
         const auto pedal = path(trace, kPedalColor);
         const auto orthotomic = path(trace, kOrthotomicColor);
@@ -264,7 +272,7 @@ TEST_F(AssociatedTest, CausticOfTheCircleWithQOnItIsACardioidAThirdOfTheOrthotom
         SCOPED_TRACE(b);
         showBuiltIn(kCircle, 0.5);
         const Point3 q = {std::cos(b), std::sin(b), 0};
-        w.pedalPoint = q;
+        w.scene.pedalPoint = q;
         const auto trace = records(4000, 4000, layersNamed({"orthotomic", "caustic"}));
         const auto caustic = path(trace, kCausticColor);
         const auto orthotomic = path(trace, kOrthotomicColor);
@@ -307,8 +315,8 @@ TEST_F(AssociatedTest, InverseOfTheCircleAboutAPointOutsideIsACircle)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.q.x + c.k);
         showBuiltIn(kCircle);
-        w.pedalPoint = c.q;
-        w.inverseRadius = c.k;
+        w.scene.pedalPoint = c.q;
+        w.scene.inverseRadius = c.k;
         const double s = c.q.x * c.q.x + c.q.y * c.q.y - 1;
         const double f = 1 - c.k * c.k / s;
         const Point3 centre = {c.q.x * f, c.q.y * f, 0};
@@ -326,8 +334,8 @@ TEST_F(AssociatedTest, InverseOfTheLineAboutAPointOffItIsACircleThroughQ)
     for (const double k : {1.0, 0.6}) {
         SCOPED_TRACE(k);
         showBuiltIn(kLine, 0.5);
-        w.pedalPoint = {0.4, 0.7, 0};
-        w.inverseRadius = k;
+        w.scene.pedalPoint = {0.4, 0.7, 0};
+        w.scene.inverseRadius = k;
         const double radius = k * k / (2 * 0.7);
         const Point3 centre = {0.4, 0.7 - radius, 0};
         const auto inverse = layerPath("inverse", kInverseColor);
@@ -344,7 +352,7 @@ TEST_F(AssociatedTest, InverseOfTheCurvePointAtQIsLeftOutWithoutAStrayLine)
     showBuiltIn(kLine);
     const std::vector<double> ts = sweep(*set.curves[kLine]);
     const size_t atQ = 150;
-    w.pedalPoint = {ts[atQ], 0, 0};
+    w.scene.pedalPoint = {ts[atQ], 0, 0};
     const auto inverse = layerPath("inverse", kInverseColor, 475);
     ASSERT_EQ(inverse.size(), ts.size() - 1);
     EXPECT_EQ(inverse[0].verb, "move");
@@ -449,7 +457,7 @@ TEST_F(AssociatedTest, InvoluteStartsAfreshAfterFarSamples)
     const double xs[] = {0, 2, 2, 5, 5};
     ASSERT_EQ(involute.size(), 5u);
     for (size_t i = 0; i < involute.size(); ++i) {
-        const Pixel expected = w.screenMapping().toPixel({xs[i], 1, 0});
+        const Pixel expected = mapping().toPixel({xs[i], 1, 0});
         EXPECT_EQ(involute[i].verb, verbs[i]) << i;
         EXPECT_EQ(involute[i].args, (std::vector<long long>{expected.x, expected.y})) << i;
     }
@@ -462,7 +470,7 @@ TEST_F(AssociatedTest, ParallelsOfTheCircleAreCirclesOfRadiusOnePlusAndMinusD)
     for (const double d : {0.5, 1.5}) {
         SCOPED_TRACE(d);
         showBuiltIn(kCircle);
-        w.offsetDistance = d;
+        w.scene.offsetDistance = d;
         const auto parallels = layerPath("parallel", kParallelColor);
         ASSERT_EQ(parallels.size(), 2u * 302);
         for (size_t k = 0; k < parallels.size(); ++k) {
@@ -551,11 +559,11 @@ TEST_F(AssociatedTest, OsculatingCircleIsDrawnWithItsCentreMarkedAndNotAtAllOnAL
 {
     EllipseCurve ellipse(2, 1);
     show(ellipse);
-    w.pedalPoint = {0, 3, 0};
+    w.scene.pedalPoint = {0, 3, 0};
     const auto circle = layerPath("osculating", kOsculatingColor);
     // The arcs of the circle of radius 4 about (0, -3) in the window, then the cross.
     ASSERT_GT(circle.size(), 4u + 16);
-    const Pixel centre = w.screenMapping().toPixel({0, -3, 0});
+    const Pixel centre = mapping().toPixel({0, -3, 0});
     const std::vector<std::vector<long long>> cross = {{centre.x - 3, centre.y},
                                                        {centre.x + 4, centre.y},
                                                        {centre.x, centre.y - 3},
@@ -566,7 +574,7 @@ TEST_F(AssociatedTest, OsculatingCircleIsDrawnWithItsCentreMarkedAndNotAtAllOnAL
     for (size_t i = 0; i + 4 < circle.size(); ++i)
         EXPECT_NEAR(distance(world(circle[i]), {0, -3, 0}), 4, 1.5 * pixelSize()) << i;
 
-    w.pedalPoint = {0.2, 0.5, 0};
+    w.scene.pedalPoint = {0.2, 0.5, 0};
     showBuiltIn(kLine);
     const auto none = records(475, 455, layersNamed({"osculating"}));
     ASSERT_EQ(none.size(), 4u);
@@ -581,7 +589,7 @@ TEST_F(AssociatedTest, OsculatingCircleStaysOnItsArcInTheViewAtAnyZoom)
         SCOPED_TRACE(zoom);
         showBuiltIn(kCircle, zoom);
         w.setPanOffset(1, 0);
-        w.pedalPoint = {2, 0, 0};
+        w.scene.pedalPoint = {2, 0, 0};
         const auto circle =
             path(records(1920, 1080, layersNamed({"osculating"})), kOsculatingColor);
         ASSERT_GE(circle.size(), 2u);
@@ -611,7 +619,7 @@ TEST_F(AssociatedTest, ExtremeViewsQRadiusAndDistanceGiveBoundedWork)
 {
     const double values[] = {1e300, -1e300, 1e-300, 4.9e-324, 1e8, 0.0};
     const double lengths[] = {1e300, 1e-300, 4.9e-324, 1.0, 1e8};
-    const LayerSwitches six =
+    const LayerSet six =
         layersNamed({"orthotomic", "caustic", "inverse", "involute", "parallel", "osculating"});
     int pass = 0;
     for (int curve = 0; curve < 16; ++curve) {
@@ -622,9 +630,9 @@ TEST_F(AssociatedTest, ExtremeViewsQRadiusAndDistanceGiveBoundedWork)
             for (double v : values) {
                 showBuiltIn(curve, zoom);
                 w.setPanOffset(v, -v);
-                w.pedalPoint = {v, v, 0};
-                w.inverseRadius = lengths[pass % 5];
-                w.offsetDistance = lengths[(pass + 2) % 5];
+                w.scene.pedalPoint = {v, v, 0};
+                w.scene.inverseRadius = lengths[pass % 5];
+                w.scene.offsetDistance = lengths[(pass + 2) % 5];
                 ++pass;
                 EXPECT_LT(records(475, 455, six).size(), bound);
             }

@@ -22,20 +22,19 @@
 #include "canvas/raster_canvas.h"
 #include "canvas/trace_canvas.h"
 #include "render/frame_cache.h"
+#include "render/layer_table.h"
 #include "render/plot.h"
 #include "render/sample_cache.h"
 #include "tests/support/recording_curve.h"
-#include "view/layer_switches.h"
 #include "view/window_state.h"
 
 namespace {
 
-// Whether `shown` is, byte for byte, what renderPlot draws of `window` on a fresh canvas.
-::testing::AssertionResult sameAsFullRepaint(WindowState& window, const RasterCanvas& shown,
-                                             const LayerSwitches& switches)
+// Whether `shown` is, byte for byte, what renderPlot draws of `scene` on a fresh canvas.
+::testing::AssertionResult sameAsFullRepaint(const Scene& scene, const RasterCanvas& shown)
 {
     RasterCanvas fresh(shown.width(), shown.height());
-    renderPlot(window, {&fresh, shown.width(), shown.height()}, switches);
+    renderPlot(scene, {&fresh, shown.width(), shown.height()});
     const std::size_t count =
         static_cast<std::size_t>(shown.width()) * static_cast<std::size_t>(shown.height());
     std::size_t differing = 0;
@@ -100,9 +99,9 @@ std::vector<std::uint32_t> pixelsOf(const RasterCanvas& canvas)
 }
 
 // The desktop window's drawing area and its record, drawn through one frame cache.
-class Scene {
+class CachedArea {
 public:
-    Scene(const char* curve, int width, int height)
+    CachedArea(const char* curve, int width, int height)
         : canvas_(width, height)
     {
         window.loadCurves();
@@ -114,9 +113,10 @@ public:
     {
         const bool sameSize = before_.size() == static_cast<std::size_t>(canvas_.width()) *
                                                     static_cast<std::size_t>(canvas_.height());
+        window.scene.layers = switches;
         const ChangedRegion region =
-            cache.draw(window, {&canvas_, canvas_.width(), canvas_.height()}, switches);
-        ::testing::AssertionResult same = sameAsFullRepaint(window, canvas_, switches);
+            cache.draw(window.scene, {&canvas_, canvas_.width(), canvas_.height()});
+        ::testing::AssertionResult same = sameAsFullRepaint(window.scene, canvas_);
         if (!same)
             return same;
         if (sameSize) {
@@ -135,17 +135,18 @@ public:
     // The pointer pressed, then moved, to pixel (x, y) outside zoom mode: Q follows it.
     void dragTo(int x, int y)
     {
+        const AreaSize area{canvas_.width(), canvas_.height()};
         if (window.dragging == 0)
-            window.mouseDown(MouseButton::Left, x, y);
+            window.mouseDown(area, MouseButton::Left, x, y);
         else
-            window.mouseMove(x, y);
+            window.mouseMove(area, x, y);
     }
 
     RasterCanvas& canvas() { return canvas_; }
 
     WindowState window;
     FrameCache cache;
-    LayerSwitches switches = allLayers();
+    LayerSet switches = allLayers();
 
 private:
     RasterCanvas canvas_;
@@ -168,7 +169,7 @@ class FrameCacheSequence : public ::testing::TestWithParam<const char*> {};
 TEST_P(FrameCacheSequence, DragMatchesFullRepaintAfterEveryMove)
 {
     constexpr int kSteps = 300;
-    Scene scene(GetParam(), 240, 180);
+    CachedArea scene(GetParam(), 240, 180);
     std::mt19937 rng(20240611u);
     ASSERT_TRUE(scene.drawAndCheck());
     int x = 120;
@@ -195,7 +196,7 @@ TEST_P(FrameCacheSequence, EachQLayerAloneIsRedrawnWithinItsRegion)
     const char* const qLayers[] = {"pedal",   "inverse-pedal", "doddle",    "orthotomic",
                                    "caustic", "inverse",       "osculating"};
     for (const char* layer : qLayers) {
-        Scene scene(GetParam(), 480, 360);
+        CachedArea scene(GetParam(), 480, 360);
         scene.switches = layersNamed({"curve", layer});
         std::mt19937 rng(31337u);
         ASSERT_TRUE(scene.drawAndCheck()) << layer;
@@ -214,7 +215,7 @@ TEST(FrameCache, AreasOfOddSizesAreRedrawnWithinTheirRegion)
     const std::pair<int, int> sizes[] = {{1, 300}, {2, 250}, {33, 301}, {1024, 70}, {1100, 90}};
     for (const auto& [width, height] : sizes) {
         for (const char* curve : {"Circle", "Tangent"}) {
-            Scene scene(curve, width, height);
+            CachedArea scene(curve, width, height);
             std::mt19937 rng(4242u);
             ASSERT_TRUE(scene.drawAndCheck());
             for (int jump = 0; jump < 60; ++jump) {
@@ -237,11 +238,32 @@ enum class Action {
     Pan,
     InverseRadius,
     Offset,
-    LineLengths,
+    SameFigures,
     Range,
     ForeignPaint,
     Invalidate,
     Redraw,
+};
+
+// The curve it wraps, but ending at `tMax`: a curve of its own, as a typed curve edited in place of
+// another is.
+class RangedCurve : public qv_curve {
+public:
+    RangedCurve(std::shared_ptr<const qv_curve> inner, double end)
+        : inner_(std::move(inner))
+    {
+        tMin = inner_->tMin;
+        tMax = end;
+        tStep = inner_->tStep;
+        boxMin = inner_->boxMin;
+        boxMax = inner_->boxMax;
+    }
+    void point(double t, Point3& out) const override { inner_->point(t, out); }
+    void tangent(double t, Point3& out) const override { inner_->tangent(t, out); }
+    void normal(double t, Point3& out) const override { inner_->normal(t, out); }
+
+private:
+    std::shared_ptr<const qv_curve> inner_;
 };
 
 // How often each action comes, out of the sum: Q moves most, as in use.
@@ -249,7 +271,7 @@ constexpr std::pair<Action, int> kActionWeights[] = {
     {Action::MoveQ, 40},       {Action::QOnCurve, 4},    {Action::Curve, 4},
     {Action::Switch, 8},       {Action::Resize, 4},      {Action::Zoom, 4},
     {Action::WheelZoom, 3},    {Action::Pan, 4},         {Action::InverseRadius, 4},
-    {Action::Offset, 4},       {Action::LineLengths, 3}, {Action::Range, 3},
+    {Action::Offset, 4},       {Action::SameFigures, 3}, {Action::Range, 3},
     {Action::ForeignPaint, 4}, {Action::Invalidate, 2},  {Action::Redraw, 5},
 };
 
@@ -268,7 +290,7 @@ Action randomAction(std::mt19937& rng)
 }
 
 // Applies one action to the scene; returns its name for the failure message.
-std::string apply(Action action, Scene& scene, std::mt19937& rng, const char* firstCurve)
+std::string apply(Action action, CachedArea& scene, std::mt19937& rng, const char* firstCurve)
 {
     WindowState& w = scene.window;
     RasterCanvas& canvas = scene.canvas();
@@ -282,11 +304,12 @@ std::string apply(Action action, Scene& scene, std::mt19937& rng, const char* fi
         return "move Q";
     case Action::QOnCurve: {
         // Q exactly on a sample of the curve: the inverse sends it to infinity.
-        const int samples = static_cast<int>((w.tMax - w.tMin) / w.tStep);
-        double t = w.tMin;
+        const qv_curve& curve = *w.currentCurve();
+        const int samples = static_cast<int>((curve.tMax - curve.tMin) / curve.tStep);
+        double t = curve.tMin;
         for (int i = std::uniform_int_distribution<int>(0, samples)(rng); i > 0; --i)
-            t = t + w.tStep;
-        w.currentCurve->point(t, w.pedalPoint);
+            t = t + curve.tStep;
+        curve.point(t, w.scene.pedalPoint);
         return "Q on the curve";
     }
     case Action::Curve: {
@@ -295,13 +318,12 @@ std::string apply(Action action, Scene& scene, std::mt19937& rng, const char* fi
         const int index = own ? w.curveIndexByName(firstCurve)
                               : std::uniform_int_distribution<int>(0, w.curveCount - 1)(rng);
         w.makeCurrent(index);
-        return std::string("curve ") + w.currentCurve->name;
+        return std::string("curve ") + w.currentCurve()->name;
     }
     case Action::Switch: {
-        const int count = static_cast<int>(std::size(kLayerNames));
-        const LayerName& layer = kLayerNames[std::uniform_int_distribution<int>(0, count - 1)(rng)];
-        scene.switches.*layer.field = 1 - scene.switches.*layer.field;
-        return std::string("switch ") + layer.name;
+        const auto row = std::uniform_int_distribution<std::size_t>(0, kLayerCount - 1)(rng);
+        scene.switches.flip(row);
+        return std::string("switch ") + kLayers[row].name;
     }
     case Action::Resize: {
         // Now and then an area with no pixels, or one pixel wide.
@@ -313,32 +335,35 @@ std::string apply(Action action, Scene& scene, std::mt19937& rng, const char* fi
         return "resize to " + std::to_string(width) + "x" + std::to_string(height);
     }
     case Action::Zoom:
-        w.setZoom(w.zoom * (std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? kZoomInFactor
-                                                                               : kZoomOutFactor));
+        w.setZoom(w.scene.zoom * (std::uniform_int_distribution<int>(0, 1)(rng) == 0
+                                      ? kZoomInFactor
+                                      : kZoomOutFactor));
         return "zoom";
     case Action::WheelZoom:
-        w.wheelZoom(pointerCoordinate(rng, canvas.width()), pointerCoordinate(rng, canvas.height()),
+        w.wheelZoom({canvas.width(), canvas.height()}, pointerCoordinate(rng, canvas.width()),
+                    pointerCoordinate(rng, canvas.height()),
                     std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? 1.25 : 0.8);
         return "wheel zoom";
     case Action::Pan:
         w.setPanOffset(real(-2.0, 2.0), real(-2.0, 2.0));
         return "pan";
     case Action::InverseRadius:
-        w.inverseRadius = real(0.1, 3.0);
+        w.scene.inverseRadius = real(0.1, 3.0);
         return "k";
     case Action::Offset:
-        w.offsetDistance = real(0.05, 2.0);
+        w.scene.offsetDistance = real(0.05, 2.0);
         return "d";
-    case Action::LineLengths:
-        if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
-            w.tangentLength = real(0.1, 3.0);
-            return "tangent length";
-        }
-        w.normalLength = real(0.1, 1.5);
-        return "normal length";
-    case Action::Range:
-        w.tMax = w.tMax - real(0.0, 0.3) * (w.tMax - w.tMin);
+    case Action::SameFigures:
+        // Another curve object with the same range, window and texts, drawn the same: the
+        // cache tells curves apart by the object, never by its figures.
+        w.scene.curve = std::make_shared<RangedCurve>(w.scene.curve, w.currentCurve()->tMax);
+        return "same figures";
+    case Action::Range: {
+        const qv_curve& curve = *w.currentCurve();
+        const double tMax = curve.tMax - real(0.0, 0.3) * (curve.tMax - curve.tMin);
+        w.scene.curve = std::make_shared<RangedCurve>(w.scene.curve, tMax);
         return "range";
+    }
     case Action::ForeignPaint:
         // Another drawing on the same canvas, which the cache did not make.
         canvas.setPenColor({static_cast<std::uint8_t>(rng()), 7, 9});
@@ -359,7 +384,7 @@ std::string apply(Action action, Scene& scene, std::mt19937& rng, const char* fi
 TEST_P(FrameCacheSequence, MixedActionsMatchFullRepaintAfterEveryStep)
 {
     constexpr int kSteps = 400;
-    Scene scene(GetParam(), 200, 150);
+    CachedArea scene(GetParam(), 200, 150);
     std::mt19937 rng(7919u + static_cast<unsigned>(std::string(GetParam()).size()));
     ASSERT_TRUE(scene.drawAndCheck());
     std::deque<std::string> recent;
@@ -395,10 +420,19 @@ public:
         window.loadCurves();
         recording =
             std::make_unique<RecordingCurve>(*window.curveTable[window.curveIndexByName(curve)]);
-        window.makeCurrentCurve(recording.get());
-        window.pedalPoint = {0.3, -0.2, 0.0};
+        // The fixture owns the recording curve; the scene only points at it.
+        window.makeCurrentCurve(
+            std::shared_ptr<const qv_curve>(std::shared_ptr<const qv_curve>(), recording.get()));
+        window.scene.pedalPoint = {0.3, -0.2, 0.0};
     }
     DrawingArea area() { return {&canvas, canvas.width(), canvas.height()}; }
+    // The window's scene with exactly `layers` on.
+    Scene with(const LayerSet& layers) const
+    {
+        Scene scene = window.scene;
+        scene.layers = layers;
+        return scene;
+    }
 
     WindowState window;
     std::unique_ptr<RecordingCurve> recording;
@@ -407,17 +441,17 @@ public:
 
 TEST(FrameCache, AsksTheCurveInThePlainPassOrderWhenEmpty)
 {
-    const LayerSwitches switchSets[] = {allLayers(), layersNamed({"curve", "pedal"}),
-                                        layersNamed({"osculating", "involute", "caustic"}),
-                                        layersNamed({"tangents", "evolute", "inverse"})};
+    const LayerSet switchSets[] = {allLayers(), layersNamed({"curve", "pedal"}),
+                                   layersNamed({"osculating", "involute", "caustic"}),
+                                   layersNamed({"tangents", "evolute", "inverse"})};
     for (const char* curve : kCurves) {
-        for (const LayerSwitches& switches : switchSets) {
+        for (const LayerSet& switches : switchSets) {
             RecordedScene plain(curve, 160, 120);
-            renderPlot(plain.window, plain.area(), switches);
+            renderPlot(plain.with(switches), plain.area());
 
             RecordedScene cached(curve, 160, 120);
             FrameCache cache;
-            cache.draw(cached.window, cached.area(), switches);
+            cache.draw(cached.with(switches), cached.area());
             EXPECT_EQ(cached.recording->callBits(), plain.recording->callBits()) << curve;
             EXPECT_FALSE(plain.recording->calls.empty());
 
@@ -426,8 +460,8 @@ TEST(FrameCache, AsksTheCurveInThePlainPassOrderWhenEmpty)
             plain.window.setZoom(1.25);
             cached.recording->calls.clear();
             plain.recording->calls.clear();
-            cache.draw(cached.window, cached.area(), switches);
-            renderPlot(plain.window, plain.area(), switches);
+            cache.draw(cached.with(switches), cached.area());
+            renderPlot(plain.with(switches), plain.area());
             EXPECT_EQ(cached.recording->callBits(), plain.recording->callBits())
                 << curve << " after a zoom";
         }
@@ -439,26 +473,26 @@ TEST(FrameCache, DragAsksTheCurveNothingItAskedBefore)
     for (const char* curve : kCurves) {
         RecordedScene scene(curve, 200, 150);
         FrameCache cache;
-        LayerSwitches withoutCircle = allLayers();
-        withoutCircle.showOsculating = 0;
-        cache.draw(scene.window, scene.area(), withoutCircle);
+        LayerSet withoutCircle = allLayers();
+        withoutCircle.reset(layerIndex("osculating"));
+        cache.draw(scene.with(withoutCircle), scene.area());
         scene.recording->calls.clear();
         for (int step = 0; step < 20; ++step) {
-            scene.window.pedalPoint = {-1.0 + 0.1 * step, 0.05 * step, 0.0};
-            cache.draw(scene.window, scene.area(), withoutCircle);
+            scene.window.scene.pedalPoint = {-1.0 + 0.1 * step, 0.05 * step, 0.0};
+            cache.draw(scene.with(withoutCircle), scene.area());
         }
         EXPECT_TRUE(scene.recording->calls.empty())
             << curve << ": asked " << scene.recording->calls.size() << " times";
 
         // The osculating circle refines the nearest point between samples, at ts that depend on Q;
         // every t the whole frame asked is answered by the cache.
-        cache.draw(scene.window, scene.area(), allLayers());
+        cache.draw(scene.with(allLayers()), scene.area());
         const auto asked = scene.recording->callBits();
         const std::set<std::pair<char, std::uint64_t>> first(asked.begin(), asked.end());
         scene.recording->calls.clear();
         for (int step = 0; step < 20; ++step) {
-            scene.window.pedalPoint = {0.7 - 0.08 * step, -0.5 + 0.06 * step, 0.0};
-            cache.draw(scene.window, scene.area(), allLayers());
+            scene.window.scene.pedalPoint = {0.7 - 0.08 * step, -0.5 + 0.06 * step, 0.0};
+            cache.draw(scene.with(allLayers()), scene.area());
         }
         std::size_t askedAgain = 0;
         for (const auto& call : scene.recording->callBits())
@@ -469,34 +503,35 @@ TEST(FrameCache, DragAsksTheCurveNothingItAskedBefore)
 
 TEST(FrameCache, ChangedRegionIsWholeAreaThenOnlyWhatQTouches)
 {
-    Scene scene("Circle", 300, 200);
-    scene.switches = layersNamed({"curve", "pedal"});
+    CachedArea scene("Circle", 300, 200);
+    scene.window.scene.layers = layersNamed({"curve", "pedal"});
     const DrawingArea area{&scene.canvas(), 300, 200};
-    ChangedRegion region = scene.cache.draw(scene.window, area, scene.switches);
+    ChangedRegion region = scene.cache.draw(scene.window.scene, area);
     ASSERT_EQ(region.rects.size(), 1u);
     EXPECT_EQ(region.rects[0], (PixelRect{0, 0, 300, 200}));
 
     // Nothing changed: nothing to present.
-    EXPECT_TRUE(scene.cache.draw(scene.window, area, scene.switches).empty());
+    EXPECT_TRUE(scene.cache.draw(scene.window.scene, area).empty());
 
     // Q moved a little near the middle: the marker and the pedal move, most of the area stays.
-    scene.window.pedalPoint = {0.01, 0.0, 0.0};
-    region = scene.cache.draw(scene.window, area, scene.switches);
+    scene.window.scene.pedalPoint = {0.01, 0.0, 0.0};
+    region = scene.cache.draw(scene.window.scene, area);
     ASSERT_FALSE(region.empty());
     long long area1 = 0;
     for (const PixelRect& r : region.rects)
         area1 += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
     EXPECT_LT(area1, 300 * 200 / 2);
-    EXPECT_TRUE(sameAsFullRepaint(scene.window, scene.canvas(), scene.switches));
+    EXPECT_TRUE(sameAsFullRepaint(scene.window.scene, scene.canvas()));
 }
 
 TEST(FrameCache, OtherCanvasesAreDrawnByThePlainPass)
 {
-    Scene scene("Cardiod", 120, 90);
+    CachedArea scene("Cardiod", 120, 90);
     TraceCanvas cached;
     TraceCanvas plain;
-    const ChangedRegion region = scene.cache.draw(scene.window, {&cached, 120, 90}, allLayers());
-    renderPlot(scene.window, {&plain, 120, 90}, allLayers());
+    scene.window.scene.layers = allLayers();
+    const ChangedRegion region = scene.cache.draw(scene.window.scene, {&cached, 120, 90});
+    renderPlot(scene.window.scene, {&plain, 120, 90});
     EXPECT_EQ(cached.text(), plain.text());
     ASSERT_EQ(region.rects.size(), 1u);
     EXPECT_EQ(region.rects[0], (PixelRect{0, 0, 120, 90}));
@@ -504,11 +539,12 @@ TEST(FrameCache, OtherCanvasesAreDrawnByThePlainPass)
 
 TEST(FrameCache, NoCanvasOrNoCurveDrawsNothing)
 {
-    Scene scene("Circle", 50, 40);
-    EXPECT_TRUE(scene.cache.draw(scene.window, {nullptr, 50, 40}, allLayers()).empty());
+    CachedArea scene("Circle", 50, 40);
+    scene.window.scene.layers = allLayers();
+    EXPECT_TRUE(scene.cache.draw(scene.window.scene, {nullptr, 50, 40}).empty());
     scene.window.makeCurrent(-1);
     const std::vector<std::uint32_t> black = pixelsOf(scene.canvas());
-    EXPECT_TRUE(scene.cache.draw(scene.window, {&scene.canvas(), 50, 40}, allLayers()).empty());
+    EXPECT_TRUE(scene.cache.draw(scene.window.scene, {&scene.canvas(), 50, 40}).empty());
     EXPECT_EQ(pixelsOf(scene.canvas()), black);
 }
 

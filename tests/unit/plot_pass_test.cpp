@@ -10,6 +10,7 @@
 #include "curves/qv_curveList1.h"
 #include "render/break_rule.h"
 #include "render/envelope.h"
+#include "render/layer_table.h"
 #include "render/layers.h"
 #include "render/plot.h"
 #include "tests/support/recording_curve.h"
@@ -46,30 +47,38 @@ protected:
     }
     void showBuiltIn(int index) { show(*set.curves[index]); }
 
-    std::string trace(int width, int height, const LayerSwitches& switches)
+    // The trace of one pass over a width x height area with `layers` on.
+    std::string trace(int width, int height, const LayerSet& layers)
     {
+        area = {width, height};
+        w.scene.layers = layers;
         TraceCanvas canvas;
-        renderPlot(w, {&canvas, width, height}, switches);
+        renderPlot(w.scene, {&canvas, width, height});
         return canvas.text();
     }
-    std::vector<TraceRecord> records(int width, int height, const LayerSwitches& switches)
+    std::vector<TraceRecord> records(int width, int height, const LayerSet& layers)
     {
-        return parseTrace(trace(width, height, switches));
+        return parseTrace(trace(width, height, layers));
     }
 
+    // The mapping of the last pass's area.
+    ScreenMapping mapping() const { return w.screenMapping(area.width, area.height); }
     // The world point at the centre of a pixel of the last pass (to within a pixel).
     Point3 world(long long px, long long py) const
     {
-        return {(px + 0.5 - w.screenMin.x) / w.scale.x + w.viewMin.x,
-                (py + 0.5 - w.screenMin.y) / w.scale.y + w.viewMin.y, 0};
+        const ScreenMapping m = mapping();
+        return {(px + 0.5) / m.scale().x + m.view().min.x,
+                (py + 0.5 - area.height) / m.scale().y + m.view().min.y, 0};
     }
     double pixelSize() const
     {
-        return std::fmax(1.0 / std::fabs(w.scale.x), 1.0 / std::fabs(w.scale.y));
+        const ScreenMapping m = mapping();
+        return std::fmax(1.0 / std::fabs(m.scale().x), 1.0 / std::fabs(m.scale().y));
     }
 
     qv_curveList1 set;
     WindowState w;
+    AreaSize area;
 };
 
 // Every point a polyline visits after its pen colour: the `move` and `line` records that follow
@@ -93,9 +102,9 @@ TEST_F(PassTest, ProjectionTruncatesTowardZeroThenAddsTheScreenOrigin)
 {
     qv_curve base;  // default window -4..4 on both axes
     show(base);
-    w.setScreen(475, 455);
-    ASSERT_EQ(w.scale.x, 59.375);
-    ASSERT_EQ(w.scale.y, -56.875);
+    area = {475, 455};
+    ASSERT_EQ(mapping().scale().x, 59.375);
+    ASSERT_EQ(mapping().scale().y, -56.875);
 
     const double justBelowFar = std::nextafter(farPointLimit, 0.0);
     const struct {
@@ -114,8 +123,8 @@ TEST_F(PassTest, ProjectionTruncatesTowardZeroThenAddsTheScreenOrigin)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_TRUE(w.screenMapping().toPixel(c.p) == c.expected)
-            << w.screenMapping().toPixel(c.p).x << ", " << w.screenMapping().toPixel(c.p).y;
+        EXPECT_TRUE(mapping().toPixel(c.p) == c.expected)
+            << mapping().toPixel(c.p).x << ", " << mapping().toPixel(c.p).y;
     }
 }
 
@@ -134,8 +143,7 @@ TEST_F(PassTest, ProjectionSaturatesWhenTheScreenOriginIsAdded)
 {
     showBuiltIn(kCircle);
     w.setZoom(1e300);
-    w.setScreen(INT32_MAX, INT32_MAX);
-    const Pixel p = w.screenMapping().toPixel({-1, -2, 0});
+    const Pixel p = w.screenMapping(INT32_MAX, INT32_MAX).toPixel({-1, -2, 0});
     EXPECT_EQ(p.x, INT32_MIN);
     EXPECT_EQ(p.y, INT32_MAX);
 }
@@ -177,26 +185,34 @@ TEST(BreakRule, JoinsStepsStrictlyBelowTheThresholdOnBothAxes)
 
 // --- The frame of a pass -------------------------------------------------------------------------
 
-TEST_F(PassTest, WithEverySwitchOffOnlyTheBackgroundIsDrawnButTheMappingIsRefreshed)
+TEST_F(PassTest, WithEveryLayerOffOnlyTheBackgroundIsDrawn)
 {
     showBuiltIn(kCircle);
-    w.showCurve = 1;
-    w.showPedal = 1;
-    EXPECT_EQ(trace(475, 455, noLayers()), "brush 128 128 128\nfill 0 0 475 455\n");
-    EXPECT_EQ(w.screenMin.y, 455);
-    EXPECT_EQ(w.screenSize.x, 475);
-    EXPECT_EQ(w.showCurve, 0);
-    EXPECT_EQ(w.showPedal, 0);
+    EXPECT_EQ(trace(475, 455, LayerSet()), "brush 128 128 128\nfill 0 0 475 455\n");
 }
 
-TEST_F(PassTest, NoCanvasOrNoCurveDrawsNothingAndChangesNothing)
+TEST_F(PassTest, APassWritesNothingBackAndDependsOnTheSceneAlone)
 {
     showBuiltIn(kCircle);
+    w.scene.pedalPoint = {0.25, -0.5, 0};
+    const std::string first = trace(475, 455, allLayers());
     const WindowSnapshot before(w);
-    renderPlot(w, {nullptr, 475, 455}, allLayers());
+    // The same scene drawn again, through a copy, after a pass over another area: the same calls.
+    trace(300, 200, allLayers());
+    const Scene copy = w.scene;
+    TraceCanvas canvas;
+    renderPlot(copy, {&canvas, 475, 455});
+    EXPECT_EQ(canvas.text(), first);
     EXPECT_TRUE(WindowSnapshot(w) == before);
+}
 
-    w.currentCurve = nullptr;
+TEST_F(PassTest, NoCanvasOrNoCurveDrawsNothing)
+{
+    showBuiltIn(kCircle);
+    w.scene.layers = allLayers();
+    renderPlot(w.scene, {nullptr, 475, 455});
+
+    w.scene.curve = nullptr;
     EXPECT_EQ(trace(475, 455, allLayers()), "");
 }
 
@@ -206,7 +222,7 @@ TEST_F(PassTest, ZeroSizedAreaStillRunsThePassWithABreakThresholdOfZero)
     const auto r = records(0, 0, layersNamed({"curve"}));
     for (const TraceRecord& rec : r)
         EXPECT_NE(rec.verb, "line");  // every step of the curve only moves the pen
-    EXPECT_EQ(w.scale.x, 0.0);
+    EXPECT_EQ(mapping().scale().x, 0.0);
 }
 
 TEST_F(PassTest, LayersDrawInTheirFixedOrderAndColours)
@@ -283,9 +299,10 @@ TEST_F(PassTest, LinesStandAtEveryFourthSampleByRepeatedAddition)
 
 TEST_F(PassTest, RangeWithMinAboveMaxOnlyPlacesTheFirstPoints)
 {
-    showBuiltIn(kCircle);
-    w.tMin = 1.0;
-    w.tMax = 0.5;
+    RecordingCurve backwards(*set.curves[kCircle]);
+    backwards.tMin = 1.0;
+    backwards.tMax = 0.5;
+    show(backwards);
     const auto curve = records(475, 455, layersNamed({"curve"}));
     ASSERT_EQ(curve.size(), 4u);
     EXPECT_EQ(curve[2].verb, "pen");
@@ -368,9 +385,9 @@ TEST_F(PassTest, PedalOfTheCircleAboutItsCentreLiesOnTheCircle)
 TEST_F(PassTest, PedalOfTheLineShrinksToThePointBelowQ)
 {
     showBuiltIn(kLine);
-    w.pedalPoint = {0.4, 0.7, 0};
+    w.scene.pedalPoint = {0.4, 0.7, 0};
     const auto path = layerPath(records(475, 455, layersNamed({"pedal"})), {255, 255, 0});
-    const Pixel foot = w.screenMapping().toPixel({0.4, 0, 0});
+    const Pixel foot = mapping().toPixel({0.4, 0, 0});
     for (const TraceRecord& r : path) {
         EXPECT_NEAR(r.args[0], foot.x, 1);
         EXPECT_EQ(r.args[1], foot.y);
@@ -380,10 +397,10 @@ TEST_F(PassTest, PedalOfTheLineShrinksToThePointBelowQ)
 TEST_F(PassTest, DoddleOfTheLineIsTheParallelThroughQ)
 {
     showBuiltIn(kLine);
-    w.pedalPoint = {0.4, 0.7, 0};
+    w.scene.pedalPoint = {0.4, 0.7, 0};
     const auto path = layerPath(records(475, 455, layersNamed({"doddle"})), {0, 255, 255});
     ASSERT_EQ(path.size(), 301u);
-    const Pixel q = w.screenMapping().toPixel(w.pedalPoint);
+    const Pixel q = mapping().toPixel(w.scene.pedalPoint);
     for (const TraceRecord& r : path)
         EXPECT_EQ(r.args[1], q.y);
 }
@@ -391,7 +408,7 @@ TEST_F(PassTest, DoddleOfTheLineIsTheParallelThroughQ)
 TEST_F(PassTest, PedalFootAndDoddleFootAddUpToPPlusQ)
 {
     showBuiltIn(kPolynomial);
-    w.pedalPoint = {1.5, -2.0, 0};
+    w.scene.pedalPoint = {1.5, -2.0, 0};
     const auto all = records(4000, 4000, allLayers());
     const auto curve = layerPath(all, {255, 255, 255});
     const auto pedal = layerPath(all, {255, 255, 0});
@@ -417,7 +434,7 @@ TEST_F(PassTest, PedalFootAndDoddleFootAddUpToPPlusQ)
 TEST_F(PassTest, MarkersOfQStandAtTheSamePlaceTheDoddlesLast)
 {
     showBuiltIn(kCircle);
-    const LayerSwitches three = layersNamed({"pedal", "inverse-pedal", "doddle"});
+    const LayerSet three = layersNamed({"pedal", "inverse-pedal", "doddle"});
     std::vector<std::vector<long long>> pensBeforeEllipse;
     std::vector<long long> pen;
     for (const TraceRecord& r : records(475, 455, three)) {
@@ -435,11 +452,10 @@ TEST_F(PassTest, MarkersOfQStandAtTheSamePlaceTheDoddlesLast)
 TEST_F(PassTest, FarQPutsTheMarkerAtTheOriginButFeetUseItsTruePosition)
 {
     showBuiltIn(kLine);
-    w.pedalPoint = {0.5, 1e9, 0};
+    w.scene.pedalPoint = {0.5, 1e9, 0};
     const auto r = records(475, 455, layersNamed({"pedal"}));
-    w.setScreen(475, 455);
-    const Pixel origin = w.screenMapping().toPixel({0, 0, 0});
-    const Pixel foot = w.screenMapping().toPixel({0.5, 0, 0});
+    const Pixel origin = mapping().toPixel({0, 0, 0});
+    const Pixel foot = mapping().toPixel({0.5, 0, 0});
     ASSERT_EQ(r[3].verb, "ellipse");
     EXPECT_EQ(r[3].args,
               (std::vector<long long>{origin.x - 5, origin.y - 5, origin.x + 5, origin.y + 5}));
@@ -473,10 +489,10 @@ protected:
 TEST_F(FarSamplesTest, PedalSkipsFarFeetAndJoinsTheNextNearOneToTheLast)
 {
     firstFar = true;
-    w.pedalPoint = {0.5, 0, 0};  // every near foot is (0.5, 1)
+    w.scene.pedalPoint = {0.5, 0, 0};  // every near foot is (0.5, 1)
     const auto path = layerPath(records(475, 455, layersNamed({"pedal"})), {255, 255, 0});
-    const Pixel origin = w.screenMapping().toPixel({0, 0, 0});
-    const Pixel foot = w.screenMapping().toPixel({0.5, 1, 0});
+    const Pixel origin = mapping().toPixel({0, 0, 0});
+    const Pixel foot = mapping().toPixel({0.5, 1, 0});
     // The first foot is far: the pen starts at the origin's pixel, and the first near foot
     // (t = 2) is joined to it. t = 0, 1 and 4 draw nothing; t = 2, 3, 5, 6 draw.
     ASSERT_EQ(path.size(), 1u + 4);
@@ -491,9 +507,9 @@ TEST_F(FarSamplesTest, PedalSkipsFarFeetAndJoinsTheNextNearOneToTheLast)
 TEST_F(FarSamplesTest, DoddleSkipsFarFeetAndBreaksByTheRule)
 {
     firstFar = true;
-    w.pedalPoint = {0, 1, 0};  // feet of the normals (0, -1) at (t, 1): the points themselves
+    w.scene.pedalPoint = {0, 1, 0};  // feet of the normals (0, -1) at (t, 1): the points themselves
     const auto path = layerPath(records(475, 455, layersNamed({"doddle"})), {0, 255, 255});
-    const Pixel origin = w.screenMapping().toPixel({0, 0, 0});
+    const Pixel origin = mapping().toPixel({0, 0, 0});
     ASSERT_EQ(path.size(), 1u + 4);  // t = 2, 3, 5, 6
     EXPECT_EQ(path[0].args, (std::vector<long long>{origin.x, origin.y}));
     for (size_t i = 1; i < path.size(); ++i)
@@ -503,7 +519,7 @@ TEST_F(FarSamplesTest, DoddleSkipsFarFeetAndBreaksByTheRule)
 TEST_F(FarSamplesTest, CurveLayerDrawsFarSamplesAtTheOrigin)
 {
     const auto path = layerPath(records(475, 455, layersNamed({"curve"})), {255, 255, 255});
-    const Pixel origin = w.screenMapping().toPixel({0, 0, 0});
+    const Pixel origin = mapping().toPixel({0, 0, 0});
     ASSERT_EQ(path.size(), 1u + 7);
     EXPECT_EQ(path[2].args, (std::vector<long long>{origin.x, origin.y}));  // t = 1
 }
@@ -531,7 +547,7 @@ TEST(EnvelopePoint, IntersectsAdjacentLinesOrTakesTheMidpointOfParallelOnes)
 TEST_F(PassTest, InversePedalOfTheCircleAboutItsCentreLiesJustOutsideIt)
 {
     showBuiltIn(kCircle);
-    const double radius = 1 / std::cos(w.tStep / 2);  // about 1.000219
+    const double radius = 1 / std::cos(w.currentCurve()->tStep / 2);  // about 1.000219
     const auto path = layerPath(records(4000, 4000, layersNamed({"inverse-pedal"})), {255, 204, 0});
     ASSERT_EQ(path.size(), 301u);
     for (const TraceRecord& r : path) {
@@ -564,15 +580,15 @@ TEST_F(PassTest, EvoluteOfTheLineTracesTheLineAndOfTheCircleItsCentre)
 {
     showBuiltIn(kLine);
     auto path = layerPath(records(475, 455, layersNamed({"evolute"})), {221, 255, 0});
-    const Pixel axis = w.screenMapping().toPixel({0, 0, 0});
+    const Pixel axis = mapping().toPixel({0, 0, 0});
     ASSERT_EQ(path.size(), 300u);
     for (const TraceRecord& r : path)
         EXPECT_EQ(r.args[1], axis.y);
-    EXPECT_EQ(path.front().args[0], w.screenMapping().toPixel({-1 + w.tStep / 2, 0, 0}).x);
+    EXPECT_EQ(path.front().args[0], mapping().toPixel({-1 + w.currentCurve()->tStep / 2, 0, 0}).x);
 
     showBuiltIn(kCircle);
     path = layerPath(records(475, 455, layersNamed({"evolute"})), {221, 255, 0});
-    const Pixel centre = w.screenMapping().toPixel({0, 0, 0});
+    const Pixel centre = mapping().toPixel({0, 0, 0});
     for (const TraceRecord& r : path) {
         EXPECT_NEAR(r.args[0], centre.x, 1);
         EXPECT_NEAR(r.args[1], centre.y, 1);
@@ -609,7 +625,7 @@ TEST_F(PassTest, ExtremeZoomPanAndQGiveBoundedWork)
                 showBuiltIn(curve);
                 w.setZoom(zoom);
                 w.setPanOffset(v, -v);
-                w.pedalPoint = {v, v, 0};
+                w.scene.pedalPoint = {v, v, 0};
                 const auto r = records(475, 455, allLayers());
                 // A pass makes a fixed number of calls per sample, whatever the view.
                 EXPECT_LT(r.size(), 12000u);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/vorbel-render/render_options.h"
 #include "render/view_options.h"
+#include "tools/vorbel-render/render_options.h"
 #include "view/window_state.h"
 
 namespace {
@@ -41,8 +41,7 @@ void expectSameOptions(const RenderOptions& actual, const RenderOptions& expecte
     EXPECT_EQ(actual.curveIndex, expected.curveIndex);
     EXPECT_EQ(actual.width, expected.width);
     EXPECT_EQ(actual.height, expected.height);
-    for (const LayerName& layer : kLayerNames)
-        EXPECT_EQ(actual.layers.*layer.field, expected.layers.*layer.field) << layer.name;
+    EXPECT_EQ(actual.layers, expected.layers);
     // Bit for bit: -0.0 must stay -0.0 and every digit must count.
     EXPECT_TRUE(sameBits(actual.qX, expected.qX)) << actual.qX << " vs " << expected.qX;
     EXPECT_TRUE(sameBits(actual.qY, expected.qY)) << actual.qY << " vs " << expected.qY;
@@ -56,6 +55,8 @@ void expectSameOptions(const RenderOptions& actual, const RenderOptions& expecte
     EXPECT_EQ(actual.tracePath, expected.tracePath);
     EXPECT_EQ(actual.pngPath, expected.pngPath);
     EXPECT_EQ(actual.svgPath, expected.svgPath);
+    EXPECT_EQ(actual.tikzPath, expected.tikzPath);
+    EXPECT_EQ(actual.scenePath, expected.scenePath);
     EXPECT_EQ(actual.listCurves, expected.listCurves);
     EXPECT_EQ(actual.help, expected.help);
 }
@@ -430,20 +431,21 @@ TEST(ViewOptions, EachValueGoesIntoTheSetupOrIsRefusedLeavingItAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.value);
         ViewSetup setup;
-        LayerSwitches layers = layersNamed({"curve"});
+        LayerSet layers = layersNamed({"curve"});
         const std::string why = parseViewOption(c.name, c.value, window, setup, layers);
         if (*c.refusal != '\0') {
             EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
             EXPECT_EQ(why.find('\n'), std::string::npos) << why;
             RenderOptions untouched;
-            expectSameOptions(RenderOptions{setup, layers, "", "", "", false, false}, untouched);
+            expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false},
+                              untouched);
             continue;
         }
         EXPECT_EQ(why, "");
     }
 
     ViewSetup setup;
-    LayerSwitches layers = noLayers();
+    LayerSet layers;
     for (const auto& c : cases) {
         if (*c.refusal == '\0')
             parseViewOption(c.name, c.value, window, setup, layers);
@@ -460,7 +462,7 @@ TEST(ViewOptions, EachValueGoesIntoTheSetupOrIsRefusedLeavingItAsItWas)
     expected.panY = 0.25;
     expected.inverseRadius = 2;
     expected.offset = 0.125;
-    expectSameOptions(RenderOptions{setup, layers, "", "", "", false, false}, expected);
+    expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false}, expected);
 }
 
 TEST(RenderOptions, QuotedTextStaysOnOneLine)

@@ -26,6 +26,7 @@
 #include "canvas/svg_canvas.h"
 #include "canvas/trace_canvas.h"
 #include "curves/qv_curveList1.h"
+#include "render/layer_table.h"
 #include "render/plot.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
@@ -172,7 +173,7 @@ struct View {
     const char* curve;  // the exact name
     int width;
     int height;
-    LayerSwitches layers;
+    LayerSet layers;
     double qX, qY, zoom, panX, panY;
     double inverseRadius = 1.0;
     double offset = 0.5;
@@ -203,7 +204,17 @@ template <class CanvasType> void drawHere(const View& view, CanvasType& canvas)
 {
     WindowState window;
     prepareWindow(window, view);
-    renderPlot(window, {&canvas, view.width, view.height}, view.layers);
+    window.scene.layers = view.layers;
+    renderPlot(window.scene, {&canvas, view.width, view.height});
+}
+
+// An SVG document without the <metadata> line that carries its scene.
+std::string withoutMetadata(std::string svg)
+{
+    const std::size_t start = svg.find("<metadata>");
+    if (start != std::string::npos)
+        svg.erase(start, svg.find("</metadata>\n", start) + 12 - start);
+    return svg;
 }
 
 // --- A PNG reader, enough for what the tool writes -------------------------------------------
@@ -366,6 +377,11 @@ TEST(RenderTool, RefusalsExitWithTwoOneLineAndLeaveTheOutputDirectoryAsItWas)
          {"--define", "r(t) = 2", "--define=r(t) = 3", "--png", "{dir}/out.png"}},
         {"missing curve file", {"--curves", "{dir}/none/curves.txt", "--png", "{dir}/out.png"}},
         {"curve file that is a directory", {"--curves", "{dir}/sub", "--png", "{dir}/out.png"}},
+        {"scene file that is missing", {"--scene", "{dir}/none.vorbel", "--png", "{dir}/out.png"}},
+        {"file that is no scene", {"--scene", "{dir}/out.png", "--trace", "{dir}/trace.txt"}},
+        {"scene that is a directory", {"--scene", "{dir}/sub", "--trace", "{dir}/trace.txt"}},
+        {"two scenes",
+         {"--scene", "{dir}/a.vorbel", "--scene=x.vorbel", "--trace", "{dir}/trace.txt"}},
         {"one good output, one missing directory",
          {"--trace", "{dir}/trace.txt", "--png", "{dir}/out.png", "--svg", "{dir}/no/out.svg"}},
     };
@@ -460,7 +476,7 @@ TEST(RenderTool, EveryOutputIsTheRepaintOfTheSameView)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"trace.txt", "plot.png", "plot.svg"}));
 
-    const LayerSwitches layers = layersNamed({"curve", "pedal", "evolute", "doddle"});
+    const LayerSet layers = layersNamed({"curve", "pedal", "evolute", "doddle"});
     const View view{"Cardiod", 61, 43, layers, 0.1, -0.5, 1.25, 0.5, -0.25};
 
     TraceCanvas trace;
@@ -471,7 +487,7 @@ TEST(RenderTool, EveryOutputIsTheRepaintOfTheSameView)
     drawHere(view, svg);
     const std::string svgText = readFile(dir.path() / "plot.svg");
     EXPECT_NE(svgText.find("<svg"), std::string::npos);
-    EXPECT_EQ(firstDifference(svgText, svg.document()), "");
+    EXPECT_EQ(firstDifference(withoutMetadata(svgText), svg.document()), "");
 
     const std::string pngBytes = readFile(dir.path() / "plot.png");
     ASSERT_GE(pngBytes.size(), 24u);
@@ -528,7 +544,7 @@ TEST(RenderTool, SvgGoesToStandardOutput)
     EXPECT_EQ(run.err, "");
     SvgCanvas expected(20, 10);
     drawHere({"Circle", 20, 10, layersNamed({"curve"}), 0, 0, 1, 0, 0}, expected);
-    EXPECT_EQ(firstDifference(run.out, expected.document()), "");
+    EXPECT_EQ(firstDifference(withoutMetadata(run.out), expected.document()), "");
 }
 
 mode_t permissions(const fs::path& path)
@@ -679,6 +695,68 @@ TEST(RenderTool, TypedCurvesAreDrawnNamedAndListed)
     EXPECT_NE(bad.err.find("line 2, column 8"), std::string::npos) << bad.err;
 }
 
+// --- Scenes -------------------------------------------------------------------------------------
+
+TEST(RenderTool, APictureReopensToTheSamePictureByteForByte)
+{
+    TempDir dir;
+    TempDir scratch;
+    const auto at = [&](const char* name) { return (dir.path() / name).string(); };
+    const std::vector<std::vector<std::string>> views = {
+        {"--curve", "Cardiod", "--layers", "curve,pedal,evolute,doddle", "--q", "1,0.5"},
+        {"--define", "r(t) = cos(5*t); name = Rose \u03b8", "--layers", "all", "--q", "0.3,-0.0",
+         "--zoom", "1.5", "--pan", "0.1,1e-9", "--size", "123x77"},
+        {"--curve", "wacky 1", "--layers", "none", "--inverse-radius", "3", "--offset", "0.01"},
+    };
+    for (const auto& view : views) {
+        SCOPED_TRACE(joined(view));
+        std::vector<std::string> first = view;
+        for (const char* output :
+             {"--png", "a.png", "--svg", "a.svg", "--save-scene", "a.vorbel", "--trace", "a.txt"})
+            first.push_back(output[0] == '-' ? output : at(output));
+        ASSERT_EQ(runTool(first, scratch).status, 0);
+
+        // The picture, its SVG and the scene file each give back the same scene.
+        for (const char* source : {"a.png", "a.svg", "a.vorbel"}) {
+            SCOPED_TRACE(source);
+            const RunResult again = runTool({"--scene", at(source), "--png", at("b.png"), "--svg",
+                                             at("b.svg"), "--trace", at("b.txt")},
+                                            scratch);
+            ASSERT_EQ(again.status, 0) << again.err;
+            EXPECT_EQ(again.err, "");
+            EXPECT_EQ(readFile(at("b.png")), readFile(at("a.png")));
+            EXPECT_EQ(readFile(at("b.svg")), readFile(at("a.svg")));
+            EXPECT_EQ(readFile(at("b.txt")), readFile(at("a.txt")));
+        }
+    }
+}
+
+TEST(RenderTool, OptionsOverrideTheScenesItems)
+{
+    TempDir dir;
+    TempDir scratch;
+    const std::string scene = (dir.path() / "lesson.vorbel").string();
+    writeFile(scene, "vorbel-scene 1; curve = Cardiod; layers = curve,pedal; q = 1, 0.5; "
+                     "size = 200x150; colour = blue\n");
+    const RunResult run = runTool(
+        {"--scene", scene, "--q", "-1,0.25", "--layers", "curve,doddle", "--trace", "-"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // An item this build does not know is reported, and the run goes on.
+    EXPECT_NE(run.err.find("unknown item \"colour\" ignored"), std::string::npos) << run.err;
+    const RunResult plain = runTool({"--curve", "Cardiod", "--layers", "curve,doddle", "--q",
+                                     "-1,0.25", "--size", "200x150", "--trace", "-"},
+                                    scratch);
+    EXPECT_EQ(firstDifference(run.out, plain.out), "");
+
+    // The scene of the options, written out, names them all.
+    const RunResult saved =
+        runTool({"--scene", scene, "--zoom", "2", "--save-scene", "-"}, scratch);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, "vorbel-scene 1; curve = Cardiod; layers = curve,pedal; q = 1, 0.5; "
+                         "zoom = 2; pan = 0, 0; inverse-radius = 1; offset = 0.5; "
+                         "size = 200x150\n");
+}
+
 TEST(RenderTool, HelpIsUsageOnStandardOutput)
 {
     TempDir scratch;
@@ -686,7 +764,7 @@ TEST(RenderTool, HelpIsUsageOnStandardOutput)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage: vorbel-render", 0), 0u) << run.out;
-    for (const LayerName& layer : kLayerNames)
+    for (const LayerKind& layer : kLayers)
         EXPECT_NE(run.out.find(layer.name), std::string::npos) << layer.name;
     for (const char* option : {"--inverse-radius K", "--offset D"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;

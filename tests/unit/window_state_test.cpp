@@ -11,6 +11,8 @@ namespace {
 constexpr int kCircle = 0;    // default window x and y from -3 to 3
 constexpr int kNephroid = 8;  // default window x from -5 to 3, y from -4 to 4
 constexpr double kRounding = 1e-12;
+// The drawing area of the pointer cases (pixels).
+constexpr AreaSize kArea = {600, 600};
 
 void expectPoint(const Point3& actual, const Point3& expected)
 {
@@ -35,9 +37,10 @@ TEST(WindowStateConstruction, BeforeAnyCurvePanningChangesOnlyTheOffset)
 {
     WindowState w;
     w.setPanOffset(2, 3);
-    expectPoint(w.panOffset, {2, 3, 0});
-    expectPoint(w.viewMin, {0, 0, 0});
-    EXPECT_EQ(w.zoom, 0.0);
+    expectPoint(w.scene.panOffset, {2, 3, 0});
+    // Without a curve there is no view window.
+    expectPoint(w.viewWindow().min, {0, 0, 0});
+    EXPECT_EQ(w.scene.zoom, 1.0);
 }
 
 struct ViewCase {
@@ -59,9 +62,9 @@ TEST_F(WindowStateTest, ViewWindowFollowsZoomAndPan)
         SCOPED_TRACE(c.zoom);
         w.setZoom(c.zoom);
         w.setPanOffset(c.pan.x, c.pan.y);
-        expectPoint(w.viewMin, c.viewMin);
-        expectPoint(w.viewMax, c.viewMax);
-        expectPoint(w.viewSize, c.viewSize);
+        expectPoint(w.viewWindow().min, c.viewMin);
+        expectPoint(w.viewWindow().max, c.viewMax);
+        expectPoint(w.viewWindow().size, c.viewSize);
     }
 }
 
@@ -74,27 +77,25 @@ TEST_F(WindowStateTest, ZoomOfZeroChangesNothing)
     EXPECT_TRUE(WindowSnapshot(w) == before);
 }
 
-TEST_F(WindowStateTest, ScreenMappingAndPixelToWorld)
+TEST_F(WindowStateTest, ScreenMappingConvertsBothWays)
 {
-    w.setScreen(400, 300);
-    EXPECT_EQ(w.screenMin.x, 0);
-    EXPECT_EQ(w.screenMin.y, 300);
-    EXPECT_EQ(w.screenMax.x, 400);
-    EXPECT_EQ(w.screenMax.y, 0);
-    EXPECT_EQ(w.screenSize.x, 400);
-    EXPECT_EQ(w.screenSize.y, -300);
-    EXPECT_EQ(w.screenSize.z, 0);
-    expectPoint(w.scale, {66.66666666666667, -50, 0});
+    const ScreenMapping m = w.screenMapping(400, 300);
+    EXPECT_EQ(m.width(), 400);
+    EXPECT_EQ(m.height(), 300);
+    expectPoint(m.scale(), {66.66666666666667, -50, 0});
+    // The view window's corners sit at the area's corners, world y upward.
+    EXPECT_EQ(m.toPixel({-3, -3, 0}), (Pixel{0, 300}));
+    EXPECT_EQ(m.toPixel({3, 3, 0}), (Pixel{400, 0}));
 
     const struct {
         int X, Y;
         double x, y;
     } pixels[] = {{0, 0, -3, 3}, {400, 300, 3, -3}, {200, 150, 0, 0}, {100, 75, -1.5, 1.5}};
     for (const auto& p : pixels) {
-        double x = 99, y = 99;
-        w.pixelToWorld(p.X, p.Y, x, y);
-        EXPECT_EQ(x, p.x) << p.X << "," << p.Y;
-        EXPECT_EQ(y, p.y) << p.X << "," << p.Y;
+        const Point3 world = m.toWorld(p.X, p.Y);
+        EXPECT_EQ(world.x, p.x) << p.X << "," << p.Y;
+        EXPECT_EQ(world.y, p.y) << p.X << "," << p.Y;
+        EXPECT_EQ(world.z, 0.0);
     }
 }
 
@@ -105,28 +106,25 @@ TEST_F(WindowStateTest, ZeroSizedAreaGivesZeroScaleAndNoDivisionByZero)
     } sizes[] = {{0, 300}, {400, 0}, {0, 0}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
-        w.setScreen(s.width, s.height);
-        EXPECT_EQ(w.scale.x == 0.0, s.width == 0);
-        EXPECT_EQ(w.scale.y == 0.0, s.height == 0);
-        double x = 0, y = 0;
-        w.pixelToWorld(17, 23, x, y);
-        EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+        const ScreenMapping m = w.screenMapping(s.width, s.height);
+        EXPECT_EQ(m.scale().x == 0.0, s.width == 0);
+        EXPECT_EQ(m.scale().y == 0.0, s.height == 0);
+        const Point3 world = m.toWorld(17, 23);
+        EXPECT_TRUE(std::isfinite(world.x) && std::isfinite(world.y));
         if (s.width == 0) {
-            EXPECT_EQ(x, w.viewMin.x);
+            EXPECT_EQ(world.x, w.viewWindow().min.x);
         }
         if (s.height == 0) {
-            EXPECT_EQ(y, w.viewMin.y);
+            EXPECT_EQ(world.y, w.viewWindow().min.y);
         }
     }
 }
 
 TEST_F(WindowStateTest, PixelToWorldTakesPointerPositionsFarOutsideTheArea)
 {
-    w.setScreen(400, 300);
-    double x = 0, y = 0;
-    w.pixelToWorld(INT32_MIN, INT32_MIN, x, y);
-    EXPECT_EQ(x, -3.0 + INT32_MIN / 400.0 * 6.0);
-    EXPECT_GT(y, 1e7);  // the 64-bit difference keeps the sign: far above the view
+    const Point3 world = w.screenMapping(400, 300).toWorld(INT32_MIN, INT32_MIN);
+    EXPECT_EQ(world.x, -3.0 + INT32_MIN / 400.0 * 6.0);
+    EXPECT_GT(world.y, 1e7);  // the 64-bit difference keeps the sign: far above the view
 }
 
 TEST_F(WindowStateTest, CurveNamesMatchIgnoringCaseFirstMatchWins)
@@ -140,29 +138,31 @@ TEST_F(WindowStateTest, CurveNamesMatchIgnoringCaseFirstMatchWins)
     EXPECT_EQ(w.curveIndexByName(""), -1);
 }
 
-TEST_F(WindowStateTest, SelectingResetsViewAndRangeButKeepsQDragAndSwitches)
+TEST_F(WindowStateTest, SelectingResetsViewButKeepsQKDDragAndLayers)
 {
     w.setZoom(5);
     w.setPanOffset(1, 2);
     w.zoomMode = 1;
-    w.pedalPoint = {0.5, -0.25, 0};
+    w.scene.pedalPoint = {0.5, -0.25, 0};
+    w.scene.inverseRadius = 2.5;
+    w.scene.offsetDistance = 0.125;
     w.dragging = 1;
-    w.showEvolute = 1;
+    w.scene.layers.set(5);
 
     w.makeCurrent(kNephroid);
     const qv_curve& c = *w.curveTable[kNephroid];
-    EXPECT_EQ(w.currentCurve, &c);
-    EXPECT_EQ(w.zoom, 1.0);
-    expectPoint(w.panOffset, {0, 0, 0});
-    expectPoint(w.viewMin, c.boxMin);
-    expectPoint(w.viewMax, c.boxMax);
+    EXPECT_EQ(w.currentCurve(), &c);
+    EXPECT_EQ(w.currentIndex(), kNephroid);
+    EXPECT_EQ(w.scene.zoom, 1.0);
+    expectPoint(w.scene.panOffset, {0, 0, 0});
+    expectPoint(w.viewWindow().min, c.boxMin);
+    expectPoint(w.viewWindow().max, c.boxMax);
     EXPECT_EQ(w.zoomMode, 0);
-    EXPECT_EQ(w.tMin, c.tMin);
-    EXPECT_EQ(w.tMax, c.tMax);
-    EXPECT_EQ(w.tStep, c.tStep);
-    expectPoint(w.pedalPoint, {0.5, -0.25, 0});
+    expectPoint(w.scene.pedalPoint, {0.5, -0.25, 0});
+    EXPECT_EQ(w.scene.inverseRadius, 2.5);
+    EXPECT_EQ(w.scene.offsetDistance, 0.125);
     EXPECT_EQ(w.dragging, 1);
-    EXPECT_EQ(w.showEvolute, 1);
+    EXPECT_EQ(w.scene.layers, LayerSet().set(5));
 }
 
 TEST_F(WindowStateTest, IndexOutsideTheTableLeavesNoCurveAndNothingElseChanged)
@@ -173,9 +173,9 @@ TEST_F(WindowStateTest, IndexOutsideTheTableLeavesNoCurveAndNothingElseChanged)
         w.setZoom(2);
         const WindowSnapshot before(w);
         w.makeCurrent(index);
-        EXPECT_EQ(w.currentCurve, nullptr) << index;
+        EXPECT_EQ(w.currentCurve(), nullptr) << index;
         WindowSnapshot after(w);
-        after.currentCurve = before.currentCurve;
+        after.scene.curve = before.scene.curve;
         EXPECT_TRUE(after == before) << index;
     }
 }
@@ -211,20 +211,19 @@ TEST_F(WindowStateTest, ZoomClicksZoomAboutTheCentreThenPanToThePressedPoint)
     for (const ZoomClickCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.button));
         w.makeCurrent(c.curve);
-        w.setScreen(600, 600);
         w.toggleZoomMode();
-        w.pedalPoint = {0.125, 0.5, 0};
-        w.mouseDown(c.button, c.X, c.Y);
-        EXPECT_EQ(w.zoom, c.zoom);
-        EXPECT_NEAR(w.panOffset.x, c.pan.x, kRounding);
-        EXPECT_NEAR(w.panOffset.y, c.pan.y, kRounding);
-        EXPECT_EQ(w.panOffset.z, 0.0);
-        EXPECT_NEAR(w.viewMin.x, c.viewMin.x, kRounding);
-        EXPECT_NEAR(w.viewMin.y, c.viewMin.y, kRounding);
-        EXPECT_NEAR(w.viewMax.x, c.viewMax.x, kRounding);
-        EXPECT_NEAR(w.viewMax.y, c.viewMax.y, kRounding);
+        w.scene.pedalPoint = {0.125, 0.5, 0};
+        w.mouseDown(kArea, c.button, c.X, c.Y);
+        EXPECT_EQ(w.scene.zoom, c.zoom);
+        EXPECT_NEAR(w.scene.panOffset.x, c.pan.x, kRounding);
+        EXPECT_NEAR(w.scene.panOffset.y, c.pan.y, kRounding);
+        EXPECT_EQ(w.scene.panOffset.z, 0.0);
+        EXPECT_NEAR(w.viewWindow().min.x, c.viewMin.x, kRounding);
+        EXPECT_NEAR(w.viewWindow().min.y, c.viewMin.y, kRounding);
+        EXPECT_NEAR(w.viewWindow().max.x, c.viewMax.x, kRounding);
+        EXPECT_NEAR(w.viewWindow().max.y, c.viewMax.y, kRounding);
         // Zoom mode never moves Q nor starts a drag.
-        expectPoint(w.pedalPoint, {0.125, 0.5, 0});
+        expectPoint(w.scene.pedalPoint, {0.125, 0.5, 0});
         EXPECT_EQ(w.dragging, 0);
         EXPECT_EQ(w.zoomMode, 1);
     }
@@ -232,33 +231,31 @@ TEST_F(WindowStateTest, ZoomClicksZoomAboutTheCentreThenPanToThePressedPoint)
 
 TEST_F(WindowStateTest, DragPlacesQUnderThePointerUntilRelease)
 {
-    w.setScreen(600, 600);
-    EXPECT_FALSE(w.mouseMove(10, 10));  // no press yet
-    expectPoint(w.pedalPoint, {0, 0, 0});
+    EXPECT_FALSE(w.mouseMove(kArea, 10, 10));  // no press yet
+    expectPoint(w.scene.pedalPoint, {0, 0, 0});
 
-    w.mouseDown(MouseButton::Right, 150, 450);  // any button drags
+    w.mouseDown(kArea, MouseButton::Right, 150, 450);  // any button drags
     EXPECT_EQ(w.dragging, 1);
-    EXPECT_EQ(w.pedalPoint.x, -1.5);
-    EXPECT_EQ(w.pedalPoint.y, -1.5);
+    EXPECT_EQ(w.scene.pedalPoint.x, -1.5);
+    EXPECT_EQ(w.scene.pedalPoint.y, -1.5);
 
-    EXPECT_TRUE(w.mouseMove(-60, 0));  // outside the area: Q outside the view
-    EXPECT_EQ(w.pedalPoint.x, -3.6);
-    EXPECT_EQ(w.pedalPoint.y, 3.0);
-    EXPECT_EQ(w.pedalPoint.z, 0.0);
+    EXPECT_TRUE(w.mouseMove(kArea, -60, 0));  // outside the area: Q outside the view
+    EXPECT_EQ(w.scene.pedalPoint.x, -3.6);
+    EXPECT_EQ(w.scene.pedalPoint.y, 3.0);
+    EXPECT_EQ(w.scene.pedalPoint.z, 0.0);
 
     w.mouseUp();
     EXPECT_EQ(w.dragging, 0);
-    EXPECT_FALSE(w.mouseMove(300, 300));
-    EXPECT_EQ(w.pedalPoint.x, -3.6);
+    EXPECT_FALSE(w.mouseMove(kArea, 300, 300));
+    EXPECT_EQ(w.scene.pedalPoint.x, -3.6);
 }
 
 TEST_F(WindowStateTest, MovesInZoomModeChangeNothing)
 {
-    w.setScreen(600, 600);
-    w.mouseDown(MouseButton::Left, 300, 300);
+    w.mouseDown(kArea, MouseButton::Left, 300, 300);
     w.toggleZoomMode();
     const WindowSnapshot before(w);
-    EXPECT_FALSE(w.mouseMove(100, 100));
+    EXPECT_FALSE(w.mouseMove(kArea, 100, 100));
     EXPECT_TRUE(WindowSnapshot(w) == before);
 }
 
@@ -270,16 +267,15 @@ TEST_F(WindowStateTest, ZoomModeTogglesAndResetRestoresTheDefaultWindow)
     EXPECT_EQ(w.zoomMode, 0);
 
     w.toggleZoomMode();
-    w.setScreen(600, 600);
-    w.mouseDown(MouseButton::Left, 10, 20);
-    w.pedalPoint = {2, 2, 0};
+    w.mouseDown(kArea, MouseButton::Left, 10, 20);
+    w.scene.pedalPoint = {2, 2, 0};
     w.resetView();
     EXPECT_EQ(w.zoomMode, 0);
-    EXPECT_EQ(w.zoom, 1.0);
-    expectPoint(w.panOffset, {0, 0, 0});
-    expectPoint(w.viewMin, {-3, -3, -1});
-    expectPoint(w.viewMax, {3, 3, 1});
-    expectPoint(w.pedalPoint, {2, 2, 0});
+    EXPECT_EQ(w.scene.zoom, 1.0);
+    expectPoint(w.scene.panOffset, {0, 0, 0});
+    expectPoint(w.viewWindow().min, {-3, -3, -1});
+    expectPoint(w.viewWindow().max, {3, 3, 1});
+    expectPoint(w.scene.pedalPoint, {2, 2, 0});
 }
 
 bool finite(const Point3& p)
@@ -292,24 +288,23 @@ TEST_F(WindowStateTest, HundredsOfZoomClicksKeepTheWindowFiniteAndResetRestoresI
     for (MouseButton button : {MouseButton::Right, MouseButton::Left}) {
         SCOPED_TRACE(static_cast<int>(button));
         w.resetView();
-        w.setScreen(600, 600);
         w.toggleZoomMode();
         // Off centre, so every click also pans.
         for (int i = 0; i < 4000; ++i) {
-            w.mouseDown(button, 450 + i % 7, 150 - i % 5);
-            ASSERT_TRUE(finite(w.viewMin) && finite(w.viewMax) && finite(w.viewSize)) << i;
-            ASSERT_TRUE(finite(w.panOffset)) << i;
-            ASSERT_GT(w.zoom, 0.0) << i;
+            w.mouseDown(kArea, button, 450 + i % 7, 150 - i % 5);
+            ASSERT_TRUE(isFinite(w.viewWindow())) << i;
+            ASSERT_TRUE(finite(w.scene.panOffset)) << i;
+            ASSERT_GT(w.scene.zoom, 0.0) << i;
         }
         w.toggleZoomMode();
         // A drag far outside the area of a window zoomed out as far as it goes leaves Q finite.
-        w.mouseDown(MouseButton::Left, INT32_MAX, INT32_MIN);
-        w.mouseMove(INT32_MIN, INT32_MAX);
-        EXPECT_TRUE(finite(w.pedalPoint));
+        w.mouseDown(kArea, MouseButton::Left, INT32_MAX, INT32_MIN);
+        w.mouseMove(kArea, INT32_MIN, INT32_MAX);
+        EXPECT_TRUE(finite(w.scene.pedalPoint));
 
         w.resetView();
-        expectPoint(w.viewMin, {-3, -3, -1});
-        expectPoint(w.viewMax, {3, 3, 1});
+        expectPoint(w.viewWindow().min, {-3, -3, -1});
+        expectPoint(w.viewWindow().max, {3, 3, 1});
     }
 }
 
@@ -327,10 +322,10 @@ TEST_F(WindowStateTest, RequestsWhoseWindowWouldOverflowAreIgnored)
         w.setPanOffset(r.panX, r.panY);
         const bool zoomAccepted = std::isfinite(r.zoom) && r.zoom > 1e-300;
         if (!zoomAccepted) {
-            EXPECT_EQ(w.zoom, 2.0);
+            EXPECT_EQ(w.scene.zoom, 2.0);
         }
-        EXPECT_TRUE(finite(w.viewMin) && finite(w.viewMax) && finite(w.viewSize));
-        EXPECT_TRUE(finite(w.panOffset));
+        EXPECT_TRUE(isFinite(w.viewWindow()));
+        EXPECT_TRUE(finite(w.scene.panOffset));
         if (!zoomAccepted &&
             !(std::isfinite(r.panX) && std::fabs(r.panX) < 1e300 && std::fabs(r.panY) < 1e300)) {
             EXPECT_TRUE(WindowSnapshot(w) == before);
@@ -360,33 +355,29 @@ TEST_F(WindowStateTest, WheelZoomKeepsTheWorldPointUnderThePointer)
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.what);
         w.makeCurrent(c.curve);
-        w.setScreen(600, 600);
-        w.pedalPoint = {0.125, 0.5, 0};
-        w.wheelZoom(c.X, c.Y, c.factor);
-        EXPECT_EQ(w.zoom, c.zoom);
-        double x = 0.0;
-        double y = 0.0;
-        w.pixelToWorld(c.X, c.Y, x, y);
-        EXPECT_NEAR(x, c.pointed.x, kRounding);
-        EXPECT_NEAR(y, c.pointed.y, kRounding);
-        EXPECT_EQ(w.panOffset.z, 0.0);
+        w.scene.pedalPoint = {0.125, 0.5, 0};
+        w.wheelZoom(kArea, c.X, c.Y, c.factor);
+        EXPECT_EQ(w.scene.zoom, c.zoom);
+        const Point3 pointed = w.screenMapping(kArea.width, kArea.height).toWorld(c.X, c.Y);
+        EXPECT_NEAR(pointed.x, c.pointed.x, kRounding);
+        EXPECT_NEAR(pointed.y, c.pointed.y, kRounding);
+        EXPECT_EQ(w.scene.panOffset.z, 0.0);
         // The wheel is no click: zoom mode, Q and the drag stay as they were.
         EXPECT_EQ(w.zoomMode, 0);
         EXPECT_EQ(w.dragging, 0);
-        expectPoint(w.pedalPoint, {0.125, 0.5, 0});
+        expectPoint(w.scene.pedalPoint, {0.125, 0.5, 0});
     }
 }
 
 TEST_F(WindowStateTest, WheelInThenOutByTheInverseFactorRestoresTheView)
 {
-    w.setScreen(600, 600);
-    w.wheelZoom(450, 150, kZoomInFactor);
-    w.wheelZoom(450, 150, 1.0 / kZoomInFactor);
-    EXPECT_EQ(w.zoom, 1.0);
-    EXPECT_NEAR(w.panOffset.x, 0.0, kRounding);
-    EXPECT_NEAR(w.panOffset.y, 0.0, kRounding);
-    EXPECT_NEAR(w.viewMin.x, -3.0, kRounding);
-    EXPECT_NEAR(w.viewMax.y, 3.0, kRounding);
+    w.wheelZoom(kArea, 450, 150, kZoomInFactor);
+    w.wheelZoom(kArea, 450, 150, 1.0 / kZoomInFactor);
+    EXPECT_EQ(w.scene.zoom, 1.0);
+    EXPECT_NEAR(w.scene.panOffset.x, 0.0, kRounding);
+    EXPECT_NEAR(w.scene.panOffset.y, 0.0, kRounding);
+    EXPECT_NEAR(w.viewWindow().min.x, -3.0, kRounding);
+    EXPECT_NEAR(w.viewWindow().max.y, 3.0, kRounding);
 }
 
 TEST_F(WindowStateTest, WheelNotchesWhoseWindowWouldNotBeFiniteChangeNothing)
@@ -406,18 +397,17 @@ TEST_F(WindowStateTest, WheelNotchesWhoseWindowWouldNotBeFiniteChangeNothing)
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
         w.resetView();
-        w.setScreen(600, 600);
         w.setZoom(2);
         w.setPanOffset(0.5, 0.25);
         const WindowSnapshot before(w);
-        w.wheelZoom(r.X, r.Y, r.factor);
+        w.wheelZoom(kArea, r.X, r.Y, r.factor);
         EXPECT_TRUE(WindowSnapshot(w) == before);
     }
 
     // Before any curve is chosen there is no view to zoom.
     WindowState fresh;
     const WindowSnapshot before(fresh);
-    fresh.wheelZoom(10, 10, kZoomInFactor);
+    fresh.wheelZoom(kArea, 10, 10, kZoomInFactor);
     EXPECT_TRUE(WindowSnapshot(fresh) == before);
 }
 
