@@ -203,10 +203,10 @@ void cacheStep(benchmark::State& state, const char* curve, Size size)
     FrameCache cache;
     int step = 0;
     scene.moveQ(step++);
-    cache.draw(scene.window.scene, scene.area);
+    cache.drawFrame(scene.window.scene, scene.area);
     for (auto _ : state) {
         scene.moveQ(step++);
-        benchmark::DoNotOptimize(cache.draw(scene.window.scene, scene.area));
+        benchmark::DoNotOptimize(cache.drawFrame(scene.window.scene, scene.area));
     }
 }
 

@@ -43,8 +43,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
-            // One argument that is no option: the scene file to open.
-            if (!line.sceneFile.empty() || arg.empty())
+            // One argument that is no option: the scene file to open. One that starts with a dash
+            // is a mistyped or foreign option (Qt's -platform, say), never a file's name.
+            if (!line.sceneFile.empty() || arg.empty() || arg.front() == '-')
                 return refusal("unexpected argument " + quoted(arg) + " (see --help)");
             line.sceneFile = std::string(arg);
             continue;

@@ -345,6 +345,8 @@ TForm1::TForm1(QWidget* owner)
     // The check boxes give the first scene its layers: of them, only "Curve" starts checked.
     for (std::size_t row = 0; row < kLayerCount; ++row)
         state_.scene.layers.set(row, layerBoxes_[row] != nullptr && layerBoxes_[row]->isChecked());
+    // The Layers menu's actions start in step with the boxes.
+    showSceneControls();
     loadCurveSet();
 }
 
@@ -681,10 +683,14 @@ void TForm1::showSceneControls()
         if (QAction* action = layerActions_[row])
             action->setChecked(on);
     }
+    // A box that shows the value already is left alone: setting it would write the value over
+    // the text the user is typing there (a "2" typed on the way to "2.5" would become "2.00").
     const QSignalBlocker blockK(inverseRadiusBox_);
     const QSignalBlocker blockD(offsetBox_);
-    inverseRadiusBox_->setValue(state_.scene.inverseRadius);
-    offsetBox_->setValue(state_.scene.offsetDistance);
+    if (inverseRadiusBox_->value() != state_.scene.inverseRadius)
+        inverseRadiusBox_->setValue(state_.scene.inverseRadius);
+    if (offsetBox_->value() != state_.scene.offsetDistance)
+        offsetBox_->setValue(state_.scene.offsetDistance);
 }
 
 void TForm1::openScene()
@@ -1089,7 +1095,7 @@ void TForm1::applyView(const ViewSetup& setup, const LayerSet& layers)
 void TForm1::repaintPlot()
 {
     drawingArea_->drawFrameChanges(
-        [&](const DrawingArea& area) { return frameCache_.draw(state_.scene, area); });
+        [&](const DrawingArea& area) { return frameCache_.drawFrame(state_.scene, area); });
     ++repaintCount_;
     // Q, the curve and the switch change only with a repaint; the status line finds the circle
     // again when it next shows, not at every pointer move of a drag.

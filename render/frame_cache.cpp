@@ -65,7 +65,7 @@ void FrameCache::invalidate()
     samples_.reset(nullptr);
 }
 
-ChangedRegion FrameCache::draw(const Scene& scene, const DrawingArea& area)
+ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area)
 {
     if (area.canvas == nullptr || scene.curve == nullptr) {
         invalidate();

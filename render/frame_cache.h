@@ -49,7 +49,7 @@ struct ChangedRegion {
 // painted again by such a layer in each frame.
 //
 // What the window does with it:
-//     const ChangedRegion changed = cache.draw(scene, area);
+//     const ChangedRegion changed = cache.drawFrame(scene, area);
 //     for (const PixelRect& r : changed.rects) ... update that rectangle of the area.
 class FrameCache {
 public:
@@ -64,7 +64,7 @@ public:
     // what Q touches. Without a canvas or a curve nothing is drawn, as renderPlot draws nothing,
     // and the region is empty. A canvas other than a RasterCanvas of the area's size is drawn by
     // renderPlot itself.
-    ChangedRegion draw(const Scene& scene, const DrawingArea& area);
+    ChangedRegion drawFrame(const Scene& scene, const DrawingArea& area);
 
     // Forgets everything kept: the next frame is drawn whole. Needed only for a change the cache
     // cannot see: a curve changed in place.

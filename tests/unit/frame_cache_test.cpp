@@ -115,7 +115,7 @@ public:
                                                     static_cast<std::size_t>(canvas_.height());
         window.scene.layers = switches;
         const ChangedRegion region =
-            cache.draw(window.scene, {&canvas_, canvas_.width(), canvas_.height()});
+            cache.drawFrame(window.scene, {&canvas_, canvas_.width(), canvas_.height()});
         ::testing::AssertionResult same = sameAsFullRepaint(window.scene, canvas_);
         if (!same)
             return same;
@@ -451,7 +451,7 @@ TEST(FrameCache, AsksTheCurveInThePlainPassOrderWhenEmpty)
 
             RecordedScene cached(curve, 160, 120);
             FrameCache cache;
-            cache.draw(cached.with(switches), cached.area());
+            cache.drawFrame(cached.with(switches), cached.area());
             EXPECT_EQ(cached.recording->callBits(), plain.recording->callBits()) << curve;
             EXPECT_FALSE(plain.recording->calls.empty());
 
@@ -460,7 +460,7 @@ TEST(FrameCache, AsksTheCurveInThePlainPassOrderWhenEmpty)
             plain.window.setZoom(1.25);
             cached.recording->calls.clear();
             plain.recording->calls.clear();
-            cache.draw(cached.with(switches), cached.area());
+            cache.drawFrame(cached.with(switches), cached.area());
             renderPlot(plain.with(switches), plain.area());
             EXPECT_EQ(cached.recording->callBits(), plain.recording->callBits())
                 << curve << " after a zoom";
@@ -475,24 +475,24 @@ TEST(FrameCache, DragAsksTheCurveNothingItAskedBefore)
         FrameCache cache;
         LayerSet withoutCircle = allLayers();
         withoutCircle.reset(layerIndex("osculating"));
-        cache.draw(scene.with(withoutCircle), scene.area());
+        cache.drawFrame(scene.with(withoutCircle), scene.area());
         scene.recording->calls.clear();
         for (int step = 0; step < 20; ++step) {
             scene.window.scene.pedalPoint = {-1.0 + 0.1 * step, 0.05 * step, 0.0};
-            cache.draw(scene.with(withoutCircle), scene.area());
+            cache.drawFrame(scene.with(withoutCircle), scene.area());
         }
         EXPECT_TRUE(scene.recording->calls.empty())
             << curve << ": asked " << scene.recording->calls.size() << " times";
 
         // The osculating circle refines the nearest point between samples, at ts that depend on Q;
         // every t the whole frame asked is answered by the cache.
-        cache.draw(scene.with(allLayers()), scene.area());
+        cache.drawFrame(scene.with(allLayers()), scene.area());
         const auto asked = scene.recording->callBits();
         const std::set<std::pair<char, std::uint64_t>> first(asked.begin(), asked.end());
         scene.recording->calls.clear();
         for (int step = 0; step < 20; ++step) {
             scene.window.scene.pedalPoint = {0.7 - 0.08 * step, -0.5 + 0.06 * step, 0.0};
-            cache.draw(scene.with(allLayers()), scene.area());
+            cache.drawFrame(scene.with(allLayers()), scene.area());
         }
         std::size_t askedAgain = 0;
         for (const auto& call : scene.recording->callBits())
@@ -506,16 +506,16 @@ TEST(FrameCache, ChangedRegionIsWholeAreaThenOnlyWhatQTouches)
     CachedArea scene("Circle", 300, 200);
     scene.window.scene.layers = layersNamed({"curve", "pedal"});
     const DrawingArea area{&scene.canvas(), 300, 200};
-    ChangedRegion region = scene.cache.draw(scene.window.scene, area);
+    ChangedRegion region = scene.cache.drawFrame(scene.window.scene, area);
     ASSERT_EQ(region.rects.size(), 1u);
     EXPECT_EQ(region.rects[0], (PixelRect{0, 0, 300, 200}));
 
     // Nothing changed: nothing to present.
-    EXPECT_TRUE(scene.cache.draw(scene.window.scene, area).empty());
+    EXPECT_TRUE(scene.cache.drawFrame(scene.window.scene, area).empty());
 
     // Q moved a little near the middle: the marker and the pedal move, most of the area stays.
     scene.window.scene.pedalPoint = {0.01, 0.0, 0.0};
-    region = scene.cache.draw(scene.window.scene, area);
+    region = scene.cache.drawFrame(scene.window.scene, area);
     ASSERT_FALSE(region.empty());
     long long area1 = 0;
     for (const PixelRect& r : region.rects)
@@ -530,7 +530,7 @@ TEST(FrameCache, OtherCanvasesAreDrawnByThePlainPass)
     TraceCanvas cached;
     TraceCanvas plain;
     scene.window.scene.layers = allLayers();
-    const ChangedRegion region = scene.cache.draw(scene.window.scene, {&cached, 120, 90});
+    const ChangedRegion region = scene.cache.drawFrame(scene.window.scene, {&cached, 120, 90});
     renderPlot(scene.window.scene, {&plain, 120, 90});
     EXPECT_EQ(cached.text(), plain.text());
     ASSERT_EQ(region.rects.size(), 1u);
@@ -541,10 +541,10 @@ TEST(FrameCache, NoCanvasOrNoCurveDrawsNothing)
 {
     CachedArea scene("Circle", 50, 40);
     scene.window.scene.layers = allLayers();
-    EXPECT_TRUE(scene.cache.draw(scene.window.scene, {nullptr, 50, 40}).empty());
+    EXPECT_TRUE(scene.cache.drawFrame(scene.window.scene, {nullptr, 50, 40}).empty());
     scene.window.makeCurrent(-1);
     const std::vector<std::uint32_t> black = pixelsOf(scene.canvas());
-    EXPECT_TRUE(scene.cache.draw(scene.window.scene, {&scene.canvas(), 50, 40}).empty());
+    EXPECT_TRUE(scene.cache.drawFrame(scene.window.scene, {&scene.canvas(), 50, 40}).empty());
     EXPECT_EQ(pixelsOf(scene.canvas()), black);
 }
 
