@@ -57,6 +57,7 @@ void expectSameOptions(const RenderOptions& actual, const RenderOptions& expecte
     EXPECT_EQ(actual.pngPath, expected.pngPath);
     EXPECT_EQ(actual.svgPath, expected.svgPath);
     EXPECT_EQ(actual.listCurves, expected.listCurves);
+    EXPECT_EQ(actual.listLayers, expected.listLayers);
     EXPECT_EQ(actual.help, expected.help);
 }
 
@@ -196,6 +197,11 @@ TEST(RenderOptions, AcceptedFormsGiveTheirExactValues)
              o.listCurves = true;
              o.tracePath = "t.txt";
          }},
+        {{"--list-layers", "--trace", "t.txt"},
+         [](RenderOptions& o) {
+             o.listLayers = true;
+             o.tracePath = "t.txt";
+         }},
         {{"--help", "--trace", "-"}, [](RenderOptions& o) { o.help = true; }},
     };
 
@@ -241,7 +247,7 @@ TEST(RenderOptions, NumbersPrintedWithSeventeenDigitsReadBackExactly)
 
 TEST(RenderOptions, ActionsAloneNeedNoOutput)
 {
-    for (const char* action : {"--help", "--list-curves"}) {
+    for (const char* action : {"--help", "--list-curves", "--list-layers"}) {
         const RenderOptionsResult result = parseRenderOptions({action}, loadedWindow());
         EXPECT_TRUE(result.ok()) << action << ": " << result.error;
     }
@@ -341,6 +347,9 @@ TEST(RenderOptions, EveryRefusalIsOneLineNamingTheFault)
         {{"--trace", ""}, "--trace: empty file name"},
         {{"--trace", "-", "--svg", "-"}, "only one of"},
         {{"--list-curves", "--svg", "-"}, "only one of"},
+        {{"--list-layers", "--trace", "-"}, "only one of"},
+        {{"--list-layers", "--list-curves"}, "only one of"},
+        {{"--list-layers=all"}, "--list-layers takes no value"},
         {{"--png", "out", "--svg", "out"}, "--png and --svg name the same file \"out\""},
         {{"--trace", "x", "--svg", "x"}, "--trace and --svg name the same file"},
     };

@@ -16,7 +16,7 @@ constexpr const char* kDefaultCurve = "Circle";
 constexpr std::string_view kCurveOption = "--curve";
 
 // The tool's own options; the view options come from view/view_options.h.
-enum class OptionId { Trace, Png, Svg, ListCurves, Help };
+enum class OptionId { Trace, Png, Svg, ListCurves, ListLayers, Help };
 
 struct KnownOption {
     const char* name;
@@ -25,8 +25,11 @@ struct KnownOption {
 };
 
 constexpr KnownOption kOptions[] = {
-    {"--trace", OptionId::Trace, true}, {"--png", OptionId::Png, true},
-    {"--svg", OptionId::Svg, true},     {"--list-curves", OptionId::ListCurves, false},
+    {"--trace", OptionId::Trace, true},
+    {"--png", OptionId::Png, true},
+    {"--svg", OptionId::Svg, true},
+    {"--list-curves", OptionId::ListCurves, false},
+    {"--list-layers", OptionId::ListLayers, false},
     {"--help", OptionId::Help, false},
 };
 
@@ -91,6 +94,9 @@ std::string applyOption(OptionId id, std::string_view value, RenderOptions& opti
     case OptionId::ListCurves:
         options.listCurves = true;
         return {};
+    case OptionId::ListLayers:
+        options.listLayers = true;
+        return {};
     case OptionId::Help:
         options.help = true;
         return {};
@@ -103,13 +109,16 @@ std::string checkTogether(const RenderOptions& options)
 {
     const bool anyOutput =
         !options.tracePath.empty() || !options.pngPath.empty() || !options.svgPath.empty();
-    if (!anyOutput && !options.listCurves && !options.help)
-        return "nothing to do: give --trace, --png or --svg (or --list-curves, --help)";
+    if (!anyOutput && !options.listCurves && !options.listLayers && !options.help)
+        return "nothing to do: give --trace, --png or --svg (or --list-curves, --list-layers, "
+               "--help)";
 
     const int standardOutputUsers = (options.tracePath == kStandardOutputPath) +
-                                    (options.svgPath == kStandardOutputPath) + options.listCurves;
+                                    (options.svgPath == kStandardOutputPath) + options.listCurves +
+                                    options.listLayers;
     if (standardOutputUsers > 1)
-        return "only one of --trace -, --svg - and --list-curves can use standard output";
+        return "only one of --trace -, --svg -, --list-curves and --list-layers can use standard "
+               "output";
 
     const struct {
         const char* name;
@@ -230,6 +239,7 @@ std::string renderUsage()
            "  --png FILE       write the picture as PNG\n"
            "  --svg FILE       write the picture as SVG ('-': standard output)\n"
            "  --list-curves    list the curves with their formulas\n"
+           "  --list-layers    list the layer names, one per line\n"
            "  --help           show this text\n"
            "\n"
            "Numbers are decimal in the C locale (an optional '-', digits, an optional point and\n"
@@ -260,6 +270,16 @@ std::string curveListing(const WindowState& window)
         out += name;
         out.append(column - name.size(), ' ');
         out += plainLines(curve->formula, "; ");
+        out += '\n';
+    }
+    return out;
+}
+
+std::string layerListing()
+{
+    std::string out;
+    for (const LayerName& layer : kLayerNames) {
+        out += layer.name;
         out += '\n';
     }
     return out;
