@@ -39,7 +39,7 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
                                        const WindowState& window);
 
 // The --help text, ending with a line break. Every option it lists has its entry in
-// man/vorbel-render.1.in and is completed by packaging/bash-completion/vorbel-render from this
+// man/vorbel-render.1.in and is completed by packaging/bash-completion/vorbel.bash from this
 // text; tests/packaging checks the page against it.
 std::string renderUsage();
 
