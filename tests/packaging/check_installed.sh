@@ -2,7 +2,8 @@
 # Checks an installed Vorbel: a tree with usr/ in it, made by `cmake --install --prefix TREE/usr`
 # or unpacked from the Debian package.
 #   - every file is in its place;
-#   - the AppStream metadata, with its desktop entry and icons, passes `appstreamcli validate-tree`;
+#   - the AppStream metadata passes `appstreamcli validate`, and with its desktop entry and icons
+#     `appstreamcli validate-tree`;
 #   - the desktop entry passes desktop-file-validate;
 #   - each manual page renders at 80 columns with no warning from man;
 #   - each manual page lists exactly the options of its program's --help (man_options_test.sh);
@@ -31,7 +32,9 @@ for path in bin/vorbel bin/vorbel-render \
   [ -f "$usr/$path" ] || fail "$usr/$path is missing"
 done
 
-appstreamcli validate-tree --no-net "$tree" || fail "appstreamcli validate-tree"
+appstreamcli validate --no-net "$usr/share/metainfo/$app_id.metainfo.xml" ||
+  fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$tree" >/dev/null || fail "appstreamcli validate-tree"
 desktop-file-validate "$usr/share/applications/vorbel.desktop" || fail "desktop-file-validate"
 
 for program in vorbel vorbel-render; do
