@@ -22,7 +22,7 @@ _vorbel_path()
 {
     local path
     path=$(_vorbel_unquoted "$1")
-    [[ $path == "~/"* ]] && path=$HOME/${path#"~/"}
+    [[ $path == \~/* ]] && path=$HOME/${path#\~/}
     printf '%s' "$path"
 }
 
@@ -31,7 +31,7 @@ _vorbel_path()
 _vorbel_render_tool()
 {
     local program=$1
-    [[ $program == "~/"* ]] && program=$HOME/${program#"~/"}
+    [[ $program == \~/* ]] && program=$HOME/${program#\~/}
     case ${program##*/} in
         vorbel-render) printf '%s' "$program" ;;
         *)
@@ -82,7 +82,7 @@ _vorbel_complete_curve()
 # the whole list. No space follows, so that a comma and the next name can.
 _vorbel_complete_layers()
 {
-    local render=$1 before= last=$cur layers
+    local render=$1 before='' last=$cur layers
     if [[ $cur == *,* ]]; then
         before=${cur%,*},
         last=${cur##*,}
@@ -98,7 +98,7 @@ _vorbel()
     local cur prev words cword split
     _init_completion -s || return
 
-    local program=$1 option metavar render curve_file= i
+    local program=$1 option metavar render curve_file='' i
     local -A metavars=()
     while read -r option metavar; do
         metavars[$option]=$metavar
