@@ -64,7 +64,7 @@ check "Fermat's Spiral (2)" vorbel-render --curve "Fermat\\'s\\ Spiral\\ ("
 check 'My heart' vorbel --curve My
 check 'My circle' vorbel --curves mine.txt --curve My
 check 'My circle' vorbel-render --curves=mine.txt --curve My
-check 'My circle' vorbel-render --curves '~/files/mine.txt' --curve My
+check 'My circle' vorbel-render --curves \~/files/mine.txt --curve My
 check '' vorbel-render --curve My
 # Layer lists: the last name after a comma; none and all only alone.
 check 'curve,pedal' vorbel-render --layers curve,ped
