@@ -114,7 +114,8 @@ std::string commandLineUsage()
            "Numbers are decimal in the C locale; --opt VALUE and --opt=VALUE are the same. The\n"
            "same options given to vorbel-render draw the same picture.\n"
            "\n"
-           "Exit status: 0, or 2 when the options are refused (then no window opens).\n";
+           "Exit status: 0; 1 when no display can be opened; 2 when the options are refused\n"
+           "(then no window opens).\n";
 }
 
 std::string versionText()

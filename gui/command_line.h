@@ -28,7 +28,9 @@ struct CommandLine {
 // the same; each option may be given once.
 CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowState& window);
 
-// The --help text, ending with a line break.
+// The --help text, ending with a line break. Every option it lists has its entry in
+// man/vorbel.1.in and is completed by packaging/bash-completion/vorbel.bash from this text;
+// tests/packaging checks the page against it.
 std::string commandLineUsage();
 
 // The --version text, ending with a line break.

@@ -58,6 +58,7 @@ void expectSameOptions(const RenderOptions& actual, const RenderOptions& expecte
     EXPECT_EQ(actual.tikzPath, expected.tikzPath);
     EXPECT_EQ(actual.scenePath, expected.scenePath);
     EXPECT_EQ(actual.listCurves, expected.listCurves);
+    EXPECT_EQ(actual.listLayers, expected.listLayers);
     EXPECT_EQ(actual.help, expected.help);
 }
 
@@ -197,6 +198,11 @@ TEST(RenderOptions, AcceptedFormsGiveTheirExactValues)
              o.listCurves = true;
              o.tracePath = "t.txt";
          }},
+        {{"--list-layers", "--trace", "t.txt"},
+         [](RenderOptions& o) {
+             o.listLayers = true;
+             o.tracePath = "t.txt";
+         }},
         {{"--help", "--trace", "-"}, [](RenderOptions& o) { o.help = true; }},
     };
 
@@ -242,7 +248,7 @@ TEST(RenderOptions, NumbersPrintedWithSeventeenDigitsReadBackExactly)
 
 TEST(RenderOptions, ActionsAloneNeedNoOutput)
 {
-    for (const char* action : {"--help", "--list-curves"}) {
+    for (const char* action : {"--help", "--list-curves", "--list-layers"}) {
         const RenderOptionsResult result = parseRenderOptions({action}, loadedWindow());
         EXPECT_TRUE(result.ok()) << action << ": " << result.error;
     }
@@ -342,6 +348,9 @@ TEST(RenderOptions, EveryRefusalIsOneLineNamingTheFault)
         {{"--trace", ""}, "--trace: empty file name"},
         {{"--trace", "-", "--svg", "-"}, "only one of"},
         {{"--list-curves", "--svg", "-"}, "only one of"},
+        {{"--list-layers", "--trace", "-"}, "only one of"},
+        {{"--list-layers", "--list-curves"}, "only one of"},
+        {{"--list-layers=all"}, "--list-layers takes no value"},
         {{"--png", "out", "--svg", "out"}, "--png and --svg name the same file \"out\""},
         {{"--trace", "x", "--svg", "x"}, "--trace and --svg name the same file"},
     };
@@ -437,7 +446,7 @@ TEST(ViewOptions, EachValueGoesIntoTheSetupOrIsRefusedLeavingItAsItWas)
             EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
             EXPECT_EQ(why.find('\n'), std::string::npos) << why;
             RenderOptions untouched;
-            expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false},
+            expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false, false},
                               untouched);
             continue;
         }
@@ -462,7 +471,7 @@ TEST(ViewOptions, EachValueGoesIntoTheSetupOrIsRefusedLeavingItAsItWas)
     expected.panY = 0.25;
     expected.inverseRadius = 2;
     expected.offset = 0.125;
-    expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false}, expected);
+    expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false, false}, expected);
 }
 
 TEST(RenderOptions, QuotedTextStaysOnOneLine)

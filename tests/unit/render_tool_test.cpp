@@ -660,6 +660,38 @@ TEST(RenderTool, ListCurvesNamesTheSixteenInOrder)
     }
 }
 
+// The listing is what shell completion offers after --layers: each name must be one that --layers
+// takes, every layer must be there once, and in the order --help shows them.
+TEST(RenderTool, ListLayersNamesWhatLayersTakesInTheHelpsOrder)
+{
+    TempDir scratch;
+    const RunResult run = runTool({"--list-layers"}, scratch);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> names;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line);
+    ASSERT_EQ(names.size(), kLayerCount) << run.out;
+
+    const std::string help = runTool({"--help"}, scratch).out;
+    std::size_t from = help.find("--layers LIST");
+    ASSERT_NE(from, std::string::npos) << help;
+    std::string all;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::size_t at = help.find(" " + name + (&name == &names.back() ? "\n" : ","), from);
+        ASSERT_NE(at, std::string::npos) << "not next in --help's list";
+        from = at + name.size();
+        all += (all.empty() ? "" : ",") + name;
+    }
+    // Together they are every layer, and --layers takes each of them.
+    const RunResult listed = runTool({"--layers", all, "--size", "60x40", "--trace", "-"}, scratch);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out,
+              runTool({"--layers", "all", "--size", "60x40", "--trace", "-"}, scratch).out);
+}
+
 TEST(RenderTool, TypedCurvesAreDrawnNamedAndListed)
 {
     TempDir dir;

@@ -108,7 +108,9 @@ void run(const RenderOptions& options, WindowState& window)
             throw Refusal{cannotWrite(output.path, why)};
     }
 
-    std::string standardOutput = options.listCurves ? curveListing(window) : std::string();
+    std::string standardOutput = options.listCurves   ? curveListing(window)
+                                 : options.listLayers ? layerListing()
+                                                      : std::string();
     for (Output& output : outputs) {
         if (output.path.empty())
             continue;

@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kCurveOption = "--curve";
 
 // The tool's own options; the view options come from render/view_options.h.
-enum class OptionId { Trace, Png, Svg, Tikz, SaveScene, ListCurves, Help };
+enum class OptionId { Trace, Png, Svg, Tikz, SaveScene, ListCurves, ListLayers, Help };
 
 struct KnownOption {
     const char* name;
@@ -30,6 +30,7 @@ constexpr KnownOption kOptions[] = {
     {"--tikz", OptionId::Tikz, true},
     {"--save-scene", OptionId::SaveScene, true},
     {"--list-curves", OptionId::ListCurves, false},
+    {"--list-layers", OptionId::ListLayers, false},
     {"--help", OptionId::Help, false},
 };
 
@@ -98,6 +99,9 @@ std::string applyOption(OptionId id, std::string_view value, RenderOptions& opti
     case OptionId::ListCurves:
         options.listCurves = true;
         return {};
+    case OptionId::ListLayers:
+        options.listLayers = true;
+        return {};
     case OptionId::Help:
         options.help = true;
         return {};
@@ -111,17 +115,17 @@ std::string checkTogether(const RenderOptions& options)
     const bool anyOutput = !options.tracePath.empty() || !options.pngPath.empty() ||
                            !options.svgPath.empty() || !options.tikzPath.empty() ||
                            !options.scenePath.empty();
-    if (!anyOutput && !options.listCurves && !options.help)
+    if (!anyOutput && !options.listCurves && !options.listLayers && !options.help)
         return "nothing to do: give --trace, --png, --svg, --tikz or --save-scene (or "
-               "--list-curves, --help)";
+               "--list-curves, --list-layers, --help)";
 
-    const int standardOutputUsers = (options.tracePath == kStandardOutputPath) +
-                                    (options.svgPath == kStandardOutputPath) +
-                                    (options.tikzPath == kStandardOutputPath) +
-                                    (options.scenePath == kStandardOutputPath) + options.listCurves;
+    const int standardOutputUsers =
+        (options.tracePath == kStandardOutputPath) + (options.svgPath == kStandardOutputPath) +
+        (options.tikzPath == kStandardOutputPath) + (options.scenePath == kStandardOutputPath) +
+        options.listCurves + options.listLayers;
     if (standardOutputUsers > 1)
-        return "only one of --trace -, --svg -, --tikz -, --save-scene - and --list-curves can "
-               "use standard output";
+        return "only one of --trace -, --svg -, --tikz -, --save-scene -, --list-curves and "
+               "--list-layers can use standard output";
 
     const struct {
         const char* name;
@@ -258,6 +262,7 @@ std::string renderUsage()
            "                   write the scene of the options as a scene file ('-': standard\n"
            "                   output)\n"
            "  --list-curves    list the curves with their formulas\n"
+           "  --list-layers    list the layer names, one per line\n"
            "  --help           show this text\n"
            "\n"
            "Numbers are decimal in the C locale (an optional '-', digits, an optional point and\n"
@@ -288,6 +293,16 @@ std::string curveListing(const WindowState& window)
         out += name;
         out.append(column - name.size(), ' ');
         out += plainLines(curve->formula, "; ");
+        out += '\n';
+    }
+    return out;
+}
+
+std::string layerListing()
+{
+    std::string out;
+    for (const LayerKind& layer : kLayers) {
+        out += layer.name;
         out += '\n';
     }
     return out;

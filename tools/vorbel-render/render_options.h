@@ -22,6 +22,7 @@ struct RenderOptions : ViewSetup {
     std::string tikzPath;
     std::string scenePath;  // --save-scene
     bool listCurves = false;
+    bool listLayers = false;
     bool help = false;
 };
 
@@ -41,9 +42,14 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
                                        const WindowState& window,
                                        const RenderOptions& defaults = RenderOptions());
 
-// The --help text, ending with a line break.
+// The --help text, ending with a line break. Every option it lists has its entry in
+// man/vorbel-render.1.in and is completed by packaging/bash-completion/vorbel.bash from this
+// text; tests/packaging checks the page against it.
 std::string renderUsage();
 
 // The --list-curves text: one line per curve in the table's order, the name padded to a column,
 // then the formula with its line breaks shown as "; ".
 std::string curveListing(const WindowState& window);
+
+// The --list-layers text: the names --layers takes, one per line, in the order --help lists them.
+std::string layerListing();
