@@ -350,6 +350,13 @@ TForm1::TForm1(QWidget* owner)
     loadCurveSet();
 }
 
+TForm1::~TForm1()
+{
+    // The stack outlives the members declared after it, and clearing a stack that is not clean
+    // says so: the title must not follow it then.
+    undoStack_.disconnect(this);
+}
+
 void TForm1::bindLayerControls()
 {
     // Each layer's check box names its layer in the form (the property "layer").
@@ -414,7 +421,14 @@ void TForm1::buildMenus()
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction* redo = undoStack_.createRedoAction(editMenu, QStringLiteral("&Redo"));
     redo->setObjectName(QStringLiteral("actionRedo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    // Where the desktop's Redo is Ctrl+Shift+Z already, naming it twice would make the key an
+    // ambiguous shortcut that triggers nothing.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redoKeys.contains(keys))
+            redoKeys << keys;
+    }
+    redo->setShortcuts(redoKeys);
     editMenu->addAction(undo);
     editMenu->addAction(redo);
     addAction(undo);

@@ -41,6 +41,7 @@ class TForm1 : public QWidget {
 
 public:
     explicit TForm1(QWidget* owner = nullptr);
+    ~TForm1() override;
 
     // The record and the scene shown.
     const WindowState& state() const { return state_; }

@@ -15,8 +15,11 @@ set -euo pipefail
 vorbel=$(realpath "$1")
 render=$(realpath "$2")
 work=$(mktemp -d)
-# The program reads and saves its typed curves under the configuration folder: a fresh one.
+# The program reads and saves its typed curves and its settings (the recent scene files) under the
+# configuration folder and the home folder: fresh ones, so that the user's own stay untouched.
 export XDG_CONFIG_HOME="$work/config"
+export HOME="$work/home"
+mkdir -p "$HOME"
 xvfb_pid=""
 wm_pid=""
 vorbel_pid=""
@@ -119,11 +122,15 @@ geometry() {
   eval "${2:-}HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")"
 }
 
-# Starts vorbel with the given options and finds its window, geometry and drawing area.
+# The main window's title: the form's, followed by the name of the scene file open, if any.
+form_title="Vor Bel     -   Jem Parrockx"
+title="^$form_title\$"
+# Starts vorbel with the given options and finds its window (titled as $title says), geometry and
+# drawing area.
 start() {
   QT_QPA_PLATFORM=xcb "$vorbel" "$@" >"$work/vorbel.log" 2>&1 &
   vorbel_pid=$!
-  window=$(timeout 20 xdotool search --sync --name "^Vor Bel     -   Jem Parrockx$" | head -1) ||
+  window=$(timeout 20 xdotool search --sync --name "$title" | head -1) ||
     fail "no main window: $(cat "$work/vorbel.log")"
   geometry "$window" # X, Y, WIDTH, HEIGHT
   [ "$WIDTH" -eq 475 ] || fail "window is $WIDTH wide, not 475"
@@ -165,12 +172,13 @@ line_drawn() {
   [ "${line_w:-0}" -gt 400 ] && [ "${line_h:-99}" -le 2 ]
 }
 
-# Places in the window: the curve list's edit field, the zoom and 1:1 speed buttons, "?", the menus.
+# Places in the window: the curve list's edit field, the zoom and 1:1 speed buttons, "?", the menus
+# (File, Edit, View, ... from the left).
 list_field() { click_at 300 $((strip + 10)); }
 zoom_button() { click_at 180 $((strip + 16)); }
 help_button() { click_at 8 $((strip + 104)); }
 menu_at() { click_at "$1" $((top / 2)); }
-menu_view=56
+menu_view=93
 menu_file=19
 
 start
@@ -228,7 +236,7 @@ area "$work/dragged.png"
 # 6. The View menu, opened with the pointer: Zoom In (the second item) zooms about the centre;
 #    Ctrl+0 (Reset View) brings the picture back.
 menu_at $menu_view
-settle "the View menu did not open" eval '[ "$(pixel 60 $((top + 10)))" != "808080" ]'
+settle "the View menu did not open" eval '[ "$(pixel $((menu_view + 10)) $((top + 10)))" != "808080" ]'
 xdotool key Down Down Return
 settle "Zoom In from the View menu changed nothing" other_area "$work/dragged.png"
 focus_main
@@ -280,8 +288,10 @@ options=(--curve Cardiod --layers all --q 1,0)
 start "${options[@]}"
 settle "the drawing area of vorbel ${options[*]} is not vorbel-render's picture" same_area "$work/tool.png"
 menu_at $menu_file
-settle "the File menu did not open" eval '[ "$(pixel 60 $((top + 10)))" != "808080" ]'
-xdotool key Down Return
+# Between the first item's text and its shortcut: the menu's own background.
+settle "the File menu did not open" eval '[ "$(pixel 160 $((top + 10)))" != "808080" ]'
+# The item's mnemonic: Export Picture is E.
+xdotool key e
 # On a loaded machine the menu may not have the keyboard yet when the keys come: then the
 # command's shortcut opens the same dialog.
 dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Export Picture$" | head -1) || {
@@ -296,5 +306,65 @@ timeout 10 sh -c "until [ -s '$work/exported.png' ]; do sleep 0.1; done" || fail
 cmp -s "$work/exported.png" "$work/tool.png" ||
   fail "the exported PNG is not vorbel-render's PNG of the same view"
 stop
+
+# 10. A scene file on the command line: the window opens on the scene, which is the render tool's
+#     picture of it, and names the file in its title. A change marks the title and Ctrl+S writes
+#     the file; Ctrl+Z steps back, picture by picture, and Ctrl+Shift+Z forth again.
+scene="$work/start.vorbel"
+printf 'vorbel-scene 1; curve = Cardiod; layers = curve,pedal; q = 1, 0.5\n' >"$scene"
+cp "$scene" "$work/original.vorbel"
+"$render" --scene "$scene" --size "${area_w}x$area_h" --png "$work/scene.png" ||
+  fail "vorbel-render --scene $scene failed"
+title="^$form_title .* start\.vorbel\$"
+start "$scene"
+settle "the drawing area of vorbel $scene is not vorbel-render's picture" same_area "$work/scene.png"
+# The title as the window system shows it: the file's name, then "*" while changes are unsaved.
+shown_title() { xdotool getwindowname "$window"; }
+marked() { [[ "$(shown_title)" == *"start.vorbel*" ]]; }
+unmarked() { [[ "$(shown_title)" == *"start.vorbel" ]]; }
+unmarked || fail "the title of the opened scene is \"$(shown_title)\""
+# Pedal off by its box (left 74, top 2 in the switch panel), then + zooms in; the box keeps the
+# focus, which leaves + and the Ctrl keys to the window.
+click_at 82 $((strip + 10))
+settle "switching Pedal off changed nothing" other_area "$work/scene.png"
+area "$work/no-pedal.png"
+settle "a change did not mark the title" marked
+xdotool key plus
+settle "+ did not zoom in" other_area "$work/no-pedal.png"
+area "$work/zoomed.png"
+xdotool key ctrl+s
+timeout 10 sh -c "while cmp -s '$scene' '$work/original.vorbel'; do sleep 0.1; done" ||
+  fail "Ctrl+S did not write $scene"
+grep -q 'zoom = 1.25' "$scene" || fail "the saved scene is not zoomed in: $(cat "$scene")"
+grep -q 'layers = curve;' "$scene" || fail "the saved scene still has Pedal: $(cat "$scene")"
+settle "saving did not take the mark from the title" unmarked
+"$render" --scene "$scene" --size "${area_w}x$area_h" --png "$work/saved.png" ||
+  fail "vorbel-render --scene could not read the saved scene: $(cat "$scene")"
+shot
+same_area "$work/saved.png" || fail "the saved scene is not the picture on the screen"
+xdotool key ctrl+z
+settle "Ctrl+Z did not undo the zoom" same_area "$work/no-pedal.png"
+settle "undoing past the save did not mark the title" marked
+xdotool key ctrl+z
+settle "a second Ctrl+Z did not bring Pedal back" same_area "$work/scene.png"
+xdotool key ctrl+shift+z ctrl+shift+z
+settle "Ctrl+Shift+Z twice did not redo both steps" same_area "$work/zoomed.png"
+settle "redoing up to the save did not take the mark away" unmarked
+stop
+title="^$form_title\$"
+
+# 11. A scene that cannot be opened is refused with one line and exit status 2, before any window
+#     opens.
+printf 'vorbel-scene 1; curve = Nonesuch\n' >"$work/bad.vorbel"
+for bad in "$work/bad.vorbel" "$work/missing.vorbel"; do
+  status=0
+  QT_QPA_PLATFORM=xcb timeout 20 "$vorbel" "$bad" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  [ "$status" -eq 2 ] || fail "vorbel $bad exited with $status, not 2: $(cat "$work/err.txt")"
+  [ "$(wc -l <"$work/err.txt")" -eq 1 ] && [ -n "$(head -c 1 "$work/err.txt")" ] ||
+    fail "vorbel $bad did not say why in one line: $(cat "$work/err.txt")"
+  grep -q '^vorbel: ' "$work/err.txt" || fail "vorbel $bad: $(cat "$work/err.txt")"
+  [ ! -s "$work/out.txt" ] || fail "vorbel $bad wrote to standard output"
+done
+! xdotool search --name "^$form_title" >/dev/null 2>&1 || fail "a window opened for a bad scene"
 
 echo "e2e: all checks passed"

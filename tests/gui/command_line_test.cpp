@@ -44,18 +44,15 @@ TEST_F(CommandLineTest, ViewOptionsGiveTheView)
     EXPECT_EQ(line.setup.panY, -3.0);
     EXPECT_EQ(line.setup.inverseRadius, 2.0);
     EXPECT_EQ(line.setup.offset, 0.125);
-    const LayerSwitches wanted = layersNamed({"curve", "pedal", "osculating"});
-    for (const LayerName& layer : kLayerNames)
-        EXPECT_EQ(line.layers.*layer.field, wanted.*layer.field) << layer.name;
+    EXPECT_EQ(line.layers, layersNamed({"curve", "pedal", "osculating"}));
+    EXPECT_TRUE(line.sceneFile.empty());
 }
 
 TEST_F(CommandLineTest, LayersDefaultToTheWindowsOpeningBoxes)
 {
     const CommandLine line = parse({"--q", "1,0"});
     ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
-    const LayerSwitches curveOnly = layersNamed({"curve"});
-    for (const LayerName& layer : kLayerNames)
-        EXPECT_EQ(line.layers.*layer.field, curveOnly.*layer.field) << layer.name;
+    EXPECT_EQ(line.layers, layersNamed({"curve"}));
     EXPECT_EQ(line.setup.curveIndex, 0);
 }
 
@@ -71,6 +68,18 @@ TEST_F(CommandLineTest, HelpAndVersion)
                                "--offset", "--help", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(usage.back(), '\n');
+}
+
+TEST_F(CommandLineTest, OneArgumentThatIsNoOptionIsTheSceneToOpen)
+{
+    for (const char* file : {"scene.vorbel", "/tmp/picture.png", "./-dash.vorbel"}) {
+        const CommandLine line = parse({file});
+        ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
+        EXPECT_EQ(line.sceneFile, file);
+        EXPECT_FALSE(line.viewGiven);
+    }
+    // Read before --help, which still wins.
+    EXPECT_EQ(parse({"scene.vorbel", "--help"}).action, CommandLine::Action::Help);
 }
 
 struct Refused {
@@ -96,7 +105,12 @@ TEST_F(CommandLineTest, BadOptionsAreRefusedWithOneLine)
         {{"--size", "10x10"}, "unknown option \"--size\""},
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"-platform", "xcb"}, "unexpected argument \"-platform\""},
-        {{"Circle"}, "unexpected argument \"Circle\""},
+        {{"-platform"}, "unexpected argument \"-platform\""},
+        {{"-"}, "unexpected argument \"-\""},
+        {{"a.vorbel", "b.vorbel"}, "unexpected argument \"b.vorbel\""},
+        {{""}, "unexpected argument \"\""},
+        {{"a.vorbel", "--zoom", "2"}, "give it, or view options, not both"},
+        {{"--curve", "Cardiod", "a.vorbel"}, "give it, or view options, not both"},
         {{"--curve", "a\nb"}, "\\x0a"},
     };
     for (const Refused& c : cases) {

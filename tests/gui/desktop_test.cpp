@@ -24,12 +24,13 @@
 #include <string>
 
 #include "canvas/raster_canvas.h"
+#include "form_controls.h"
 #include "gui/command_line.h"
 #include "gui/picture_export.h"
 #include "gui/raster_image.h"
 #include "gui/tform1.h"
 #include "gui/unit2.h"
-#include "render/layer_legend.h"
+#include "render/layer_table.h"
 #include "render/osculating.h"
 #include "render/plot.h"
 #include "user_input.h"
@@ -45,23 +46,15 @@ constexpr int kHelpFormWidth = 1284;
 // The figures below are reached through a few rounded operations.
 constexpr double kTolerance = 1e-12;
 
-QImage shownImage(const TForm1& form)
+QImage shownImage(const PaintBox& box)
 {
-    return rasterImage(form.PaintBox1->canvas()).copy();
+    return rasterImage(box.canvas()).copy();
 }
 
-// Opens `menu` from the menu bar with the pointer and clicks `action` in it.
-void chooseFromMenu(QMenuBar* bar, QMenu* menu, QAction* action)
+// The world point under pixel (x, y) of the drawing area as it is now.
+Point3 worldAt(const TForm1& form, const PaintBox& box, int x, int y)
 {
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    QVERIFY(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    // The offscreen platform leaves the keyboard with the closed menu; a desktop gives it back to
-    // the window.
-    if (bar->window()->isVisible() && QApplication::activeModalWidget() == nullptr) {
-        bar->window()->activateWindow();
-        QVERIFY(userInput::waitForActive(bar->window()));
-    }
+    return form.state().screenMapping(box.canvas().width(), box.canvas().height()).toWorld(x, y);
 }
 
 QString plain(QString text)
@@ -125,11 +118,14 @@ private slots:
 
 private:
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<FormControls> ui;
 };
 
 void DesktopTest::init()
 {
     form = std::make_unique<TForm1>();
+    ui = std::make_unique<FormControls>(*form);
+    QVERIFY2(ui->missing().isEmpty(), qPrintable(ui->missing().join(QStringLiteral(", "))));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
@@ -139,20 +135,21 @@ void DesktopTest::init()
 
 void DesktopTest::cleanup()
 {
+    ui.reset();
     form.reset();
 }
 
 void DesktopTest::windowGrowsOnlyByTheNewBars()
 {
-    QCOMPARE(form->PaintBox1->size(), kOpeningArea);
+    QCOMPARE(ui->PaintBox1->size(), kOpeningArea);
     QCOMPARE(form->width(), kOpeningWindowWidth);
-    QCOMPARE(form->height(), kFormHeight + form->menuBar->height() + form->Panel5->height() +
-                                 form->statusBar->height());
-    QCOMPARE(form->menuBar->geometry().top(), 0);
-    QCOMPARE(form->Splitter1->geometry().top(), form->menuBar->height());
-    QCOMPARE(form->Splitter1->height(), kFormHeight);
-    QCOMPARE(form->Panel5->geometry().top(), form->Splitter1->geometry().bottom() + 1);
-    QCOMPARE(form->statusBar->geometry().bottom(), form->height() - 1);
+    QCOMPARE(form->height(),
+             kFormHeight + ui->menuBar->height() + ui->Panel5->height() + ui->statusBar->height());
+    QCOMPARE(ui->menuBar->geometry().top(), 0);
+    QCOMPARE(ui->Splitter1->geometry().top(), ui->menuBar->height());
+    QCOMPARE(ui->Splitter1->height(), kFormHeight);
+    QCOMPARE(ui->Panel5->geometry().top(), ui->Splitter1->geometry().bottom() + 1);
+    QCOMPARE(ui->statusBar->geometry().bottom(), form->height() - 1);
 }
 
 void DesktopTest::stripControlsKeepTheirPlaces_data()
@@ -191,7 +188,7 @@ void DesktopTest::helpWindowOpensAtItsFormsWidth()
 {
     // The offscreen screen is narrower than the form: the window takes the screen's width.
     const int available = form->screen()->availableGeometry().width();
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     TForm2* help = form->helpWindow();
     QVERIFY(help != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(help));
@@ -202,7 +199,7 @@ void DesktopTest::helpWindowOpensAtItsFormsWidth()
 
 void DesktopTest::helpWindowComesBackAsItWasLeft()
 {
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     QPointer<TForm2> help = form->helpWindow();
     QVERIFY(userInput::waitForActive(help));
     // The user moves and sizes the window, moves the splitter and scrolls the text. (The
@@ -220,7 +217,7 @@ void DesktopTest::helpWindowComesBackAsItWasLeft()
     QVERIFY(userInput::focused() != nullptr && userInput::focused()->window() == help);
     userInput::key(Qt::Key_Escape);
     QVERIFY(!help->isVisible());
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     QCOMPARE(form->helpWindow(), help.data());
     QVERIFY(QTest::qWaitForWindowExposed(help));
     QCOMPARE(help->geometry(), placed);
@@ -256,22 +253,22 @@ void DesktopTest::enterPressesTheFocusedButton()
     QAbstractButton* target = form->findChild<QAbstractButton*>(button);
     QVERIFY(target != nullptr);
     // Pan first, so the reset has something to undo.
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    QTest::mouseClick(form->PaintBox1, Qt::MiddleButton, {}, QPoint(400, 100));
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    QVERIFY(form->panOffset.x != 0.0);
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(ui->PaintBox1, Qt::MiddleButton, {}, QPoint(400, 100));
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QVERIFY(form->scene().panOffset.x != 0.0);
 
     QVERIFY2(userInput::tabTo(target), "Tab never reaches the button");
-    const int before = form->repaintCount;
+    const int before = form->repaintCount();
     userInput::key(key, modifiers);
-    if (target == form->Button1) {
+    if (target == ui->Button1) {
         QVERIFY(form->helpWindow() != nullptr && form->helpWindow()->isVisible());
-    } else if (target == form->SpeedButton1) {
-        QCOMPARE(form->zoomMode, 1);
-        QCOMPARE(form->repaintCount, before);
+    } else if (target == ui->SpeedButton1) {
+        QCOMPARE(form->state().zoomMode, 1);
+        QCOMPARE(form->repaintCount(), before);
     } else {
-        QCOMPARE(form->panOffset.x, 0.0);
-        QCOMPARE(form->repaintCount, before + 1);
+        QCOMPARE(form->scene().panOffset.x, 0.0);
+        QCOMPARE(form->repaintCount(), before + 1);
     }
 }
 
@@ -292,7 +289,7 @@ void DesktopTest::focusedMemoShowsItsCaret()
     QImage unfocused;
     if (memo == QLatin1String("help")) {
         // The text is the help window's one control: it has the focus while the window is active.
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(ui->Button1, Qt::LeftButton);
         target = form->helpWindow()->Memo1;
         QVERIFY(userInput::waitForActive(form->helpWindow()));
         QCOMPARE(userInput::focused(), target);
@@ -329,25 +326,25 @@ void DesktopTest::focusedMemoShowsItsCaret()
 void DesktopTest::menuBarHoldsTheMenus()
 {
     QStringList titles;
-    for (QAction* action : form->menuBar->actions())
+    for (QAction* action : ui->menuBar->actions())
         titles << plain(action->text());
-    QCOMPARE(titles, QStringList({"File", "View", "Curves", "Layers", "Help"}));
-    QCOMPARE(form->menuCurves->title(), QStringLiteral("&Curves"));
+    QCOMPARE(titles, QStringList({"File", "Edit", "View", "Curves", "Layers", "Help"}));
+    QCOMPARE(ui->menu("menuCurves")->title(), QStringLiteral("&Curves"));
     QStringList curveCommands;
-    for (QAction* action : form->menuCurves->actions())
+    for (QAction* action : ui->menu("menuCurves")->actions())
         curveCommands << plain(action->text());
     QCOMPARE(curveCommands, QStringList({"New Curve\u2026", "Edit Curve\u2026", "Delete Curve"}));
 
     // A menu opens under the pointer and closes with Escape.
-    QTest::mouseClick(form->menuBar, Qt::LeftButton, {},
-                      form->menuBar->actionGeometry(form->menuHelp->menuAction()).center());
-    QVERIFY(form->menuHelp->isVisible());
+    QTest::mouseClick(ui->menuBar, Qt::LeftButton, {},
+                      ui->menuBar->actionGeometry(ui->menu("menuHelp")->menuAction()).center());
+    QVERIFY(ui->menu("menuHelp")->isVisible());
     QStringList items;
-    for (QAction* action : form->menuHelp->actions())
+    for (QAction* action : ui->menu("menuHelp")->actions())
         items << plain(action->text());
     QCOMPARE(items, QStringList({"Constructions", "About Vorbel"}));
     userInput::key(Qt::Key_Escape);
-    QVERIFY(!form->menuHelp->isVisible());
+    QVERIFY(!ui->menu("menuHelp")->isVisible());
     form->activateWindow();
     QVERIFY(userInput::waitForActive(form.get()));
 
@@ -355,13 +352,18 @@ void DesktopTest::menuBarHoldsTheMenus()
         QAction* action;
         QKeySequence keys;
     } shortcuts[] = {
-        {form->actionExportPicture, QKeySequence(QStringLiteral("Ctrl+E"))},
-        {form->actionCopyPicture, QKeySequence(QStringLiteral("Ctrl+C"))},
-        {form->actionQuit, QKeySequence(QStringLiteral("Ctrl+Q"))},
-        {form->actionZoomIn, QKeySequence(QStringLiteral("+"))},
-        {form->actionZoomOut, QKeySequence(QStringLiteral("-"))},
-        {form->actionResetView, QKeySequence(QStringLiteral("Ctrl+0"))},
-        {form->actionConstructions, QKeySequence(QStringLiteral("F1"))},
+        {ui->action("actionOpen"), QKeySequence(QStringLiteral("Ctrl+O"))},
+        {ui->action("actionSave"), QKeySequence(QStringLiteral("Ctrl+S"))},
+        {ui->action("actionSaveAs"), QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
+        {ui->action("actionUndo"), QKeySequence(QStringLiteral("Ctrl+Z"))},
+        {ui->action("actionRedo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
+        {ui->action("actionExportPicture"), QKeySequence(QStringLiteral("Ctrl+E"))},
+        {ui->action("actionCopyPicture"), QKeySequence(QStringLiteral("Ctrl+C"))},
+        {ui->action("actionQuit"), QKeySequence(QStringLiteral("Ctrl+Q"))},
+        {ui->action("actionZoomIn"), QKeySequence(QStringLiteral("+"))},
+        {ui->action("actionZoomOut"), QKeySequence(QStringLiteral("-"))},
+        {ui->action("actionResetView"), QKeySequence(QStringLiteral("Ctrl+0"))},
+        {ui->action("actionConstructions"), QKeySequence(QStringLiteral("F1"))},
     };
     for (const auto& s : shortcuts)
         QCOMPARE(s.action->shortcut(), s.keys);
@@ -386,19 +388,19 @@ void DesktopTest::viewCommands()
     QFETCH(bool, byMenu);
     QFETCH(double, zoom);
     // Panned away from the default window, zoom mode on.
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    QTest::mouseClick(form->PaintBox1, Qt::MiddleButton, {}, QPoint(300, 100));
-    const Point3 pan = form->panOffset;
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(ui->PaintBox1, Qt::MiddleButton, {}, QPoint(300, 100));
+    const Point3 pan = form->scene().panOffset;
     QVERIFY(pan.y != 0.0);
     // Keys go to whatever has the focus; a check box has it here.
-    QVERIFY(userInput::tabTo(form->CheckBox4));
-    const int before = form->repaintCount;
+    QVERIFY(userInput::tabTo(ui->box("CheckBox4")));
+    const int before = form->repaintCount();
 
-    QAction* action = command == QLatin1String("in")    ? form->actionZoomIn
-                      : command == QLatin1String("out") ? form->actionZoomOut
-                                                        : form->actionResetView;
+    QAction* action = command == QLatin1String("in")    ? ui->action("actionZoomIn")
+                      : command == QLatin1String("out") ? ui->action("actionZoomOut")
+                                                        : ui->action("actionResetView");
     if (byMenu) {
-        chooseFromMenu(form->menuBar, form->menuView, action);
+        userInput::chooseFromMenu(ui->menuBar, ui->menu("menuView"), action);
     } else if (command == QLatin1String("in")) {
         userInput::key(Qt::Key_Plus);
     } else if (command == QLatin1String("out")) {
@@ -407,17 +409,17 @@ void DesktopTest::viewCommands()
         userInput::key(Qt::Key_0, Qt::ControlModifier);
     }
 
-    QCOMPARE(form->repaintCount, before + 1);
-    QCOMPARE(form->zoom, zoom);
+    QCOMPARE(form->repaintCount(), before + 1);
+    QCOMPARE(form->scene().zoom, zoom);
     if (command == QLatin1String("reset")) {
-        QCOMPARE(form->panOffset.y, 0.0);
-        QCOMPARE(form->zoomMode, 0);
-        QVERIFY(!form->actionZoomMode->isChecked());
+        QCOMPARE(form->scene().panOffset.y, 0.0);
+        QCOMPARE(form->state().zoomMode, 0);
+        QVERIFY(!ui->action("actionZoomMode")->isChecked());
     } else {
         // About the centre: the pan stays, and with it the view's centre; zoom mode stays on.
-        QCOMPARE(form->panOffset.x, pan.x);
-        QCOMPARE(form->panOffset.y, pan.y);
-        QCOMPARE(form->zoomMode, 1);
+        QCOMPARE(form->scene().panOffset.x, pan.x);
+        QCOMPARE(form->scene().panOffset.y, pan.y);
+        QCOMPARE(form->state().zoomMode, 1);
     }
 }
 
@@ -433,77 +435,78 @@ void DesktopTest::zoomModeActionFollowsTheRecord_data()
 void DesktopTest::zoomModeActionFollowsTheRecord()
 {
     QFETCH(QString, off);
-    QVERIFY(form->actionZoomMode->isCheckable());
-    QVERIFY(!form->actionZoomMode->isChecked());
+    QVERIFY(ui->action("actionZoomMode")->isCheckable());
+    QVERIFY(!ui->action("actionZoomMode")->isChecked());
     // On by the menu, without a repaint.
-    const int before = form->repaintCount;
-    chooseFromMenu(form->menuBar, form->menuView, form->actionZoomMode);
-    QCOMPARE(form->zoomMode, 1);
-    QVERIFY(form->actionZoomMode->isChecked());
-    QCOMPARE(form->repaintCount, before);
+    const int before = form->repaintCount();
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuView"), ui->action("actionZoomMode"));
+    QCOMPARE(form->state().zoomMode, 1);
+    QVERIFY(ui->action("actionZoomMode")->isChecked());
+    QCOMPARE(form->repaintCount(), before);
 
     if (off == QLatin1String("speed button")) {
-        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
     } else if (off == QLatin1String("menu")) {
-        chooseFromMenu(form->menuBar, form->menuView, form->actionZoomMode);
+        userInput::chooseFromMenu(ui->menuBar, ui->menu("menuView"), ui->action("actionZoomMode"));
     } else if (off == QLatin1String("reset")) {
-        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(ui->SpeedButton2, Qt::LeftButton);
     } else {
-        userInput::typeIntoList(form->ComboBox1, QStringLiteral("Sine"));
+        userInput::typeIntoList(ui->ComboBox1, QStringLiteral("Sine"));
         userInput::key(Qt::Key_Return);
-        QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Sine"));
+        QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), QStringLiteral("Sine"));
     }
-    QCOMPARE(form->zoomMode, 0);
-    QVERIFY(!form->actionZoomMode->isChecked());
+    QCOMPARE(form->state().zoomMode, 0);
+    QVERIFY(!ui->action("actionZoomMode")->isChecked());
 }
 
 void DesktopTest::layerActionsAndBoxesMoveTogether_data()
 {
     QTest::addColumn<int>("row");
-    for (int i = 0; i < int(TForm1::kLayerCount); ++i)
-        QTest::newRow(kLayerNames[i].name) << i;
+    for (int i = 0; i < int(kLayerCount); ++i)
+        QTest::newRow(kLayers[i].name) << i;
 }
 
 void DesktopTest::layerActionsAndBoxesMoveTogether()
 {
     QFETCH(int, row);
-    // The menu lists the layers in the strip's order; find this row's layer by name.
-    const char* name = kLayerNames[row].name;
-    const TForm1::LayerControl* layer = nullptr;
-    for (const TForm1::LayerControl& candidate : form->layerControls) {
-        if (std::strcmp(candidate.name, name) == 0)
-            layer = &candidate;
-    }
-    QVERIFY(layer != nullptr && layer->action != nullptr);
-    QVERIFY(form->menuLayers->actions().contains(layer->action));
-    QVERIFY(layer->action->isCheckable());
-    const bool wasOn = layer->box->isChecked();
-    QCOMPARE(layer->action->isChecked(), wasOn);
+    // The menu lists the layers in the strip's order; the box names its layer.
+    QCheckBox* box = ui->layerBoxes[row];
+    QAction* action = ui->layerActions[row];
+    QVERIFY(box != nullptr && action != nullptr);
+    QCOMPARE(box->property("layer").toString(), QLatin1String(kLayers[row].name));
+    QVERIFY(ui->menu("menuLayers")->actions().contains(action));
+    QVERIFY(action->isCheckable());
+    const bool wasOn = box->isChecked();
+    QCOMPARE(action->isChecked(), wasOn);
+    QCOMPARE(form->scene().layers.test(row), wasOn);
 
     // The action's swatch is the layer's colour; its text is the box's caption.
-    Rgb colour{};
-    for (const LayerLegend& legend : kLayerLegend) {
-        if (std::strcmp(legend.name, name) == 0)
-            colour = legend.color;
-    }
-    const QImage swatch = layer->action->icon().pixmap(12, 12).toImage();
+    const Rgb colour = kLayers[row].color;
+    const QImage swatch = action->icon().pixmap(12, 12).toImage();
     QCOMPARE(swatch.pixelColor(6, 6), QColor(colour.r, colour.g, colour.b));
-    QCOMPARE(layer->action->text(), layer->box->text());
+    QCOMPARE(action->text(), box->text());
 
-    // By the menu: the box follows, one repaint, the record's switch.
-    int before = form->repaintCount;
-    chooseFromMenu(form->menuBar, form->menuLayers, layer->action);
-    QCOMPARE(layer->box->isChecked(), !wasOn);
-    QCOMPARE(layer->action->isChecked(), !wasOn);
-    QCOMPARE(form->repaintCount, before + 1);
-    QCOMPARE(form.get()->*kLayerNames[row].field, wasOn ? 0 : 1);
+    // By the menu: the box follows, one repaint, the scene's layer; no other layer moves.
+    const LayerSet others = form->scene().layers;
+    int before = form->repaintCount();
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuLayers"), action);
+    QCOMPARE(box->isChecked(), !wasOn);
+    QCOMPARE(action->isChecked(), !wasOn);
+    QCOMPARE(form->repaintCount(), before + 1);
+    QCOMPARE(form->scene().layers, LayerSet(others).flip(row));
 
     // By the box: the menu follows.
-    before = form->repaintCount;
-    QTest::mouseClick(layer->box, Qt::LeftButton);
-    QCOMPARE(layer->action->isChecked(), wasOn);
-    QCOMPARE(form->repaintCount, before + 1);
-    QCOMPARE(form.get()->*kLayerNames[row].field, wasOn ? 1 : 0);
+    before = form->repaintCount();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(action->isChecked(), wasOn);
+    QCOMPARE(form->repaintCount(), before + 1);
+    QCOMPARE(form->scene().layers, others);
+
+    // By undo: both follow the scene back.
+    userInput::key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->scene().layers.test(row), !wasOn);
+    QCOMPARE(box->isChecked(), !wasOn);
+    QCOMPARE(action->isChecked(), !wasOn);
 }
 
 void DesktopTest::exportPicture_data()
@@ -529,8 +532,8 @@ void DesktopTest::exportPicture()
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     // Something to see: the pedal for Q off the centre, zoomed in.
-    QTest::mouseClick(form->CheckBox4, Qt::LeftButton);
-    QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(300, 150));
+    QTest::mouseClick(ui->box("CheckBox4"), Qt::LeftButton);
+    QTest::mouseClick(ui->PaintBox1, Qt::LeftButton, {}, QPoint(300, 150));
     userInput::key(Qt::Key_Plus);
 
     userInput::onNextModal([&](QWidget* modal) {
@@ -542,15 +545,16 @@ void DesktopTest::exportPicture()
         userInput::key(Qt::Key_Return);
     });
     if (byMenu)
-        chooseFromMenu(form->menuBar, form->menuFile, form->actionExportPicture);
+        userInput::chooseFromMenu(ui->menuBar, ui->menu("menuFile"),
+                                  ui->action("actionExportPicture"));
     else
         userInput::key(Qt::Key_E, Qt::ControlModifier);
 
     QFile file(directory.filePath(written));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const QByteArray bytes = file.readAll();
-    const int width = form->PaintBox1->canvas().width();
-    const int height = form->PaintBox1->canvas().height();
+    const int width = ui->PaintBox1->canvas().width();
+    const int height = ui->PaintBox1->canvas().height();
     if (written.endsWith(QLatin1String(".svg"))) {
         QVERIFY(bytes.startsWith("<?xml"));
         QVERIFY(bytes.contains(
@@ -560,7 +564,7 @@ void DesktopTest::exportPicture()
         // Exactly what the drawing area shows, pixel for pixel.
         QImage picture;
         QVERIFY(picture.loadFromData(bytes, "PNG"));
-        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), shownImage(*form));
+        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), shownImage(*ui->PaintBox1));
     }
 }
 
@@ -587,28 +591,28 @@ void DesktopTest::exportRefusesAnUnknownExtension()
 
 void DesktopTest::copyPicture()
 {
-    QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
-    QVERIFY(userInput::tabTo(form->CheckBox4));
+    QTest::mouseClick(ui->box("CheckBox2"), Qt::LeftButton);
+    QVERIFY(userInput::tabTo(ui->box("CheckBox4")));
     QGuiApplication::clipboard()->clear();
     userInput::key(Qt::Key_C, Qt::ControlModifier);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data != nullptr && data->hasImage());
     QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
-             shownImage(*form));
+             shownImage(*ui->PaintBox1));
     QImage fromPng;
     QVERIFY(fromPng.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
-    QCOMPARE(fromPng.convertToFormat(QImage::Format_RGB32), shownImage(*form));
+    QCOMPARE(fromPng.convertToFormat(QImage::Format_RGB32), shownImage(*ui->PaintBox1));
 
     // The menu does the same.
     QGuiApplication::clipboard()->clear();
-    chooseFromMenu(form->menuBar, form->menuFile, form->actionCopyPicture);
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuFile"), ui->action("actionCopyPicture"));
     QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
-             shownImage(*form));
+             shownImage(*ui->PaintBox1));
 }
 
 void DesktopTest::copyInATextFieldCopiesText()
 {
-    QVERIFY(userInput::tabTo(form->Memo2));
+    QVERIFY(userInput::tabTo(ui->Memo2));
     userInput::key(Qt::Key_A, Qt::ControlModifier);
     QGuiApplication::clipboard()->clear();
     userInput::key(Qt::Key_C, Qt::ControlModifier);
@@ -627,7 +631,7 @@ void DesktopTest::aboutNamesTheVersion()
         text = box->text();
         userInput::key(Qt::Key_Escape);
     });
-    chooseFromMenu(form->menuBar, form->menuHelp, form->actionAbout);
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuHelp"), ui->action("actionAbout"));
     QCOMPARE(title, QStringLiteral("About Vorbel"));
     QVERIFY2(text.contains(QStringLiteral("Vorbel " VORBEL_VERSION)), qPrintable(text));
     QVERIFY(text.contains(QLatin1String("plane curves")));
@@ -635,7 +639,7 @@ void DesktopTest::aboutNamesTheVersion()
 
 void DesktopTest::quitClosesTheWindow()
 {
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     form->activateWindow();
     QVERIFY(userInput::waitForActive(form.get()));
     userInput::key(Qt::Key_Q, Qt::ControlModifier);
@@ -666,26 +670,23 @@ void DesktopTest::newLayerBoxes()
     QFETCH(QString, layer);
     QCheckBox* check = form->findChild<QCheckBox*>(box);
     QVERIFY(check != nullptr);
-    QCOMPARE(check->parentWidget(), form->Panel5);
-    for (const LayerLegend& legend : kLayerLegend) {
-        if (layer == QLatin1String(legend.name))
-            QCOMPARE(check->text(), QString::fromLatin1(legend.caption));
-    }
-    const auto field = layerSwitch(layer.toStdString());
-    QVERIFY(field != nullptr);
+    QCOMPARE(check->parentWidget(), ui->Panel5);
+    const std::size_t row = layerIndex(layer.toStdString());
+    QVERIFY(row < kLayerCount);
+    QCOMPARE(check->text(), QString::fromLatin1(kLayers[row].caption));
     QVERIFY(!check->isChecked());
     for (const bool on : {true, false}) {
-        const int before = form->repaintCount;
+        const int before = form->repaintCount();
         QTest::mouseClick(check, Qt::LeftButton);
         QCOMPARE(check->isChecked(), on);
-        QCOMPARE(form->repaintCount, before + 1);
-        QCOMPARE(form.get()->*field, on ? 1 : 0);
+        QCOMPARE(form->repaintCount(), before + 1);
+        QCOMPARE(form->scene().layers.test(row), on);
     }
     // The space bar switches a focused box too.
     QVERIFY(userInput::tabTo(check));
     userInput::key(Qt::Key_Space);
     QVERIFY(check->isChecked());
-    QCOMPARE(form.get()->*field, 1);
+    QVERIFY(form->scene().layers.test(row));
 }
 
 void DesktopTest::parameterBoxes_data()
@@ -702,108 +703,104 @@ void DesktopTest::parameterBoxes()
     QFETCH(double, start);
     QDoubleSpinBox* spin = form->findChild<QDoubleSpinBox*>(box);
     QVERIFY(spin != nullptr);
-    double WindowState::*field =
-        spin == form->SpinEdit1 ? &WindowState::inverseRadius : &WindowState::offsetDistance;
+    double Scene::*field = spin == ui->SpinEdit1 ? &Scene::inverseRadius : &Scene::offsetDistance;
+    const auto value = [&] { return form->scene().*field; };
     QCOMPARE(spin->value(), start);
-    QCOMPARE(form.get()->*field, start);
+    QCOMPARE(value(), start);
 
     // Typed: each keystroke that makes a number takes effect and repaints.
     QVERIFY(userInput::tabTo(spin));
     userInput::key(Qt::Key_A, Qt::ControlModifier);
-    int before = form->repaintCount;
+    int before = form->repaintCount();
     userInput::type(QStringLiteral("2.5"));
     userInput::key(Qt::Key_Return);
-    QCOMPARE(form.get()->*field, 2.5);
-    QVERIFY(form->repaintCount > before);
+    QCOMPARE(value(), 2.5);
+    QVERIFY(form->repaintCount() > before);
 
     // The arrow key steps it.
-    before = form->repaintCount;
+    before = form->repaintCount();
     userInput::key(Qt::Key_Up);
-    QCOMPARE(form.get()->*field, 2.6);
-    QCOMPARE(form->repaintCount, before + 1);
+    QCOMPARE(value(), 2.6);
+    QCOMPARE(form->repaintCount(), before + 1);
 
     // Never 0 or less.
     userInput::key(Qt::Key_A, Qt::ControlModifier);
     userInput::type(QStringLiteral("0"));
     userInput::key(Qt::Key_Return);
-    QVERIFY(form.get()->*field > 0.0);
+    QVERIFY(value() > 0.0);
     userInput::key(Qt::Key_A, Qt::ControlModifier);
     userInput::type(QStringLiteral("-3"));
     userInput::key(Qt::Key_Return);
-    QVERIFY(form.get()->*field > 0.0);
-    QCOMPARE(form.get()->*field, spin->value());
+    QVERIFY(value() > 0.0);
+    QCOMPARE(value(), spin->value());
 }
 
 void DesktopTest::wheelZoomsAboutThePointer()
 {
     const QPoint at(400, 120);
-    double x = 0.0;
-    double y = 0.0;
-    form->pixelToWorld(at.x(), at.y(), x, y);
-    const QImage opening = shownImage(*form);
-    const int before = form->repaintCount;
+    const Point3 world = worldAt(*form, *ui->PaintBox1, at.x(), at.y());
+    const QImage opening = shownImage(*ui->PaintBox1);
+    const int before = form->repaintCount();
 
-    userInput::wheel(form->PaintBox1, at, QWheelEvent::DefaultDeltasPerStep);
-    QCOMPARE(form->repaintCount, before + 1);
-    QCOMPARE(form->zoom, 1.25);
-    double nx = 0.0;
-    double ny = 0.0;
-    form->pixelToWorld(at.x(), at.y(), nx, ny);
-    QVERIFY(std::fabs(nx - x) < kTolerance && std::fabs(ny - y) < kTolerance);
-    QVERIFY(shownImage(*form) != opening);
-    QCOMPARE(form->zoomMode, 0);
+    userInput::wheel(ui->PaintBox1, at, QWheelEvent::DefaultDeltasPerStep);
+    QCOMPARE(form->repaintCount(), before + 1);
+    QCOMPARE(form->scene().zoom, 1.25);
+    const Point3 after = worldAt(*form, *ui->PaintBox1, at.x(), at.y());
+    QVERIFY(std::fabs(after.x - world.x) < kTolerance && std::fabs(after.y - world.y) < kTolerance);
+    QVERIFY(shownImage(*ui->PaintBox1) != opening);
+    QCOMPARE(form->state().zoomMode, 0);
 
     // A notch back: the picture as it was, pixel for pixel.
-    userInput::wheel(form->PaintBox1, at, -QWheelEvent::DefaultDeltasPerStep);
-    QCOMPARE(form->repaintCount, before + 2);
-    QCOMPARE(form->zoom, 1.0);
-    QCOMPARE(shownImage(*form), opening);
+    userInput::wheel(ui->PaintBox1, at, -QWheelEvent::DefaultDeltasPerStep);
+    QCOMPARE(form->repaintCount(), before + 2);
+    QCOMPARE(form->scene().zoom, 1.0);
+    QCOMPARE(shownImage(*ui->PaintBox1), opening);
 
     // Two notches at once, in zoom mode: the wheel zooms the same and leaves the mode on.
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    userInput::wheel(form->PaintBox1, at, 2 * QWheelEvent::DefaultDeltasPerStep);
-    QCOMPARE(form->zoom, 1.25 * 1.25);
-    QCOMPARE(form->repaintCount, before + 3);
-    QCOMPARE(form->zoomMode, 1);
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    userInput::wheel(ui->PaintBox1, at, 2 * QWheelEvent::DefaultDeltasPerStep);
+    QCOMPARE(form->scene().zoom, 1.25 * 1.25);
+    QCOMPARE(form->repaintCount(), before + 3);
+    QCOMPARE(form->state().zoomMode, 1);
 }
 
 void DesktopTest::wheelAddsUpFineSteps()
 {
     const QPoint at(100, 300);
-    const int before = form->repaintCount;
+    const int before = form->repaintCount();
     for (int i = 0; i < 3; ++i) {
-        userInput::wheel(form->PaintBox1, at, QWheelEvent::DefaultDeltasPerStep / 4);
-        QCOMPARE(form->repaintCount, before);
-        QCOMPARE(form->zoom, 1.0);
+        userInput::wheel(ui->PaintBox1, at, QWheelEvent::DefaultDeltasPerStep / 4);
+        QCOMPARE(form->repaintCount(), before);
+        QCOMPARE(form->scene().zoom, 1.0);
     }
-    userInput::wheel(form->PaintBox1, at, QWheelEvent::DefaultDeltasPerStep / 4);
-    QCOMPARE(form->repaintCount, before + 1);
-    QCOMPARE(form->zoom, 1.25);
+    userInput::wheel(ui->PaintBox1, at, QWheelEvent::DefaultDeltasPerStep / 4);
+    QCOMPARE(form->repaintCount(), before + 1);
+    QCOMPARE(form->scene().zoom, 1.25);
 }
 
 void DesktopTest::statusLine()
 {
-    const QString opening = form->statusLine->text();
+    const QString opening = ui->statusLine->text();
     QVERIFY2(opening.contains(QLatin1String("Q (0, 0)")), qPrintable(opening));
     QVERIFY(opening.contains(QLatin1String("zoom 1  ")));
     QVERIFY(opening.contains(QLatin1String("zoom mode off")));
     QVERIFY(!opening.contains(QLatin1String("osc.")));
 
     // The pointer over the 475 x 455 area of the window -3..3: its world point.
-    QTest::mouseMove(form->PaintBox1, QPoint(380, 91));
-    double x = 0.0;
-    double y = 0.0;
-    form->pixelToWorld(380, 91, x, y);
-    const QString over = form->statusLine->text();
+    QTest::mouseMove(ui->PaintBox1, QPoint(380, 91));
+    const Point3 world = worldAt(*form, *ui->PaintBox1, 380, 91);
+    const double x = world.x;
+    const double y = world.y;
+    const QString over = ui->statusLine->text();
     QVERIFY2(over.contains(QStringLiteral("x %1 y %2")
                                .arg(QString::number(x, 'g', 4), QString::number(y, 'g', 4))),
              qPrintable(over));
 
     // Q, the zoom and zoom mode as they change.
-    QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(380, 91));
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    userInput::wheel(form->PaintBox1, QPoint(380, 91), QWheelEvent::DefaultDeltasPerStep);
-    const QString changed = form->statusLine->text();
+    QTest::mouseClick(ui->PaintBox1, Qt::LeftButton, {}, QPoint(380, 91));
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    userInput::wheel(ui->PaintBox1, QPoint(380, 91), QWheelEvent::DefaultDeltasPerStep);
+    const QString changed = ui->statusLine->text();
     QVERIFY2(changed.contains(QStringLiteral("Q (%1, %2)")
                                   .arg(QString::number(x, 'g', 4), QString::number(y, 'g', 4))),
              qPrintable(changed));
@@ -811,10 +808,12 @@ void DesktopTest::statusLine()
     QVERIFY(changed.contains(QLatin1String("zoom mode on")));
 
     // With the osculating circle on: its t and radius, or that there is none.
-    QTest::mouseClick(form->CheckBox14, Qt::LeftButton);
-    const OsculatingCircle circle = osculatingCircleNearest(
-        *form->currentCurve, form->tMin, form->tMax, form->tStep, form->pedalPoint);
-    const QString osculating = form->statusLine->text();
+    QTest::mouseClick(ui->box("CheckBox14"), Qt::LeftButton);
+    const OsculatingCircle circle =
+        osculatingCircleNearest(*form->state().currentCurve(), form->state().currentCurve()->tMin,
+                                form->state().currentCurve()->tMax,
+                                form->state().currentCurve()->tStep, form->scene().pedalPoint);
+    const QString osculating = ui->statusLine->text();
     if (circle.found)
         QVERIFY2(osculating.contains(QStringLiteral("osc. t %1 r %2")
                                          .arg(QString::number(circle.t, 'g', 4),
@@ -824,41 +823,37 @@ void DesktopTest::statusLine()
         QVERIFY2(osculating.contains(QLatin1String("osc. none")), qPrintable(osculating));
 
     // All of it fits the window's opening width.
-    QVERIFY2(form->statusLine->fontMetrics().horizontalAdvance(osculating) <=
-                 form->statusLine->contentsRect().width(),
+    QVERIFY2(ui->statusLine->fontMetrics().horizontalAdvance(osculating) <=
+                 ui->statusLine->contentsRect().width(),
              qPrintable(osculating));
 
     // The pointer gone: no world point.
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(form->PaintBox1, &leave);
-    QVERIFY(!form->statusLine->text().contains(QLatin1String("x ")));
+    QApplication::sendEvent(ui->PaintBox1, &leave);
+    QVERIFY(!ui->statusLine->text().contains(QLatin1String("x ")));
     // The line never widens the window.
     QCOMPARE(form->width(), kOpeningWindowWidth);
 }
 
 void DesktopTest::zoomCursor()
 {
-    QCOMPARE(form->PaintBox1->cursor().shape(), Qt::ArrowCursor);
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    QCOMPARE(form->PaintBox1->cursor().shape(), Qt::BitmapCursor);
-    QVERIFY(!form->PaintBox1->cursor().pixmap().isNull());
-    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
-    QCOMPARE(form->PaintBox1->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(ui->PaintBox1->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(ui->PaintBox1->cursor().shape(), Qt::BitmapCursor);
+    QVERIFY(!ui->PaintBox1->cursor().pixmap().isNull());
+    QTest::mouseClick(ui->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(ui->PaintBox1->cursor().shape(), Qt::ArrowCursor);
 }
 
 void DesktopTest::tooltips()
 {
-    QVERIFY(form->SpeedButton1->toolTip().contains(QLatin1String("Zoom mode")));
-    QVERIFY(form->SpeedButton2->toolTip().contains(QLatin1String("Reset view")));
-    QVERIFY(form->menuLayers->toolTipsVisible());
-    for (const TForm1::LayerControl& layer : form->layerControls) {
-        for (const LayerLegend& legend : kLayerLegend) {
-            if (std::strcmp(legend.name, layer.name) != 0)
-                continue;
-            const QString colour = QString::fromLatin1(legend.colorName);
-            QVERIFY2(layer.box->toolTip().contains(colour), layer.name);
-            QVERIFY2(layer.action->toolTip().contains(colour), layer.name);
-        }
+    QVERIFY(ui->SpeedButton1->toolTip().contains(QLatin1String("Zoom mode")));
+    QVERIFY(ui->SpeedButton2->toolTip().contains(QLatin1String("Reset view")));
+    QVERIFY(ui->menu("menuLayers")->toolTipsVisible());
+    for (std::size_t row = 0; row < kLayerCount; ++row) {
+        const QString colour = QString::fromLatin1(kLayers[row].colorName);
+        QVERIFY2(ui->layerBoxes[row]->toolTip().contains(colour), kLayers[row].name);
+        QVERIFY2(ui->layerActions[row]->toolTip().contains(colour), kLayers[row].name);
     }
 }
 
@@ -872,34 +867,36 @@ void DesktopTest::commandLineView()
         curves);
     QCOMPARE(line.action, CommandLine::Action::Run);
     TForm1 window;
-    const int constructed = window.repaintCount;
+    FormControls windowUi(window);
+    const int constructed = window.repaintCount();
     window.applyView(line.setup, line.layers);
-    QCOMPARE(window.repaintCount, constructed + 1);
+    QCOMPARE(window.repaintCount(), constructed + 1);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QCOMPARE(QString::fromLatin1(window.currentCurve->name), QStringLiteral("Cardiod"));
-    QCOMPARE(window.ComboBox1->currentText(), QStringLiteral("Cardiod"));
-    QVERIFY(window.Memo1->toPlainText().startsWith(QLatin1String("r = 2")));
-    for (const TForm1::LayerControl& layer : window.layerControls) {
-        const bool on = line.layers.*layerSwitch(layer.name) == 1;
-        QCOMPARE(layer.box->isChecked(), on);
-        QCOMPARE(layer.action->isChecked(), on);
+    QCOMPARE(QString::fromLatin1(window.state().currentCurve()->name), QStringLiteral("Cardiod"));
+    QCOMPARE(windowUi.ComboBox1->currentText(), QStringLiteral("Cardiod"));
+    QVERIFY(windowUi.Memo1->toPlainText().startsWith(QLatin1String("r = 2")));
+    QCOMPARE(window.scene().layers, line.layers);
+    for (std::size_t row = 0; row < kLayerCount; ++row) {
+        QCOMPARE(windowUi.layerBoxes[row]->isChecked(), line.layers.test(row));
+        QCOMPARE(windowUi.layerActions[row]->isChecked(), line.layers.test(row));
     }
-    QCOMPARE(window.SpinEdit1->value(), 2.0);
-    QCOMPARE(window.SpinEdit2->value(), 0.25);
-    QCOMPARE(window.zoom, 2.0);
-    QCOMPARE(window.panOffset.x, 0.5);
-    QCOMPARE(window.pedalPoint.x, 1.0);
-    QVERIFY(window.statusLine->text().contains(QLatin1String("Q (1, 0)")));
+    QCOMPARE(windowUi.SpinEdit1->value(), 2.0);
+    QCOMPARE(windowUi.SpinEdit2->value(), 0.25);
+    QCOMPARE(window.scene().zoom, 2.0);
+    QCOMPARE(window.scene().panOffset.x, 0.5);
+    QCOMPARE(window.scene().pedalPoint.x, 1.0);
+    QVERIFY(windowUi.statusLine->text().contains(QLatin1String("Q (1, 0)")));
 
     // The picture is the one the render tool draws for the same options at the area's size.
     WindowState tool;
     tool.loadCurves();
     applyViewSetup(tool, line.setup);
-    const RasterCanvas& shown = window.PaintBox1->canvas();
+    tool.scene.layers = line.layers;
+    const RasterCanvas& shown = windowUi.PaintBox1->canvas();
     RasterCanvas drawn(shown.width(), shown.height());
-    renderPlot(tool, {&drawn, drawn.width(), drawn.height()}, line.layers);
+    renderPlot(tool.scene, {&drawn, drawn.width(), drawn.height()});
     QCOMPARE(rasterImage(shown), rasterImage(drawn));
 }
 

@@ -12,9 +12,12 @@
 #include <cstring>
 #include <memory>
 
+#include "form_controls.h"
 #include "gui/raster_image.h"
 #include "gui/tform1.h"
 #include "gui/unit2.h"
+#include "render/layer_table.h"
+#include "render/plot.h"
 #include "user_input.h"
 
 namespace {
@@ -32,33 +35,36 @@ const QSize kArea(600, 600);
 // The figures below are reached through a few rounded operations.
 constexpr double kTolerance = 1e-12;
 
-using Switch = std::int32_t WindowState::*;
-
-// The fourteen layer check boxes, the switch each one feeds and a colour its layer draws for the
-// circle with Q at its centre (none where that layer shows nothing particular).
+// The fourteen layer check boxes, the layer each one switches and a colour its layer draws for
+// the circle with Q at its centre (none where that layer shows nothing particular).
 struct LayerBox {
     const char* box;
-    Switch field;
+    const char* layer;
     bool hasColour;
     Rgb colour;
 };
 
 const LayerBox kLayerBoxes[] = {
-    {"CheckBox1", &WindowState::showCurve, true, kWhite},
-    {"CheckBox2", &WindowState::showNormals, true, kNormalRed},
-    {"CheckBox3", &WindowState::showTangents, true, kTangentCyan},
-    {"CheckBox4", &WindowState::showPedal, true, kPedalYellow},
-    {"CheckBox8", &WindowState::showInversePedal, true, kInversePedalOrange},
-    {"CheckBox5", &WindowState::showDoddle, true, kDoddleCyan},
-    {"CheckBox6", &WindowState::showEvolute, false, {}},
-    {"CheckBox7", &WindowState::showTangentEvolute, false, {}},
-    {"CheckBox9", &WindowState::showOrthotomic, false, {}},
-    {"CheckBox10", &WindowState::showCaustic, false, {}},
-    {"CheckBox11", &WindowState::showInverse, false, {}},
-    {"CheckBox12", &WindowState::showInvolute, false, {}},
-    {"CheckBox13", &WindowState::showParallel, false, {}},
-    {"CheckBox14", &WindowState::showOsculating, false, {}},
+    {"CheckBox1", "curve", true, kWhite},
+    {"CheckBox2", "normals", true, kNormalRed},
+    {"CheckBox3", "tangents", true, kTangentCyan},
+    {"CheckBox4", "pedal", true, kPedalYellow},
+    {"CheckBox8", "inverse-pedal", true, kInversePedalOrange},
+    {"CheckBox5", "doddle", true, kDoddleCyan},
+    {"CheckBox6", "evolute", false, {}},
+    {"CheckBox7", "tangent-evolute", false, {}},
+    {"CheckBox9", "orthotomic", false, {}},
+    {"CheckBox10", "caustic", false, {}},
+    {"CheckBox11", "inverse", false, {}},
+    {"CheckBox12", "involute", false, {}},
+    {"CheckBox13", "parallel", false, {}},
+    {"CheckBox14", "osculating", false, {}},
 };
+
+bool layerOn(const TForm1& form, const char* layer)
+{
+    return form.scene().layers.test(layerIndex(layer));
+}
 
 int countPixels(const RasterCanvas& canvas, Rgb colour)
 {
@@ -72,6 +78,14 @@ int countPixels(const RasterCanvas& canvas, Rgb colour)
     return n;
 }
 
+// Whether `shown` holds exactly what a fresh plot pass draws of `scene` at its size.
+bool showsFreshPass(const Scene& scene, const RasterCanvas& shown)
+{
+    RasterCanvas fresh(shown.width(), shown.height());
+    renderPlot(scene, {&fresh, fresh.width(), fresh.height()});
+    return rasterImage(fresh) == rasterImage(shown);
+}
+
 // A pointer move over the widget with `held` buttons down, as the window system delivers it.
 void movePointer(QWidget* widget, QPoint position, Qt::MouseButtons held)
 {
@@ -82,12 +96,11 @@ void movePointer(QWidget* widget, QPoint position, Qt::MouseButtons held)
 
 // Whether the window, as the window system holds it, shows the drawing area's canvas in every
 // pixel of the area.
-bool windowShowsCanvas(TForm1& form)
+bool windowShowsCanvas(TForm1& form, const PaintBox& box)
 {
     const QImage window = form.screen()->grabWindow(form.winId()).toImage();
-    const QRect area(form.PaintBox1->mapTo(&form, QPoint(0, 0)), form.PaintBox1->size());
-    return window.copy(area).convertToFormat(QImage::Format_RGB32) ==
-           rasterImage(form.PaintBox1->canvas());
+    const QRect area(box.mapTo(&form, QPoint(0, 0)), box.size());
+    return window.copy(area).convertToFormat(QImage::Format_RGB32) == rasterImage(box.canvas());
 }
 
 }  // namespace
@@ -126,11 +139,14 @@ private:
     void chooseByTyping(const QString& text);
 
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<FormControls> ui;
 };
 
 void MainWindowTest::init()
 {
     form = std::make_unique<TForm1>();
+    ui = std::make_unique<FormControls>(*form);
+    QVERIFY2(ui->missing().isEmpty(), qPrintable(ui->missing().join(QStringLiteral(", "))));
     showWithArea(kArea);
     // Keystrokes go to the active window's focus widget.
     form->activateWindow();
@@ -139,6 +155,7 @@ void MainWindowTest::init()
 
 void MainWindowTest::cleanup()
 {
+    ui.reset();
     form.reset();
 }
 
@@ -148,15 +165,15 @@ void MainWindowTest::showWithArea(QSize area)
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     // Everything but the drawing area keeps its height: the menu bar, the strip, the row of the
     // associated curves and the status line.
-    const int rest = form->height() - form->PaintBox1->height();
+    const int rest = form->height() - ui->PaintBox1->height();
     form->resize(area.width(), area.height() + rest);
-    QTRY_COMPARE(form->PaintBox1->size(), area);
+    QTRY_COMPARE(ui->PaintBox1->size(), area);
 }
 
 void MainWindowTest::chooseByTyping(const QString& text)
 {
-    userInput::typeIntoList(form->ComboBox1, text);
-    QCOMPARE(userInput::focused(), form->ComboBox1);
+    userInput::typeIntoList(ui->ComboBox1, text);
+    QCOMPARE(userInput::focused(), ui->ComboBox1);
     userInput::key(Qt::Key_Return);
 }
 
@@ -164,31 +181,29 @@ void MainWindowTest::startUp()
 {
     // Before showing: the construction has selected the set's first curve and repainted once.
     TForm1 fresh;
-    QCOMPARE(fresh.repaintCount, 1);
-    QCOMPARE(QString::fromLatin1(fresh.currentCurve->name), QStringLiteral("Circle"));
+    QCOMPARE(fresh.repaintCount(), 1);
+    QCOMPARE(QString::fromLatin1(fresh.state().currentCurve()->name), QStringLiteral("Circle"));
 
-    // The shown window: only "Curve" is checked and the pass took the switches from the boxes.
+    // The shown window: only "Curve" is checked, and the scene has exactly that layer on.
     const QList<QCheckBox*> boxes = form->findChildren<QCheckBox*>();
     QCOMPARE(boxes.size(), 14);
     for (const QCheckBox* box : boxes)
-        QCOMPARE(box->isChecked(), box == form->CheckBox1);
-    QCOMPARE(form->showCurve, 1);
-    QCOMPARE(form->showNormals, 0);
-    QCOMPARE(form->showTangents, 0);
+        QCOMPARE(box->isChecked(), box == ui->box("CheckBox1"));
+    QCOMPARE(form->scene().layers, layersNamed({"curve"}));
 
-    QCOMPARE(form->zoom, 1.0);
-    QCOMPARE(form->zoomMode, 0);
-    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("r = 1\ntheta = t"));
-    QCOMPARE(form->Memo2->toPlainText(), QStringLiteral("A Circle"));
+    QCOMPARE(form->scene().zoom, 1.0);
+    QCOMPARE(form->state().zoomMode, 0);
+    QCOMPARE(ui->Memo1->toPlainText(), QStringLiteral("r = 1\ntheta = t"));
+    QCOMPARE(ui->Memo2->toPlainText(), QStringLiteral("A Circle"));
 
     // The list: no item chosen, empty edit field, the sixteen names in alphabetical order with
     // letter case ignored.
-    QCOMPARE(form->ComboBox1->currentIndex(), -1);
-    QCOMPARE(form->ComboBox1->currentText(), QString());
-    QCOMPARE(form->ComboBox1->count(), 16);
+    QCOMPARE(ui->ComboBox1->currentIndex(), -1);
+    QCOMPARE(ui->ComboBox1->currentText(), QString());
+    QCOMPARE(ui->ComboBox1->count(), 16);
     QStringList items;
-    for (int i = 0; i < form->ComboBox1->count(); ++i)
-        items << form->ComboBox1->itemText(i);
+    for (int i = 0; i < ui->ComboBox1->count(); ++i)
+        items << ui->ComboBox1->itemText(i);
     QStringList sorted = items;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -200,7 +215,7 @@ void MainWindowTest::startUp()
 
     // The frame: the unit circle in white on grey through the window -3..3, which puts it at
     // 100 pixels around the centre of the 600 x 600 area.
-    const RasterCanvas& canvas = form->PaintBox1->canvas();
+    const RasterCanvas& canvas = ui->PaintBox1->canvas();
     QCOMPARE(canvas.width(), kArea.width());
     QCOMPARE(canvas.height(), kArea.height());
     const int white = countPixels(canvas, kWhite);
@@ -230,15 +245,16 @@ void MainWindowTest::layerSwitchRepaintsOnce()
     const LayerBox& layer = kLayerBoxes[row];
     QCheckBox* box = form->findChild<QCheckBox*>(QString::fromLatin1(layer.box));
     QVERIFY(box != nullptr);
-    const RasterCanvas& canvas = form->PaintBox1->canvas();
+    const RasterCanvas& canvas = ui->PaintBox1->canvas();
     const bool wasOn = box->isChecked();
 
     for (const bool on : {!wasOn, wasOn}) {
-        const int before = form->repaintCount;
+        const int before = form->repaintCount();
         QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(box->isChecked(), on);
-        QCOMPARE(form->repaintCount, before + 1);
-        QCOMPARE(form.get()->*layer.field, on ? 1 : 0);
+        QCOMPARE(form->repaintCount(), before + 1);
+        QCOMPARE(layerOn(*form, layer.layer), on);
+        QCOMPARE(ui->layerAction(layer.layer)->isChecked(), on);
         if (layer.hasColour)
             QCOMPARE(countPixels(canvas, layer.colour) > 0, on);
     }
@@ -282,70 +298,69 @@ void MainWindowTest::curveChoice()
     QFETCH(QString, formula);
 
     // A state to keep: Pedal on, Q placed and still held, zoomed in with zoom mode on.
-    QTest::mouseClick(form->CheckBox4, Qt::LeftButton);
-    QTest::mousePress(form->PaintBox1, Qt::LeftButton, {}, QPoint(150, 450));
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    QTest::mousePress(form->PaintBox1, Qt::RightButton, {}, QPoint(200, 200));
-    QCOMPARE(form->zoomMode, 1);
-    QVERIFY(form->zoom != 1.0);
-    const Point3 q = form->pedalPoint;
-    const int before = form->repaintCount;
+    QTest::mouseClick(ui->box("CheckBox4"), Qt::LeftButton);
+    QTest::mousePress(ui->PaintBox1, Qt::LeftButton, {}, QPoint(150, 450));
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QTest::mousePress(ui->PaintBox1, Qt::RightButton, {}, QPoint(200, 200));
+    QCOMPARE(form->state().zoomMode, 1);
+    QVERIFY(form->scene().zoom != 1.0);
+    const Point3 q = form->scene().pedalPoint;
+    const int before = form->repaintCount();
 
     if (how == QLatin1String("type")) {
         chooseByTyping(input);
     } else if (how == QLatin1String("key")) {
-        form->ComboBox1->setFocus();
-        QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+        ui->ComboBox1->setFocus();
+        QTest::keyClick(ui->ComboBox1, Qt::Key_Down);
     } else {
-        form->ComboBox1->showPopup();
-        QAbstractItemView* list = form->ComboBox1->view();
-        const QModelIndex item = list->model()->index(form->ComboBox1->findText(input), 0);
+        ui->ComboBox1->showPopup();
+        QAbstractItemView* list = ui->ComboBox1->view();
+        const QModelIndex item = list->model()->index(ui->ComboBox1->findText(input), 0);
         list->scrollTo(item);
         const QPoint at = list->visualRect(item).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 
-    QCOMPARE(form->repaintCount, before + 1);
-    QCOMPARE(QString::fromLatin1(form->currentCurve->name), curve);
-    QCOMPARE(form->ComboBox1->currentText(), curve);
-    QCOMPARE(form->Memo1->toPlainText(), formula);
-    QCOMPARE(form->zoom, 1.0);
-    QCOMPARE(form->panOffset.x, 0.0);
-    QCOMPARE(form->panOffset.y, 0.0);
-    QCOMPARE(form->viewMin.x, form->currentCurve->boxMin.x);
-    QCOMPARE(form->viewMax.y, form->currentCurve->boxMax.y);
-    QCOMPARE(form->tMin, form->currentCurve->tMin);
-    QCOMPARE(form->zoomMode, 0);
-    QCOMPARE(form->pedalPoint.x, q.x);
-    QCOMPARE(form->pedalPoint.y, q.y);
-    QCOMPARE(form->dragging, 1);
-    QVERIFY(form->CheckBox4->isChecked());
-    QCOMPARE(form->showPedal, 1);
+    QCOMPARE(form->repaintCount(), before + 1);
+    QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), curve);
+    QCOMPARE(ui->ComboBox1->currentText(), curve);
+    QCOMPARE(ui->Memo1->toPlainText(), formula);
+    QCOMPARE(form->scene().zoom, 1.0);
+    QCOMPARE(form->scene().panOffset.x, 0.0);
+    QCOMPARE(form->scene().panOffset.y, 0.0);
+    QCOMPARE(form->state().viewWindow().min.x, form->state().currentCurve()->boxMin.x);
+    QCOMPARE(form->state().viewWindow().max.y, form->state().currentCurve()->boxMax.y);
+    QCOMPARE(form->state().zoomMode, 0);
+    QCOMPARE(form->scene().pedalPoint.x, q.x);
+    QCOMPARE(form->scene().pedalPoint.y, q.y);
+    QCOMPARE(form->state().dragging, 1);
+    QVERIFY(ui->box("CheckBox4")->isChecked());
+    QVERIFY(layerOn(*form, "pedal"));
 
-    QTest::mouseRelease(form->PaintBox1, Qt::LeftButton, {}, QPoint(150, 450));
-    QTest::mouseRelease(form->PaintBox1, Qt::RightButton, {}, QPoint(200, 200));
+    QTest::mouseRelease(ui->PaintBox1, Qt::LeftButton, {}, QPoint(150, 450));
+    QTest::mouseRelease(ui->PaintBox1, Qt::RightButton, {}, QPoint(200, 200));
 }
 
 void MainWindowTest::descriptionLineBreaks()
 {
     chooseByTyping(QStringLiteral("Wacky 1"));
-    QCOMPARE(form->Memo2->toPlainText(),
+    QCOMPARE(ui->Memo2->toPlainText(),
              QStringLiteral("I think this might be the witch of agnesi.\nI find this curve "
                             "interesting because the doddle and the pedal seem to line up more "
                             "than usual."));
-    QCOMPARE(form->Memo2->document()->blockCount(), 2);
+    QCOMPARE(ui->Memo2->document()->blockCount(), 2);
 }
 
 void MainWindowTest::typingNeverChoosesOrAdds()
 {
-    const int before = form->repaintCount;
+    const int before = form->repaintCount();
     chooseByTyping(QStringLiteral("Parabola"));
     userInput::type(QStringLiteral(" and more"));
 
-    QCOMPARE(form->ComboBox1->count(), 16);
-    QCOMPARE(form->ComboBox1->findText(QStringLiteral("Parabola")), -1);
-    QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Circle"));
-    QCOMPARE(form->repaintCount, before);
+    QCOMPARE(ui->ComboBox1->count(), 16);
+    QCOMPARE(ui->ComboBox1->findText(QStringLiteral("Parabola")), -1);
+    QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), QStringLiteral("Circle"));
+    QCOMPARE(form->repaintCount(), before);
 }
 
 void MainWindowTest::enterOnTheCurrentCurvesNameResetsIt_data()
@@ -370,40 +385,40 @@ void MainWindowTest::enterOnTheCurrentCurvesNameResetsIt()
     QFETCH(Qt::KeyboardModifiers, modifiers);
 
     chooseByTyping(QStringLiteral("Tangent"));
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    QTest::mousePress(form->PaintBox1, Qt::LeftButton, {}, QPoint(450, 150));
-    QTest::mouseRelease(form->PaintBox1, Qt::LeftButton, {}, QPoint(450, 150));
-    QVERIFY(form->zoom != 1.0);
-    QCOMPARE(form->zoomMode, 1);
-    QVERIFY(form->actionZoomMode->isChecked());
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QTest::mousePress(ui->PaintBox1, Qt::LeftButton, {}, QPoint(450, 150));
+    QTest::mouseRelease(ui->PaintBox1, Qt::LeftButton, {}, QPoint(450, 150));
+    QVERIFY(form->scene().zoom != 1.0);
+    QCOMPARE(form->state().zoomMode, 1);
+    QVERIFY(ui->action("actionZoomMode")->isChecked());
 
     // Back in the field with the pointer; the keys go where the window system sends them.
-    QTest::mouseClick(form->ComboBox1->lineEdit(), Qt::LeftButton);
-    QCOMPARE(userInput::focused(), form->ComboBox1);
+    QTest::mouseClick(ui->ComboBox1->lineEdit(), Qt::LeftButton);
+    QCOMPARE(userInput::focused(), ui->ComboBox1);
     if (!typed.isEmpty())
-        userInput::typeIntoList(form->ComboBox1, typed);
-    const int before = form->repaintCount;
+        userInput::typeIntoList(ui->ComboBox1, typed);
+    const int before = form->repaintCount();
     userInput::key(enter, modifiers);
 
-    QCOMPARE(form->repaintCount, before + 1);
-    QCOMPARE(form->zoom, 1.0);
-    QCOMPARE(form->panOffset.x, 0.0);
-    QCOMPARE(form->zoomMode, 0);
-    QVERIFY(!form->actionZoomMode->isChecked());
-    QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Tangent"));
-    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Tangent"));
+    QCOMPARE(form->repaintCount(), before + 1);
+    QCOMPARE(form->scene().zoom, 1.0);
+    QCOMPARE(form->scene().panOffset.x, 0.0);
+    QCOMPARE(form->state().zoomMode, 0);
+    QVERIFY(!ui->action("actionZoomMode")->isChecked());
+    QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), QStringLiteral("Tangent"));
+    QCOMPARE(ui->ComboBox1->currentText(), QStringLiteral("Tangent"));
 }
 
 void MainWindowTest::zoomModeToggleDoesNotRepaint()
 {
-    const int before = form->repaintCount;
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    QCOMPARE(form->zoomMode, 1);
-    QVERIFY(!form->SpeedButton1->isChecked());
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    QCOMPARE(form->zoomMode, 0);
-    QCOMPARE(form->repaintCount, before);
-    QCOMPARE(form->zoom, 1.0);
+    const int before = form->repaintCount();
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(form->state().zoomMode, 1);
+    QVERIFY(!ui->SpeedButton1->isChecked());
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(form->state().zoomMode, 0);
+    QCOMPARE(form->repaintCount(), before);
+    QCOMPARE(form->scene().zoom, 1.0);
 }
 
 void MainWindowTest::zoomClick_data()
@@ -429,85 +444,87 @@ void MainWindowTest::zoomClick()
     QFETCH(double, low);
     QFETCH(double, high);
 
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    const Point3 q = form->pedalPoint;
-    const int before = form->repaintCount;
-    QTest::mousePress(form->PaintBox1, button, {}, QPoint(450, 150));
-    QCOMPARE(form->repaintCount, before + 1);
-    QTest::mouseRelease(form->PaintBox1, button, {}, QPoint(450, 150));
-    QCOMPARE(form->repaintCount, before + 1);
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    const Point3 q = form->scene().pedalPoint;
+    const int before = form->repaintCount();
+    QTest::mousePress(ui->PaintBox1, button, {}, QPoint(450, 150));
+    QCOMPARE(form->repaintCount(), before + 1);
+    QTest::mouseRelease(ui->PaintBox1, button, {}, QPoint(450, 150));
+    QCOMPARE(form->repaintCount(), before + 1);
 
-    QCOMPARE(form->zoom, zoom);
-    QVERIFY(std::fabs(form->panOffset.x - pan) < kTolerance);
-    QVERIFY(std::fabs(form->panOffset.y - pan) < kTolerance);
-    QCOMPARE(form->panOffset.z, 0.0);
-    for (const double v : {form->viewMin.x, form->viewMin.y})
+    QCOMPARE(form->scene().zoom, zoom);
+    QVERIFY(std::fabs(form->scene().panOffset.x - pan) < kTolerance);
+    QVERIFY(std::fabs(form->scene().panOffset.y - pan) < kTolerance);
+    QCOMPARE(form->scene().panOffset.z, 0.0);
+    for (const double v : {form->state().viewWindow().min.x, form->state().viewWindow().min.y})
         QVERIFY2(std::fabs(v - low) < kTolerance, qPrintable(QString::number(v, 'g', 17)));
-    for (const double v : {form->viewMax.x, form->viewMax.y})
+    for (const double v : {form->state().viewWindow().max.x, form->state().viewWindow().max.y})
         QVERIFY2(std::fabs(v - high) < kTolerance, qPrintable(QString::number(v, 'g', 17)));
-    QCOMPARE(form->zoomMode, 1);
-    QCOMPARE(form->dragging, 0);
-    QCOMPARE(form->pedalPoint.x, q.x);
-    QCOMPARE(form->pedalPoint.y, q.y);
+    QCOMPARE(form->state().zoomMode, 1);
+    QCOMPARE(form->state().dragging, 0);
+    QCOMPARE(form->scene().pedalPoint.x, q.x);
+    QCOMPARE(form->scene().pedalPoint.y, q.y);
 }
 
 void MainWindowTest::doubleClickIsTwoPresses()
 {
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    const int before = form->repaintCount;
-    QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
-    QTest::mouseDClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
-    QTest::mouseRelease(form->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
-    QCOMPARE(form->zoom, 1.25 * 1.25);
-    QCOMPARE(form->repaintCount, before + 2);
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    const int before = form->repaintCount();
+    QTest::mouseClick(ui->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseDClick(ui->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseRelease(ui->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
+    QCOMPARE(form->scene().zoom, 1.25 * 1.25);
+    QCOMPARE(form->repaintCount(), before + 2);
 }
 
 void MainWindowTest::dragMovesQ()
 {
-    int count = form->repaintCount;
-    QTest::mousePress(form->PaintBox1, Qt::LeftButton, {}, QPoint(150, 450));
-    QCOMPARE(form->repaintCount, ++count);
-    QCOMPARE(form->dragging, 1);
-    QCOMPARE(form->pedalPoint.x, -1.5);
-    QCOMPARE(form->pedalPoint.y, -1.5);
+    int count = form->repaintCount();
+    QTest::mousePress(ui->PaintBox1, Qt::LeftButton, {}, QPoint(150, 450));
+    QCOMPARE(form->repaintCount(), ++count);
+    QCOMPARE(form->state().dragging, 1);
+    QCOMPARE(form->scene().pedalPoint.x, -1.5);
+    QCOMPARE(form->scene().pedalPoint.y, -1.5);
 
     // Held, the pointer may leave the drawing area: Q follows it outside the view.
-    QTest::mouseMove(form->PaintBox1, QPoint(-60, 0));
-    QCOMPARE(form->repaintCount, ++count);
-    QVERIFY(std::fabs(form->pedalPoint.x - -3.6) < kTolerance);
-    QCOMPARE(form->pedalPoint.y, 3.0);
-    QCOMPARE(form->pedalPoint.z, 0.0);
+    QTest::mouseMove(ui->PaintBox1, QPoint(-60, 0));
+    QCOMPARE(form->repaintCount(), ++count);
+    QVERIFY(std::fabs(form->scene().pedalPoint.x - -3.6) < kTolerance);
+    QCOMPARE(form->scene().pedalPoint.y, 3.0);
+    QCOMPARE(form->scene().pedalPoint.z, 0.0);
 
-    QTest::mouseRelease(form->PaintBox1, Qt::LeftButton, {}, QPoint(-60, 0));
-    QCOMPARE(form->repaintCount, count);
-    QCOMPARE(form->dragging, 0);
+    QTest::mouseRelease(ui->PaintBox1, Qt::LeftButton, {}, QPoint(-60, 0));
+    QCOMPARE(form->repaintCount(), count);
+    QCOMPARE(form->state().dragging, 0);
 
     // After the release moves do nothing until the next press.
-    movePointer(form->PaintBox1, QPoint(300, 300), Qt::NoButton);
-    QCOMPARE(form->repaintCount, count);
-    QCOMPARE(form->pedalPoint.y, 3.0);
+    movePointer(ui->PaintBox1, QPoint(300, 300), Qt::NoButton);
+    QCOMPARE(form->repaintCount(), count);
+    QCOMPARE(form->scene().pedalPoint.y, 3.0);
 }
 
 void MainWindowTest::dragShowsEveryFrame()
 {
     // Every layer on: the frames change in small scattered pieces, which are all the window gets.
-    for (const TForm1::LayerControl& layer : form->layerControls)
-        layer.box->setChecked(true);
-    QTRY_VERIFY(windowShowsCanvas(*form));
-    QTest::mousePress(form->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
+    for (QCheckBox* box : ui->layerBoxes)
+        box->setChecked(true);
+    QCOMPARE(form->scene().layers, allLayers());
+    QTRY_VERIFY(windowShowsCanvas(*form, *ui->PaintBox1));
+    QTest::mousePress(ui->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
     for (int step = 1; step <= 40; ++step) {
         const QPoint at(300 + (step * 37) % 90 - 45, 300 + (step * 23) % 70 - 35);
-        movePointer(form->PaintBox1, at, Qt::LeftButton);
+        movePointer(ui->PaintBox1, at, Qt::LeftButton);
         if (step % 10 == 0) {
             // A grab between a frame and its paint paints elsewhere; the window still gets the
             // frame afterwards.
-            form->PaintBox1->grab();
+            ui->PaintBox1->grab();
         }
         if (step % 3 != 0)
-            QTRY_VERIFY2(windowShowsCanvas(*form), qPrintable(QString("step %1").arg(step)));
+            QTRY_VERIFY2(windowShowsCanvas(*form, *ui->PaintBox1),
+                         qPrintable(QString("step %1").arg(step)));
     }
-    QTest::mouseRelease(form->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
-    QTRY_VERIFY(windowShowsCanvas(*form));
+    QTest::mouseRelease(ui->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
+    QTRY_VERIFY(windowShowsCanvas(*form, *ui->PaintBox1));
 }
 
 void MainWindowTest::idleMovesDoNothing_data()
@@ -521,75 +538,76 @@ void MainWindowTest::idleMovesDoNothing()
 {
     QFETCH(bool, zoomMode);
     if (zoomMode) {
-        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-        QTest::mousePress(form->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
+        QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+        QTest::mousePress(ui->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
     }
-    const Point3 q = form->pedalPoint;
-    const double zoom = form->zoom;
-    const Point3 pan = form->panOffset;
-    const int before = form->repaintCount;
+    const Point3 q = form->scene().pedalPoint;
+    const double zoom = form->scene().zoom;
+    const Point3 pan = form->scene().panOffset;
+    const int before = form->repaintCount();
 
     const Qt::MouseButtons held = zoomMode ? Qt::LeftButton : Qt::NoButton;
     for (const QPoint p : {QPoint(10, 10), QPoint(450, 150), QPoint(599, 599)})
-        movePointer(form->PaintBox1, p, held);
+        movePointer(ui->PaintBox1, p, held);
 
-    QCOMPARE(form->repaintCount, before);
-    QCOMPARE(form->pedalPoint.x, q.x);
-    QCOMPARE(form->pedalPoint.y, q.y);
-    QCOMPARE(form->zoom, zoom);
-    QCOMPARE(form->panOffset.x, pan.x);
-    QCOMPARE(form->dragging, 0);
+    QCOMPARE(form->repaintCount(), before);
+    QCOMPARE(form->scene().pedalPoint.x, q.x);
+    QCOMPARE(form->scene().pedalPoint.y, q.y);
+    QCOMPARE(form->scene().zoom, zoom);
+    QCOMPARE(form->scene().panOffset.x, pan.x);
+    QCOMPARE(form->state().dragging, 0);
     if (zoomMode)
-        QTest::mouseRelease(form->PaintBox1, Qt::LeftButton, {}, QPoint(599, 599));
+        QTest::mouseRelease(ui->PaintBox1, Qt::LeftButton, {}, QPoint(599, 599));
 }
 
 void MainWindowTest::resetRepaintsOnce()
 {
-    int count = form->repaintCount;
-    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
-    QCOMPARE(form->repaintCount, ++count);
-    QCOMPARE(form->viewMin.x, -3.0);
+    int count = form->repaintCount();
+    QTest::mouseClick(ui->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(form->repaintCount(), ++count);
+    QCOMPARE(form->state().viewWindow().min.x, -3.0);
 
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseClick(form->PaintBox1, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(ui->PaintBox1, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseClick(ui->PaintBox1, Qt::LeftButton, {}, QPoint(100, 100));
     count += 2;
-    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
-    QCOMPARE(form->repaintCount, ++count);
-    QCOMPARE(form->zoomMode, 0);
-    QCOMPARE(form->zoom, 1.0);
-    QCOMPARE(form->panOffset.x, 0.0);
-    QCOMPARE(form->panOffset.y, 0.0);
-    QCOMPARE(form->viewMin.x, -3.0);
-    QCOMPARE(form->viewMax.y, 3.0);
+    QTest::mouseClick(ui->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(form->repaintCount(), ++count);
+    QCOMPARE(form->state().zoomMode, 0);
+    QCOMPARE(form->scene().zoom, 1.0);
+    QCOMPARE(form->scene().panOffset.x, 0.0);
+    QCOMPARE(form->scene().panOffset.y, 0.0);
+    QCOMPARE(form->state().viewWindow().min.x, -3.0);
+    QCOMPARE(form->state().viewWindow().max.y, 3.0);
 }
 
 void MainWindowTest::resizeRepaintsOnce()
 {
-    const int before = form->repaintCount;
+    const int before = form->repaintCount();
     const QSize larger(form->width() + 40, form->height() + 30);
     form->resize(larger);
     QTRY_COMPARE(form->size(), larger);
-    QCOMPARE(form->PaintBox1->size(), kArea + QSize(40, 30));
-    QCOMPARE(form->repaintCount, before + 1);
-    const RasterCanvas& canvas = form->PaintBox1->canvas();
+    QCOMPARE(ui->PaintBox1->size(), kArea + QSize(40, 30));
+    QCOMPARE(form->repaintCount(), before + 1);
+    const RasterCanvas& canvas = ui->PaintBox1->canvas();
     QCOMPARE(canvas.width(), 640);
     QCOMPARE(canvas.height(), 630);
-    QCOMPARE(form->screenSize.x, 640);
-    QCOMPARE(form->screenSize.y, -630);
     QVERIFY(countPixels(canvas, kWhite) > 0);
+    // The pass maps the view over the area as it is now.
+    QVERIFY(showsFreshPass(form->scene(), canvas));
 
     // Moving the splitter resizes the drawing area too.
-    form->Splitter1->setSizes({500, form->Splitter1->sizes().at(1) + 130});
-    QCOMPARE(form->PaintBox1->height(), 500);
-    QCOMPARE(form->repaintCount, before + 2);
-    QCOMPARE(form->screenSize.y, -500);
+    ui->Splitter1->setSizes({500, ui->Splitter1->sizes().at(1) + 130});
+    QCOMPARE(ui->PaintBox1->height(), 500);
+    QCOMPARE(form->repaintCount(), before + 2);
+    QCOMPARE(canvas.height(), 500);
+    QVERIFY(showsFreshPass(form->scene(), canvas));
 }
 
 void MainWindowTest::helpWindowLifetime()
 {
     QCOMPARE(form->helpWindow(), nullptr);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     QPointer<TForm2> help = form->helpWindow();
     QVERIFY(help != nullptr);
     QCOMPARE(help->parent(), form.get());
@@ -611,7 +629,7 @@ void MainWindowTest::helpWindowLifetime()
 
     // The user widens it; a second press shows the same window as the user left it.
     help->resize(700, help->height());
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     QCOMPARE(form->helpWindow(), help.data());
     QCOMPARE(help->width(), 700);
 
@@ -620,7 +638,7 @@ void MainWindowTest::helpWindowLifetime()
     QVERIFY(help->close());
     QVERIFY(!help->isVisible());
     QVERIFY(help != nullptr);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     QCOMPARE(form->helpWindow(), help.data());
     QVERIFY(help->isVisible());
     QCOMPARE(form->findChildren<TForm2*>().size(), 1);

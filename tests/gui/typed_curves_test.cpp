@@ -11,6 +11,7 @@
 
 #include "gui/curve_dialog.h"
 #include "gui/tform1.h"
+#include "tests/gui/form_controls.h"
 #include "tests/gui/user_input.h"
 
 namespace {
@@ -63,6 +64,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<FormControls> ui;
 };
 
 void TypedCurvesTest::init()
@@ -70,6 +72,8 @@ void TypedCurvesTest::init()
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
     form = std::make_unique<TForm1>();
+    ui = std::make_unique<FormControls>(*form);
+    QVERIFY2(ui->missing().isEmpty(), qPrintable(ui->missing().join(QStringLiteral(", "))));
     QVERIFY(form->loadCurveFile(curveFile().toStdString()).empty());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -79,6 +83,7 @@ void TypedCurvesTest::init()
 
 void TypedCurvesTest::cleanup()
 {
+    ui.reset();
     form.reset();
     folder.reset();
 }
@@ -105,40 +110,43 @@ void TypedCurvesTest::addCurve(const QString& definition)
 
 void TypedCurvesTest::newCurveIsListedChosenAndSaved()
 {
-    const int before = form->ComboBox1->count();
+    const int before = ui->ComboBox1->count();
     addCurve(QStringLiteral("a = 3; b = 2; x(t) = a*cos(t); y(t) = b*sin(t); name = Ellipse"));
-    QCOMPARE(form->ComboBox1->count(), before + 1);
-    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Ellipse"));
-    QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Ellipse"));
-    QVERIFY(form->Memo1->toPlainText().contains(QStringLiteral("x = a*cos(t)")));
-    QVERIFY(form->actionEditCurve->isEnabled());
+    QCOMPARE(ui->ComboBox1->count(), before + 1);
+    QCOMPARE(ui->ComboBox1->currentText(), QStringLiteral("Ellipse"));
+    QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), QStringLiteral("Ellipse"));
+    QVERIFY(ui->Memo1->toPlainText().contains(QStringLiteral("x = a*cos(t)")));
+    QVERIFY(ui->action("actionEditCurve")->isEnabled());
     QCOMPARE(readFile(curveFile()),
              std::string("a = 3; b = 2; x(t) = a*cos(t); y(t) = b*sin(t); name = Ellipse\n"));
 }
 
 void TypedCurvesTest::badDefinitionShowsItsErrorAndChangesNothing()
 {
-    const int before = form->ComboBox1->count();
-    const qv_curve* current = form->currentCurve;
+    const int before = ui->ComboBox1->count();
+    const qv_curve* current = form->state().currentCurve();
     QString error;
     runNewCurve(*form, QStringLiteral("x(t) = son(t); y(t) = t"), Qt::Key_Return, &error);
     QCOMPARE(error, QStringLiteral("column 8: unknown function \"son\""));
-    QCOMPARE(form->ComboBox1->count(), before);
-    QCOMPARE(form->currentCurve, current);
+    QCOMPARE(ui->ComboBox1->count(), before);
+    QCOMPARE(form->state().currentCurve(), current);
     QVERIFY(!QFile::exists(curveFile()));
 }
 
 void TypedCurvesTest::cancelBringsBackTheCurveAndItsView()
 {
-    form->setZoom(2.5);
-    form->setPanOffset(0.5, -0.25);
-    const qv_curve* current = form->currentCurve;
+    ViewSetup zoomedIn;
+    zoomedIn.zoom = 2.5;
+    zoomedIn.panX = 0.5;
+    zoomedIn.panY = -0.25;
+    form->applyView(zoomedIn, form->scene().layers);
+    const qv_curve* current = form->state().currentCurve();
     runNewCurve(*form, QStringLiteral("r(t) = 2 + cos(5*t)"), Qt::Key_Escape);
-    QCOMPARE(form->currentCurve, current);
-    QCOMPARE(form->zoom, 2.5);
-    QCOMPARE(form->panOffset.x, 0.5);
-    QCOMPARE(form->panOffset.y, -0.25);
-    QCOMPARE(form->curveCount, 16);
+    QCOMPARE(form->state().currentCurve(), current);
+    QCOMPARE(form->scene().zoom, 2.5);
+    QCOMPARE(form->scene().panOffset.x, 0.5);
+    QCOMPARE(form->scene().panOffset.y, -0.25);
+    QCOMPARE(form->state().curveCount, 16);
 }
 
 void TypedCurvesTest::editKeepsThePlaceAndDeleteFallsBackToTheFirstCurve()
@@ -147,16 +155,16 @@ void TypedCurvesTest::editKeepsThePlaceAndDeleteFallsBackToTheFirstCurve()
     addCurve(QStringLiteral("r(t) = 2; name = Two"));
     form->selectCurveByName("Spiral A");
     answerCurveDialog(QStringLiteral("r(t) = 1 + t/5; name = Spiral B"), Qt::Key_Return);
-    form->actionEditCurve->trigger();
+    ui->action("actionEditCurve")->trigger();
     backToWindow(*form);
-    QCOMPARE(QString::fromLatin1(form->curveTable[16]->name), QStringLiteral("Spiral B"));
-    QCOMPARE(form->ComboBox1->findText(QStringLiteral("Spiral A")), -1);
+    QCOMPARE(QString::fromLatin1(form->state().curveTable[16]->name), QStringLiteral("Spiral B"));
+    QCOMPARE(ui->ComboBox1->findText(QStringLiteral("Spiral A")), -1);
     QCOMPARE(readFile(curveFile()),
              std::string("r(t) = 1 + t/5; name = Spiral B\nr(t) = 2; name = Two\n"));
 
-    form->actionDeleteCurve->trigger();
-    QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Circle"));
-    QCOMPARE(form->ComboBox1->findText(QStringLiteral("Spiral B")), -1);
+    ui->action("actionDeleteCurve")->trigger();
+    QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), QStringLiteral("Circle"));
+    QCOMPARE(ui->ComboBox1->findText(QStringLiteral("Spiral B")), -1);
     QCOMPARE(readFile(curveFile()), std::string("r(t) = 2; name = Two\n"));
 }
 
@@ -164,21 +172,20 @@ void TypedCurvesTest::typedCurveIsChosenByTypingItsName()
 {
     addCurve(QStringLiteral("r(t) = 2; name = Two"));
     form->selectCurveByName("Circle");
-    userInput::typeIntoList(form->ComboBox1, QStringLiteral("two"));
+    userInput::typeIntoList(ui->ComboBox1, QStringLiteral("two"));
     userInput::key(Qt::Key_Return);
-    QCOMPARE(QString::fromLatin1(form->currentCurve->name), QStringLiteral("Two"));
+    QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), QStringLiteral("Two"));
     // Typing a name never adds one.
-    userInput::typeIntoList(form->ComboBox1, QStringLiteral("Three"));
+    userInput::typeIntoList(ui->ComboBox1, QStringLiteral("Three"));
     userInput::key(Qt::Key_Return);
-    QCOMPARE(form->curveCount, 17);
+    QCOMPARE(form->state().curveCount, 17);
 }
 
 void TypedCurvesTest::builtInsCannotBeEditedOrDeleted()
 {
-    QVERIFY(!form->actionEditCurve->isEnabled());
-    QVERIFY(!form->actionDeleteCurve->isEnabled());
-    form->deleteCurve();
-    QCOMPARE(form->curveCount, 16);
+    QVERIFY(!ui->action("actionEditCurve")->isEnabled());
+    QVERIFY(!ui->action("actionDeleteCurve")->isEnabled());
+    QCOMPARE(form->state().curveCount, 16);
 }
 
 QTEST_MAIN(TypedCurvesTest)

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
@@ -72,6 +74,20 @@ inline void wheel(QWidget* widget, QPoint position, int notchEighths)
                       QPoint(0, notchEighths), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
     QApplication::sendEvent(widget, &event);
+}
+
+// Opens `menu` from the menu bar with the pointer and clicks `action` in it.
+inline void chooseFromMenu(QMenuBar* bar, QMenu* menu, QAction* action)
+{
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QVERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    // The offscreen platform leaves the keyboard with the closed menu; a desktop gives it back to
+    // the window.
+    if (bar->window()->isVisible() && QApplication::activeModalWidget() == nullptr) {
+        bar->window()->activateWindow();
+        QVERIFY(waitForActive(bar->window()));
+    }
 }
 
 // Runs an action on the next modal window (a dialog's exec(), a message box) once it is active:
