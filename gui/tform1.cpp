@@ -676,6 +676,10 @@ void TForm1::commitScene(const Scene& before, const QString& what, int mergeKind
 void TForm1::showScene(const Scene& scene)
 {
     const bool curveChanged = scene.curve != state_.scene.curve;
+    // An undo or redo in the middle of a drag ends the drag: its release must not make a step
+    // from the scene the undo left behind.
+    if (state_.dragging == 1)
+        state_.mouseUp();
     state_.scene = scene;
     if (curveChanged) {
         showCurveInList();

@@ -567,6 +567,21 @@ void SceneCommandsTest::dragOfQIsOneStep()
     QVERIFY(form->scene().pedalPoint.x != end.x);
     userInput::key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form->scene().pedalPoint.x, end.x);
+
+    // An undo while Q is held ends the drag: the scene is the one before the undone step, and
+    // the release makes no step of the drag's moves on top of it.
+    QTest::mouseClick(ui->layerBox("pedal"), Qt::LeftButton);
+    const Scene switched = form->scene();
+    QTest::mousePress(ui->PaintBox1, Qt::LeftButton, {}, QPoint(50, 60));
+    QTest::mouseMove(ui->PaintBox1, QPoint(70, 90));
+    userInput::key(Qt::Key_Z, Qt::ControlModifier);
+    QTest::mouseMove(ui->PaintBox1, QPoint(90, 120));
+    QTest::mouseRelease(ui->PaintBox1, Qt::LeftButton, {}, QPoint(90, 120));
+    QVERIFY(!form->scene().layers.test(layerIndex("pedal")));
+    QCOMPARE(form->scene().pedalPoint.x, end.x);
+    QVERIFY(ui->action("actionRedo")->isEnabled());
+    userInput::key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form->scene(), switched);
 }
 
 void SceneCommandsTest::typedCurveAddAndDeleteAreSteps()
