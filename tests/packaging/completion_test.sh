@@ -29,9 +29,9 @@ complete() {
   COMP_LINE="$*"
   COMP_POINT=${#COMP_LINE}
   COMPREPLY=()
-  local spec function
-  spec=$(builtin complete -p "$1")
-  function=${spec#*-F }
+  local registration function
+  registration=$(builtin complete -p "$1")
+  function=${registration#*-F }
   function=${function%% *}
   "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
   printf '%s\n' "${COMPREPLY[@]}"

@@ -471,7 +471,8 @@ TEST(ViewOptions, EachValueGoesIntoTheSetupOrIsRefusedLeavingItAsItWas)
     expected.panY = 0.25;
     expected.inverseRadius = 2;
     expected.offset = 0.125;
-    expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false, false}, expected);
+    expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false, false},
+                      expected);
 }
 
 TEST(RenderOptions, QuotedTextStaysOnOneLine)
