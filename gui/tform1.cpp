@@ -922,7 +922,7 @@ void TForm1::watchFile(const QString& path)
     // An atomic save renames a new file over the old one, and the watcher loses it: the folder
     // is followed too, and the file taken up again whenever it is there.
     const QString folder = QFileInfo(path).absolutePath();
-    if (!watcher_.directories().contains(folder))
+    if (QFileInfo(folder).isDir() && !watcher_.directories().contains(folder))
         watcher_.addPath(folder);
     if (QFileInfo::exists(path) && !watcher_.files().contains(path))
         watcher_.addPath(path);
