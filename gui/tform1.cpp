@@ -177,9 +177,17 @@ public:
         , shown_(shown)
     {}
 
-    void undo() override { form_.showScene(before_); }
+    void undo() override
+    {
+        form_.endDrag();
+        form_.showScene(before_);
+    }
     void redo() override
     {
+        // The push's own redo comes with the change, in the middle of a drag or not.
+        if (!fresh_)
+            form_.endDrag();
+        fresh_ = false;
         if (!shown_)
             form_.showScene(after_);
         shown_ = false;
@@ -199,6 +207,7 @@ private:
     Scene after_;
     int mergeKind_;
     bool shown_;
+    bool fresh_ = true;
 };
 
 // One change of the typed curves (a curve added, edited or deleted), made to the curve file as it
@@ -214,6 +223,9 @@ public:
 
     void redo() override
     {
+        if (!fresh_)
+            form_.endDrag();
+        fresh_ = false;
         if (!form_.applyCurveEdit(edit_).done) {
             // Nothing changed (the file no longer holds the line, say): not a step.
             setObsolete(true);
@@ -223,6 +235,7 @@ public:
     }
     void undo() override
     {
+        form_.endDrag();
         form_.applyCurveEdit(edit_.reversed());
         // A curve deleted or edited comes back as a new curve of the same definition: the scene
         // before shows that one.
@@ -237,6 +250,7 @@ private:
     TForm1& form_;
     WindowState::CurveEdit edit_;
     Scene before_;
+    bool fresh_ = true;
 };
 
 TForm1::TForm1(QWidget* owner)
@@ -673,13 +687,15 @@ void TForm1::commitScene(const Scene& before, const QString& what, int mergeKind
     undoStack_.push(new SceneStep(*this, before, state_.scene, what, mergeKind));
 }
 
+void TForm1::endDrag()
+{
+    if (state_.dragging == 1)
+        state_.mouseUp();
+}
+
 void TForm1::showScene(const Scene& scene)
 {
     const bool curveChanged = scene.curve != state_.scene.curve;
-    // An undo or redo in the middle of a drag ends the drag: its release must not make a step
-    // from the scene the undo left behind.
-    if (state_.dragging == 1)
-        state_.mouseUp();
     state_.scene = scene;
     if (curveChanged) {
         showCurveInList();

@@ -127,6 +127,9 @@ private:
     void commitScene(const Scene& before, const QString& what, int mergeKind = 0);
     // Shows `scene`: the record takes it, the controls follow, and the plot is repainted.
     void showScene(const Scene& scene);
+    // Ends a drag of Q under way, for an undo or redo that comes in the middle of it: its
+    // release must not make a step from the scene the undo left behind.
+    void endDrag();
     // Brings the curve list, the memos, the layer switches, k and d in step with the scene.
     void showSceneControls();
     // Selects entry `index` of the curve table, as one step; repaints.
