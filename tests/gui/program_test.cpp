@@ -11,6 +11,7 @@ private slots:
     void refusesToStartWithoutDisplay();
     void commandLineAnsweredBeforeAnyWindow_data();
     void commandLineAnsweredBeforeAnyWindow();
+    void commandLineKnowsTheUsersOwnCurvesAndScenes();
 };
 
 namespace {
@@ -96,6 +97,48 @@ void ProgramTest::commandLineAnsweredBeforeAnyWindow()
         QVERIFY2(stdErr.startsWith(error), qPrintable(stdErr));
         QCOMPARE(stdErr.count(QLatin1Char('\n')), 1);
         QVERIFY(stdErr.endsWith(QLatin1Char('\n')));
+    }
+}
+
+void ProgramTest::commandLineKnowsTheUsersOwnCurvesAndScenes()
+{
+    // The user's curve file, where the window reads it, with a typed curve of their own; and a
+    // scene that names it.
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("vorbel")));
+    QFile curves(home.filePath(QStringLiteral("vorbel/curves.txt")));
+    QVERIFY(curves.open(QIODevice::WriteOnly));
+    curves.write("r(t) = 2 + cos(3*t); name = Mine\n");
+    curves.close();
+    QFile scene(home.filePath(QStringLiteral("mine.vorbel")));
+    QVERIFY(scene.open(QIODevice::WriteOnly));
+    scene.write("vorbel-scene 1; curve = mine; layers = curve,evolute\n");
+    scene.close();
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+
+    // Each is answered before any window: --help shows after a view that was accepted, and a
+    // refusal (2) comes instead of it; a scene that reads goes on to look for a display (1), one
+    // that does not is refused first.
+    const struct {
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {{"--curve", "Mine", "--help"}, 0},
+        {{"--curve", "Yours", "--help"}, 2},
+        {{home.filePath(QStringLiteral("mine.vorbel"))}, 1},
+        {{home.filePath(QStringLiteral("missing.vorbel"))}, 2},
+    };
+    for (const auto& c : cases) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VORBEL_PROGRAM), c.arguments);
+        QVERIFY(program.waitForFinished());
+        QCOMPARE(program.exitCode(), c.status);
+        const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(stdErr.count(QLatin1Char('\n')), c.status == 0 ? 0 : 1);
+        if (c.status == 1)
+            QVERIFY2(stdErr.contains(QLatin1String("no display")), qPrintable(stdErr));
     }
 }
 
