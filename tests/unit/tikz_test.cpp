@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,20 +32,40 @@ std::string upper(std::string text)
     return text;
 }
 
+// The numbers of "(x,y)" pairs in `text`, in order. Read by hand: std::regex recurses once per
+// character of a match and overflows the stack on a path of thousands of points.
+std::vector<Vertex> pairsIn(const std::string& text)
+{
+    std::vector<Vertex> pairs;
+    for (std::size_t open = text.find('('); open != std::string::npos;
+         open = text.find('(', open + 1)) {
+        const std::size_t comma = text.find(',', open);
+        const std::size_t close = text.find(')', open);
+        if (comma == std::string::npos || close == std::string::npos || comma > close)
+            continue;
+        pairs.push_back({std::stod(text.substr(open + 1, comma - open - 1)),
+                         std::stod(text.substr(comma + 1, close - comma - 1))});
+    }
+    return pairs;
+}
+
 // The SVG's paths, through pixel centres.
 Polylines svgPolylines(const std::string& svg)
 {
     Polylines lines;
-    const std::regex path("<path d=\"([^\"]*)\" fill=\"none\" stroke=\"#([0-9a-f]{6})\"");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator();
-         ++it) {
-        std::istringstream data((*it)[1].str());
+    const std::string start = "<path d=\"";
+    const std::string stroke = "\" fill=\"none\" stroke=\"#";
+    for (std::size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+        const std::size_t end = svg.find(stroke, at);
+        if (end == std::string::npos)
+            break;
+        std::istringstream data(svg.substr(at + start.size(), end - at - start.size()));
         std::vector<Vertex> line;
         std::string verb;
         Vertex v{};
         while (data >> verb >> v.x >> v.y)
             line.push_back(v);
-        lines[upper((*it)[2].str())].push_back(line);
+        lines[upper(svg.substr(end + stroke.size(), 6))].push_back(line);
     }
     return lines;
 }
@@ -59,32 +78,28 @@ Polylines tikzPolylines(const std::string& tikz, const ViewWindow& view, int wid
     double originX = 0.0;
     double originY = 0.0;
     double times = 1.0;
-    const std::regex shifted(
-        "from the view's centre \\(([-0-9.e+]+), ([-0-9.e+]+)\\), times ([-0-9.e+]+)");
-    std::smatch shift;
-    if (std::regex_search(tikz, shift, shifted)) {
-        originX = std::stod(shift[1].str());
-        originY = std::stod(shift[2].str());
-        times = std::stod(shift[3].str());
+    const std::string shifted = "from the view's centre ";
+    if (const std::size_t at = tikz.find(shifted); at != std::string::npos) {
+        const std::string line = tikz.substr(at, tikz.find('\n', at) - at);
+        const std::vector<Vertex> centre = pairsIn(line.substr(0, line.find(')') + 1));
+        originX = centre.at(0).x;
+        originY = centre.at(0).y;
+        times = std::stod(line.substr(line.find("times ") + 6));
     }
     Polylines lines;
-    const std::regex draw("\\\\draw\\[vorbel([0-9A-F]{6})\\] (.*);");
-    const std::regex point("\\(([-0-9.e+]+),([-0-9.e+]+)\\)");
+    const std::string draw = "\\draw[vorbel";
     std::istringstream text(tikz);
     for (std::string row; std::getline(text, row);) {
-        std::smatch match;
-        if (!std::regex_match(row, match, draw))
+        if (row.rfind(draw, 0) != 0)
             continue;
-        const std::string body = match[2].str();
         std::vector<Vertex> line;
-        for (auto it = std::sregex_iterator(body.begin(), body.end(), point);
-             it != std::sregex_iterator(); ++it) {
-            const double x = std::stod((*it)[1].str()) / times + originX;
-            const double y = std::stod((*it)[2].str()) / times + originY;
+        for (const Vertex& p : pairsIn(row.substr(draw.size() + 7))) {
+            const double x = p.x / times + originX;
+            const double y = p.y / times + originY;
             line.push_back({std::trunc((x - view.min.x) * (width / view.size.x)) + 0.5,
                             std::trunc((y - view.min.y) * (-height / view.size.y)) + height + 0.5});
         }
-        lines[match[1].str()].push_back(line);
+        lines[row.substr(draw.size(), 6)].push_back(line);
     }
     return lines;
 }
@@ -190,12 +205,10 @@ TEST(TikzPicture, NoCoordinateLiesFarOutsideTheView)
         const ViewWindow view = window.viewWindow();
         const double reach = 2 * std::fmax(std::fabs(view.size.x), std::fabs(view.size.y)) +
                              std::fmax(std::fabs(view.min.x), std::fabs(view.min.y));
-        const std::regex point("\\(([-0-9.e+]+),([-0-9.e+]+)\\)");
         int points = 0;
-        for (auto it = std::sregex_iterator(tikz.begin(), tikz.end(), point);
-             it != std::sregex_iterator(); ++it) {
-            EXPECT_LE(std::fabs(std::stod((*it)[1].str())), reach);
-            EXPECT_LE(std::fabs(std::stod((*it)[2].str())), reach);
+        for (const Vertex& p : pairsIn(tikz.substr(tikz.find("\\begin{tikzpicture}")))) {
+            EXPECT_LE(std::fabs(p.x), reach);
+            EXPECT_LE(std::fabs(p.y), reach);
             ++points;
         }
         EXPECT_GT(points, 100);
