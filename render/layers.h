@@ -8,6 +8,14 @@
 #include "view/scene.h"
 #include "view/screen_mapping.h"
 
+class qv_curve_typed;
+
+// The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
+// steps of its range: a typed curve without `samples`.
+const qv_curve_typed* faithfulCurveOf(const Scene& scene);
+// Whether the scene's curve is a typed one.
+bool isTypedCurve(const Scene& scene);
+
 // The work points of one pass: set to zero at its start and reused by every layer for every call
 // and result of their kind, so the curve operations' untouched z stays 0 throughout.
 struct WorkPoints {
@@ -34,6 +42,8 @@ struct PlotPass {
         , tMax(scene.curve->tMax)
         , tStep(scene.curve->tStep)
         , unitsPerPixel(unitsPerPixel)
+        , faithful(faithfulCurveOf(scene))
+        , typed(isTypedCurve(scene))
     {}
 
     const Scene& scene;
@@ -51,6 +61,11 @@ struct PlotPass {
     // its pixels, where marks of a fixed size in pixels (Q's circle, the centre's cross) grow to
     // keep their size.
     const std::int32_t unitsPerPixel;
+    // The curve whose point layers are drawn to the pixel, or null.
+    const qv_curve_typed* const faithful;
+    // The scene's curve is typed: where its formulas have no value, the layers built on it have
+    // no point, even in equal steps, and nothing is joined across.
+    const bool typed;
 };
 
 // Pen colours of the layers.
