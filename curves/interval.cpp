@@ -15,9 +15,11 @@ constexpr int kLibraryUlps = 3;
 // Past this size an argument of sin, cos or tan is bounded by the whole range: the multiple of
 // π/2 it lies nearest can no longer be told from its neighbours with the slack below.
 constexpr double kLargestTrigArgument = 1.0e6;
-// Slack, in periods, when asking whether a stretch holds a peak or a pole of sin, cos or tan: the
-// quotient by the period errs by far less, so a peak near an end is counted in, never missed.
-constexpr double kPeriodSlack = 1.0e-9;
+// Slack when asking whether a stretch holds a peak or a pole of sin, cos or tan, in periods per
+// period of the argument's size: the quotient by the period errs by a few units in the last place
+// of that, so a peak near an end is counted in, never missed, and a stretch beside a pole is not
+// taken to hold it.
+constexpr double kPeriodSlack = 1.0e-15;
 
 const Interval kNone(kNaN, kNaN, false);
 
@@ -71,8 +73,9 @@ template <typename F> Interval decreasing(const Interval& a, F f)
 // Whether [lo, hi] may hold offset + k period for some whole k.
 bool holdsPhase(double lo, double hi, double offset, double period)
 {
-    const double first = std::ceil((lo - offset) / period - kPeriodSlack);
-    const double last = std::floor((hi - offset) / period + kPeriodSlack);
+    const double slack = kPeriodSlack * (1.0 + std::fmax(std::fabs(lo), std::fabs(hi)) / period);
+    const double first = std::ceil((lo - offset) / period - slack);
+    const double last = std::floor((hi - offset) / period + slack);
     return first <= last;
 }
 
@@ -122,12 +125,31 @@ Interval wholePower(const Interval& a, double n)
     return outward(std::pow(a.lo, n), std::pow(a.hi, n), a.gaps, kLibraryUlps);
 }
 
+bool isPoint(const Interval& a)
+{
+    return a.lo == a.hi && !a.gaps;
+}
+
+// The sum of two doubles when it is exact (Knuth's two-sum leaves no error), so that constants
+// such as an exponent less one stay single points; otherwise NaN.
+double exactSum(double a, double b)
+{
+    const double s = a + b;
+    const double bb = s - a;
+    const double error = (a - (s - bb)) + (b - bb);
+    return error == 0.0 && std::isfinite(s) ? s : kNaN;
+}
+
 }  // namespace
 
 Interval operator+(const Interval& a, const Interval& b)
 {
     if (a.none() || b.none())
         return kNone;
+    if (isPoint(a) && isPoint(b)) {
+        if (const double s = exactSum(a.lo, b.lo); !std::isnan(s))
+            return s;
+    }
     return outward(a.lo + b.lo, a.hi + b.hi, a.gaps || b.gaps, kArithmeticUlps);
 }
 
@@ -135,6 +157,10 @@ Interval operator-(const Interval& a, const Interval& b)
 {
     if (a.none() || b.none())
         return kNone;
+    if (isPoint(a) && isPoint(b)) {
+        if (const double s = exactSum(a.lo, -b.lo); !std::isnan(s))
+            return s;
+    }
     return outward(a.lo - b.hi, a.hi - b.lo, a.gaps || b.gaps, kArithmeticUlps);
 }
 

@@ -40,7 +40,7 @@ constexpr int kStartCells = 64;
 // layer. Points drawn per layer stay below kStartCells + kBoundBudget.
 constexpr int kBoundBudget = 20000;
 // A stretch narrower than this part of the range is one point.
-constexpr double kPointWidth = 0x1p-44;
+constexpr double kPointWidth = 0x1p-32;
 // How far outside the area a layer still counts as on it, in pixels.
 constexpr double kMarginPixels = 2.0;
 
