@@ -8,10 +8,11 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = 3.14159265358979323846;
-// Units in the last place a bound is pushed out by: the arithmetic rounds to nearest, within one;
-// glibc's sin, cos, tan, exp, log, pow and the others stay within two.
-constexpr int kArithmeticUlps = 1;
-constexpr int kLibraryUlps = 3;
+// How far a bound is pushed out, relative to its size: 2^-50 is four units in the last place and
+// more, past the rounding of + - * / (half a unit) and of glibc's sin, cos, tan, exp, log, pow
+// and the others (within two). The smallest subnormal is added too, for bounds at or near 0.
+constexpr double kRelativeWidening = 0x1p-50;
+constexpr double kSmallestWidening = 0x1p-1074;
 // Past this size an argument of sin, cos or tan is bounded by the whole range: the multiple of
 // π/2 it lies nearest can no longer be told from its neighbours with the slack below.
 constexpr double kLargestTrigArgument = 1.0e6;
@@ -23,25 +24,22 @@ constexpr double kPeriodSlack = 1.0e-15;
 
 const Interval kNone(kNaN, kNaN, false);
 
-double down(double x, int ulps)
+// An infinite bound stays as it is.
+double down(double x)
 {
-    for (int i = 0; i < ulps; ++i)
-        x = std::nextafter(x, -kInfinity);
-    return x;
+    return std::isinf(x) ? x : x - (std::fabs(x) * kRelativeWidening + kSmallestWidening);
 }
 
-double up(double x, int ulps)
+double up(double x)
 {
-    for (int i = 0; i < ulps; ++i)
-        x = std::nextafter(x, kInfinity);
-    return x;
+    return std::isinf(x) ? x : x + (std::fabs(x) * kRelativeWidening + kSmallestWidening);
 }
 
-// [lo, hi] pushed out by `ulps`; a NaN bound (infinity minus infinity) becomes unbounded.
-Interval outward(double lo, double hi, bool gaps, int ulps)
+// [lo, hi] pushed out past rounding; a NaN bound (infinity minus infinity) becomes unbounded.
+Interval outward(double lo, double hi, bool gaps)
 {
-    lo = std::isnan(lo) ? -kInfinity : down(lo, ulps);
-    hi = std::isnan(hi) ? kInfinity : up(hi, ulps);
+    lo = std::isnan(lo) ? -kInfinity : down(lo);
+    hi = std::isnan(hi) ? kInfinity : up(hi);
     return {lo, hi, gaps};
 }
 
@@ -60,14 +58,14 @@ template <typename F> Interval increasing(const Interval& a, F f)
 {
     if (a.none())
         return kNone;
-    return outward(f(a.lo), f(a.hi), a.gaps, kLibraryUlps);
+    return outward(f(a.lo), f(a.hi), a.gaps);
 }
 
 template <typename F> Interval decreasing(const Interval& a, F f)
 {
     if (a.none())
         return kNone;
-    return outward(f(a.hi), f(a.lo), a.gaps, kLibraryUlps);
+    return outward(f(a.hi), f(a.lo), a.gaps);
 }
 
 // Whether [lo, hi] may hold offset + k period for some whole k.
@@ -97,7 +95,7 @@ template <typename F> Interval periodic(const Interval& a, F f, double peak)
         return {-1.0, 1.0, a.gaps};
     const double x = f(a.lo);
     const double y = f(a.hi);
-    Interval r = outward(std::min(x, y), std::max(x, y), a.gaps, kLibraryUlps);
+    Interval r = outward(std::min(x, y), std::max(x, y), a.gaps);
     if (holdsPhase(a.lo, a.hi, peak, 2.0 * kPi))
         r.hi = 1.0;
     if (holdsPhase(a.lo, a.hi, peak + kPi, 2.0 * kPi))
@@ -120,9 +118,8 @@ Interval wholePower(const Interval& a, double n)
 {
     const bool even = std::fmod(n, 2.0) == 0.0;
     if (even)
-        return outward(std::pow(leastMagnitude(a), n), std::pow(greatestMagnitude(a), n), a.gaps,
-                       kLibraryUlps);
-    return outward(std::pow(a.lo, n), std::pow(a.hi, n), a.gaps, kLibraryUlps);
+        return outward(std::pow(leastMagnitude(a), n), std::pow(greatestMagnitude(a), n), a.gaps);
+    return outward(std::pow(a.lo, n), std::pow(a.hi, n), a.gaps);
 }
 
 bool isPoint(const Interval& a)
@@ -150,7 +147,7 @@ Interval operator+(const Interval& a, const Interval& b)
         if (const double s = exactSum(a.lo, b.lo); !std::isnan(s))
             return s;
     }
-    return outward(a.lo + b.lo, a.hi + b.hi, a.gaps || b.gaps, kArithmeticUlps);
+    return outward(a.lo + b.lo, a.hi + b.hi, a.gaps || b.gaps);
 }
 
 Interval operator-(const Interval& a, const Interval& b)
@@ -161,7 +158,7 @@ Interval operator-(const Interval& a, const Interval& b)
         if (const double s = exactSum(a.lo, -b.lo); !std::isnan(s))
             return s;
     }
-    return outward(a.lo - b.hi, a.hi - b.lo, a.gaps || b.gaps, kArithmeticUlps);
+    return outward(a.lo - b.hi, a.hi - b.lo, a.gaps || b.gaps);
 }
 
 Interval operator-(const Interval& a)
@@ -175,8 +172,7 @@ Interval operator*(const Interval& a, const Interval& b)
         return kNone;
     const double p[4] = {boundProduct(a.lo, b.lo), boundProduct(a.lo, b.hi),
                          boundProduct(a.hi, b.lo), boundProduct(a.hi, b.hi)};
-    return outward(*std::min_element(p, p + 4), *std::max_element(p, p + 4), a.gaps || b.gaps,
-                   kArithmeticUlps);
+    return outward(*std::min_element(p, p + 4), *std::max_element(p, p + 4), a.gaps || b.gaps);
 }
 
 Interval operator/(const Interval& a, const Interval& b)
@@ -193,8 +189,7 @@ Interval operator/(const Interval& a, const Interval& b)
         if (std::isnan(v))
             return everything(a.gaps || b.gaps);
     }
-    return outward(*std::min_element(q, q + 4), *std::max_element(q, q + 4), a.gaps || b.gaps,
-                   kArithmeticUlps);
+    return outward(*std::min_element(q, q + 4), *std::max_element(q, q + 4), a.gaps || b.gaps);
 }
 
 Interval sqrt(const Interval& a)
@@ -270,8 +265,7 @@ Interval cosh(const Interval& a)
 {
     if (a.none())
         return kNone;
-    Interval r = outward(std::cosh(leastMagnitude(a)), std::cosh(greatestMagnitude(a)), a.gaps,
-                         kLibraryUlps);
+    Interval r = outward(std::cosh(leastMagnitude(a)), std::cosh(greatestMagnitude(a)), a.gaps);
     r.lo = std::max(r.lo, 1.0);
     return r;
 }
@@ -294,7 +288,7 @@ Interval log(const Interval& a)
     if (a.none() || a.hi <= 0.0)
         return kNone;
     if (a.lo <= 0.0)
-        return {-kInfinity, up(std::log(a.hi), kLibraryUlps), true};
+        return {-kInfinity, up(std::log(a.hi)), true};
     return increasing(a, [](double x) { return std::log(x); });
 }
 

@@ -4,9 +4,9 @@
 
 // Bounds of a formula over a whole stretch of its variable: every value the formula takes at a
 // point of the stretch where it has one lies in [lo, hi]. Each bound is pushed outward past the
-// rounding of the operation that made it (one unit in the last place for + - * /, three for a
-// library function, which glibc keeps within two), so the bounds hold for the real numbers as well
-// as for the doubles the evaluator computes.
+// rounding of the operation that made it (by 2^-50 of itself, four units in the last place and
+// more, where + - * / err by half of one and glibc's functions by two), so the bounds hold for the
+// real numbers as well as for the doubles the evaluator computes.
 //
 // `gaps` says the formula may have no value, or may be unbounded or break, somewhere in the
 // stretch (a square root of a stretch reaching below 0, a quotient by a stretch holding 0, tan

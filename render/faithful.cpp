@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "curves/dual.h"
 #include "curves/interval.h"
 
 namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// How far the mark of an undecided stretch without bounds reaches about its ends, in pixels.
+constexpr double kEndMarkPixels = 6.0;
 
 // A plane vector over any kind of number.
 template <typename S> struct Vec {
@@ -300,6 +305,30 @@ private:
         return true;
     }
 
+    // The mark of an undecided stretch: the bounds of the layer over it, or where those run to
+    // infinity (a layer unbounded near a cusp or a pole), the pixels of its ends with
+    // kEndMarkPixels about them, so the mark shows where along the layer the doubt lies.
+    PixelBox markOf(const Cell& cell) const
+    {
+        const PixelBox& b = cell.box;
+        if (std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) &&
+            std::isfinite(b.bottom))
+            return b;
+        PixelBox ends = {kInfinity, kInfinity, -kInfinity, -kInfinity};
+        for (const Point3& p : {cell.p0, cell.p1}) {
+            if (!isDrawable(p))
+                continue;
+            const Pixel pixel = screen_.toNearPixel(p);
+            ends.left = std::fmin(ends.left, pixel.x - kEndMarkPixels);
+            ends.top = std::fmin(ends.top, pixel.y - kEndMarkPixels);
+            ends.right = std::fmax(ends.right, pixel.x + kEndMarkPixels);
+            ends.bottom = std::fmax(ends.bottom, pixel.y + kEndMarkPixels);
+        }
+        return ends;
+    }
+
+    // Undecided stretches with nothing drawn between them share one mark: the stretches about
+    // an endless oscillation alternate with ones shown to lie off the area or to be points.
     void emit(const std::vector<Cell>& cells, FaithfulDrawing& out) const
     {
         bool joined = false;
@@ -311,20 +340,26 @@ private:
                     out.pieces.back().push_back(screen_.toNearPixel(cell.p0));
                 }
                 out.pieces.back().push_back(screen_.toNearPixel(cell.p1));
+                joined = true;
+                marking = false;
+                continue;
             }
-            joined = cell.state == State::Drawn;
-            if (cell.state == State::Undecided) {
-                if (marking) {
-                    PixelBox& box = out.undecided.back();
-                    box.left = std::fmin(box.left, cell.box.left);
-                    box.top = std::fmin(box.top, cell.box.top);
-                    box.right = std::fmax(box.right, cell.box.right);
-                    box.bottom = std::fmax(box.bottom, cell.box.bottom);
-                } else {
-                    out.undecided.push_back(cell.box);
-                }
+            joined = false;
+            if (cell.state != State::Undecided)
+                continue;
+            const PixelBox mark = markOf(cell);
+            if (!(mark.left <= mark.right))
+                continue;
+            if (marking) {
+                PixelBox& box = out.undecided.back();
+                box.left = std::fmin(box.left, mark.left);
+                box.top = std::fmin(box.top, mark.top);
+                box.right = std::fmax(box.right, mark.right);
+                box.bottom = std::fmax(box.bottom, mark.bottom);
+            } else {
+                out.undecided.push_back(mark);
             }
-            marking = cell.state == State::Undecided;
+            marking = true;
         }
     }
 
