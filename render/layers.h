@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "canvas/canvas.h"
 #include "curves/qv_curve.h"
@@ -11,8 +12,9 @@
 class qv_curve_typed;
 
 // The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
-// steps of its range: a typed curve without `samples`.
-const qv_curve_typed* faithfulCurveOf(const Scene& scene);
+// steps of its range: a typed curve without `samples`, or with Fine Drawing on, a built-in's
+// formulas as a typed curve.
+std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene);
 // Whether the scene's curve is a typed one.
 bool isTypedCurve(const Scene& scene);
 
@@ -62,7 +64,7 @@ struct PlotPass {
     // keep their size.
     const std::int32_t unitsPerPixel;
     // The curve whose point layers are drawn to the pixel, or null.
-    const qv_curve_typed* const faithful;
+    const std::shared_ptr<const qv_curve_typed> faithful;
     // The scene's curve is typed: where its formulas have no value, the layers built on it have
     // no point, even in equal steps, and nothing is joined across.
     const bool typed;

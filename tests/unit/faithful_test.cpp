@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -13,15 +14,19 @@
 #include <unordered_set>
 #include <vector>
 
+#include "canvas/raster_canvas.h"
 #include "canvas/trace_canvas.h"
 #include "curves/interval.h"
 #include "curves/typed_curve.h"
 #include "render/faithful.h"
+#include "render/frame_cache.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
+#include "render/scene_file.h"
 #include "tests/support/trace_records.h"
 #include "view/scene.h"
 #include "view/screen_mapping.h"
+#include "view/window_state.h"
 
 namespace {
 
@@ -584,6 +589,59 @@ TEST(UndefinedCoordinates, DrawNothingWhereEitherHasNoValue)
         for (const Pixel p : drawn)
             EXPECT_LT(p.y, kHeight / 2 + 2) << definition << ": pixel " << p.x << ", " << p.y;
     }
+}
+
+// A drag of Q through the frame cache draws every frame of a curve drawn to the pixel as the whole
+// pass does, byte for byte: the layers that do not depend on Q keep what they drew.
+TEST(FrameCacheToThePixel, DragFramesAreThoseOfTheWholePass)
+{
+    Scene scene;
+    scene.curve = typedCurve("r(t) = cos(5*t)");
+    scene.layers = allLayers();
+    RasterCanvas cached(kWidth, kHeight);
+    RasterCanvas whole(kWidth, kHeight);
+    FrameCache cache;
+    const std::size_t bytes = sizeof(std::uint32_t) * kWidth * kHeight;
+    for (const Point3& q : {Point3{0.3, 0.2, 0.0}, Point3{0.31, 0.2, 0.0}, Point3{-0.5, 0.4, 0.0},
+                            Point3{0.0, 0.0, 0.0}}) {
+        scene.pedalPoint = q;
+        cache.drawFrame(scene, {&cached, kWidth, kHeight});
+        renderPlot(scene, {&whole, kWidth, kHeight});
+        EXPECT_EQ(std::memcmp(cached.data(), whole.data(), bytes), 0)
+            << "Q at " << q.x << ", " << q.y;
+    }
+}
+
+// Fine Drawing draws a built-in from its formulas to the pixel, and only when it is on; a scene
+// file carries it as "fine = on".
+TEST(FineDrawing, DrawsTheBuiltInsToThePixelWhenOn)
+{
+    WindowState window;
+    window.loadCurves();
+    window.makeCurrent(window.curveIndexByName("Tangent"));
+    Scene scene = window.scene;
+    EXPECT_EQ(faithfulCurveOf(scene), nullptr);
+    scene.fine = true;
+    const auto formulas = faithfulCurveOf(scene);
+    ASSERT_NE(formulas, nullptr);
+    const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
+    const FaithfulDrawing drawing = traceFaithfully(*formulas, FaithfulLayer::Curve, scene, screen);
+    const std::vector<Vec2> dense = denseLayer(
+        [](double x) {
+            return Vec2{x, std::tan(x)};
+        },
+        scene.curve->tMin, formulas->rangeEnd(), screen);
+    const Distances d = measure(drawing, dense);
+    EXPECT_LE(d.trueToDrawn, kAllowedPixels);
+    EXPECT_LE(d.drawnToTrue, kAllowedPixels);
+
+    const std::string text = sceneText(scene);
+    EXPECT_NE(text.find("; fine = on"), std::string::npos) << text;
+    EXPECT_EQ(sceneText(window.scene).find("fine"), std::string::npos);
+    const SceneReading reading = readSceneText(text, window);
+    ASSERT_TRUE(reading.ok()) << reading.error;
+    EXPECT_TRUE(reading.setup.fine);
+    EXPECT_FALSE(readSceneText("vorbel-scene 1; curve = Tangent; fine = maybe", window).ok());
 }
 
 // The bounds hold: every value a function takes at densely sampled points of an interval lies

@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kCurveOption = "--curve";
 
 // The tool's own options; the view options come from render/view_options.h.
-enum class OptionId { Trace, Png, Svg, Tikz, SaveScene, ListCurves, Help };
+enum class OptionId { Trace, Png, Svg, Tikz, SaveScene, Fine, ListCurves, Help };
 
 struct KnownOption {
     const char* name;
@@ -29,6 +29,7 @@ constexpr KnownOption kOptions[] = {
     {"--svg", OptionId::Svg, true},
     {"--tikz", OptionId::Tikz, true},
     {"--save-scene", OptionId::SaveScene, true},
+    {"--fine", OptionId::Fine, false},
     {"--list-curves", OptionId::ListCurves, false},
     {"--help", OptionId::Help, false},
 };
@@ -95,6 +96,9 @@ std::string applyOption(OptionId id, std::string_view value, RenderOptions& opti
         return parseOutputPath(value, true, options.tikzPath);
     case OptionId::SaveScene:
         return parseOutputPath(value, true, options.scenePath);
+    case OptionId::Fine:
+        options.fine = true;
+        return {};
     case OptionId::ListCurves:
         options.listCurves = true;
         return {};
@@ -257,6 +261,8 @@ std::string renderUsage()
            "  --save-scene FILE\n"
            "                   write the scene of the options as a scene file ('-': standard\n"
            "                   output)\n"
+           "  --fine           Fine Drawing: the built-in curve's layers drawn to the pixel,\n"
+           "                   as a typed curve without samples is\n"
            "  --list-curves    list the curves with their formulas\n"
            "  --help           show this text\n"
            "\n"
