@@ -12,6 +12,8 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// The most parts an open stretch is split into at once.
+constexpr double kMostParts = 16.0;
 // How far the mark of an undecided stretch without bounds reaches about its ends, in pixels.
 constexpr double kEndMarkPixels = 6.0;
 
@@ -245,16 +247,23 @@ public:
                 }
                 ++out.bounds;
                 Cell judged = cell;
-                if (judge(judged)) {
+                int parts = 2;
+                if (judge(judged, parts)) {
                     next.push_back(judged);
                 } else if (!(cell.t1 - cell.t0 > pointWidth_)) {
                     judged.state = State::Point;
                     next.push_back(judged);
                 } else {
-                    const double tm = 0.5 * (cell.t0 + cell.t1);
-                    const Point3 pm = point(tm);
-                    next.push_back({cell.t0, tm, cell.p0, pm, State::Open, judged.box});
-                    next.push_back({tm, cell.t1, pm, cell.p1, State::Open, judged.box});
+                    double t0 = cell.t0;
+                    Point3 p0 = cell.p0;
+                    for (int k = 1; k < parts; ++k) {
+                        const double t1 = cell.t0 + (cell.t1 - cell.t0) * k / parts;
+                        const Point3 p1 = point(t1);
+                        next.push_back({t0, t1, p0, p1, State::Open, judged.box});
+                        t0 = t1;
+                        p0 = p1;
+                    }
+                    next.push_back({t0, cell.t1, p0, cell.p1, State::Open, judged.box});
                 }
             }
             cells.swap(next);
@@ -271,8 +280,8 @@ private:
     }
 
     // Settles the cell's state from the bounds over it, or leaves it open (returning false) to be
-    // split; sets its box to the bounds in pixels either way.
-    bool judge(Cell& cell) const
+    // split into `parts`; sets its box to the bounds in pixels either way.
+    bool judge(Cell& cell, int& parts) const
     {
         const Vec<Bound> b =
             layerPoint(source_, layer_, Bound(Interval(cell.t0, cell.t1, false), Interval(1.0)));
@@ -300,8 +309,14 @@ private:
         // L - chord vanishes at both ends and its derivative stays within the width of L''s
         // bounds, so it is at most a quarter of that width times the stretch (largest midway).
         const double deviation = 0.25 * (cell.t1 - cell.t0) * std::hypot(du.width(), dv.width());
-        if (!(deviation <= kTolerancePixels))
+        if (!(deviation <= kTolerancePixels)) {
+            // The bound shrinks about as the square of the stretch: split into as many parts as
+            // that asks for at once, rather than halving pass after pass.
+            parts = static_cast<int>(
+                std::fmin(std::ceil(std::sqrt(deviation / kTolerancePixels)), kMostParts));
+            parts = std::max(parts, 2);
             return false;
+        }
         cell.state = State::Drawn;
         return true;
     }

@@ -21,8 +21,10 @@
 //   segment, and the segment within that of the layer, both ways at once;
 // - left out when the bounds of L lie wholly outside the drawing area (kMarginPixels beyond its
 //   edge), or L has no value anywhere in it;
-// - otherwise split in two. A stretch narrower than kPointWidth of the range is a single point as
-//   doubles see it (a pole, the end of a domain): the layer breaks there.
+// - otherwise split: in as many parts as the bound asks for when it is finite (it shrinks with the
+//   square of the stretch), at most 16, else in two. A stretch narrower than kPointWidth of the
+//   range is a single point as doubles see it (a pole, the end of a domain): the layer breaks
+//   there.
 // Each pass splits every open stretch; when the stretches still open would take more than what
 // is left of kBoundBudget bounds, refinement stops and they are undecided: each run of them is
 // marked by a hatched rectangle in the layer's colour over the bounds of L there, clipped to the

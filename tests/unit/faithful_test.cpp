@@ -526,12 +526,12 @@ TEST(Budget, StretchesItCannotSettleAreMarkedNotGuessed)
             traceFaithfully(*curve, FaithfulLayer::Curve, scene, screen, budget);
         EXPECT_LE(drawing.bounds, budget);
         ASSERT_FALSE(drawing.undecided.empty());
-        // x = 0 lies at pixel column 200: the marks lie about it and span the full height of
-        // sin, rows 67 to 333.
+        // x = 0 lies at pixel column 200: the marks lie about it, within |x| < 1/2, and span the
+        // full height of sin, rows 67 to 333.
         PixelBox all = drawing.undecided.front();
         for (const PixelBox& b : drawing.undecided) {
-            EXPECT_GT(b.left, 150.0);
-            EXPECT_LT(b.right, 250.0);
+            EXPECT_GT(b.left, 100.0);
+            EXPECT_LT(b.right, 300.0);
             all = {std::min(all.left, b.left), std::min(all.top, b.top),
                    std::max(all.right, b.right), std::max(all.bottom, b.bottom)};
         }
