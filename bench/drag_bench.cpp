@@ -37,7 +37,8 @@ struct Size {
 };
 
 constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
-const char* const kCurves[] = {"Circle", "Cardiod", "Wacky 1", "Typed", "Typed rose"};
+const char* const kCurves[] = {"Circle",     "Cardiod",  "Wacky 1",     "Typed",
+                               "Typed rose", "To pixel", "In 400 steps"};
 
 // Where the drag holds Q, as fractions of the area's width and height, and how far it wanders from
 // there: a small circuit of pixel offsets that never repeats the previous position.
@@ -68,7 +69,17 @@ constexpr TypedCurve kTypedCurves[] = {
     {"Typed", "x(t) = 2*cos(t) - cos(2*t); y(t) = 2*sin(t) - sin(2*t); "
               "t = -3.14159265359 .. 3.14159265359; samples = 300; name = Typed"},
     {"Typed rose", "r(t) = 2 + cos(5*t)/2 + sin(7*t)/4; samples = 600; name = Typed rose"},
+    // A cardioid drawn to the pixel, and the same in 400 equal steps: a drag step of the first
+    // should cost at most 1.5 times the second's.
+    {"To pixel", "r(t) = 2*(1 + cos(t)); name = To pixel"},
+    {"In 400 steps", "r(t) = 2*(1 + cos(t)); samples = 400; name = In 400 steps"},
 };
+
+// Whether the entry draws its curve to the pixel (Fine Drawing on).
+bool drawnToThePixel(const char* curve)
+{
+    return std::string(curve) == "To pixel";
+}
 
 // Makes `curve` current in `window`, defining it first when it is one of the typed curves.
 int curveIndex(WindowState& window, const char* curve)
@@ -124,6 +135,7 @@ void dragStep(benchmark::State& state, const char* curve, Size size)
     form.loadCurveFile(curveFile.toStdString());
     ViewSetup view;
     view.curveIndex = form.state().curveIndexByName(curve);
+    view.fine = drawnToThePixel(curve);
     form.applyView(view, allLayers());
     form.show();
     QApplication::processEvents();
@@ -168,6 +180,7 @@ struct BareScene {
         window.loadCurves();
         ViewSetup view;
         view.curveIndex = curveIndex(window, curve);
+        view.fine = drawnToThePixel(curve);
         applyViewSetup(window, view);
         window.scene.layers = allLayers();
     }

@@ -67,6 +67,32 @@ void repaint(benchmark::State& state, const char* curve, Size size, double zoom,
     }
 }
 
+// A typed cardioid without `samples`, drawn to the pixel, and the same in 400 equal steps: a full
+// repaint of the first with every layer on should cost at most twice the second's.
+constexpr const char* kCardioidToThePixel = "r(t) = 2*(1 + cos(t))";
+constexpr const char* kCardioidIn400Steps = "r(t) = 2*(1 + cos(t)); samples = 400";
+
+void typedRepaint(benchmark::State& state, const char* definition)
+{
+    WindowState window;
+    window.loadCurves();
+    const auto change = window.defineTypedCurve(definition);
+    if (!change.done) {
+        state.SkipWithError(change.message.c_str());
+        return;
+    }
+    window.scene.pedalPoint = {0.5, 0.5, 0.0};
+    window.scene.layers = allLayers();
+    // Fine Drawing on: the curve without `samples` is drawn to the pixel, the other in its steps.
+    window.scene.fine = true;
+    RasterCanvas canvas(1920, 1080);
+    const DrawingArea area{&canvas, 1920, 1080};
+    for (auto _ : state) {
+        renderPlot(window.scene, area);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+}
+
 void fullRepaint(benchmark::State& state, const char* curve, Size size, double zoom)
 {
     repaint(state, curve, size, zoom, allLayers());
@@ -131,6 +157,12 @@ const bool registered = [] {
             screen, 1.0)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("ToThePixel/TypedCardioid/1920x1080", typedRepaint,
+                                 kCardioidToThePixel)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("In400Steps/TypedCardioid/1920x1080", typedRepaint,
+                                 kCardioidIn400Steps)
+        ->Unit(benchmark::kMicrosecond);
     return true;
 }();
 

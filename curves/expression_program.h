@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -57,6 +58,13 @@ public:
     // Evaluates every output with the variable set to `variable` into results[0 .. outputCount()).
     // Never throws: a formula undefined at `variable` gives NaN or an infinity.
     void evaluate(double variable, double* results) const;
+
+    // The same over another kind of number S (Interval, Dual<S>; curves/interval.h, curves/dual.h)
+    // that has the operations and functions as doubles have them, found by argument-dependent
+    // lookup. `scratch` holds the slots, grown as needed, so a caller that evaluates often
+    // allocates once. With S = double the figures are those of evaluate().
+    template <typename S>
+    void evaluateAs(const S& variable, S* results, std::vector<S>& scratch) const;
 
     int outputCount() const { return static_cast<int>(outputs_.size()); }
     std::size_t instructionCount() const { return code_.size(); }
@@ -133,3 +141,116 @@ private:
     std::unordered_map<Key, Value, KeyHash> made_;
     std::vector<Value> outputs_;
 };
+
+// a ^ b as ExprOp::Pow has it for doubles; other kinds of numbers bound or differentiate the
+// square through their own pow.
+inline double exprPower(double a, double b)
+{
+    return b == 2.0 ? a * a : std::pow(a, b);
+}
+template <typename S> S exprPower(const S& a, const S& b)
+{
+    return pow(a, b);
+}
+
+template <typename S>
+void ExpressionProgram::evaluateAs(const S& variable, S* results, std::vector<S>& scratch) const
+{
+    using std::abs;
+    using std::acos;
+    using std::asin;
+    using std::atan;
+    using std::cos;
+    using std::cosh;
+    using std::exp;
+    using std::log;
+    using std::sin;
+    using std::sinh;
+    using std::sqrt;
+    using std::tan;
+    using std::tanh;
+    scratch.resize(1 + constants_.size() + code_.size() + extraSlots_);
+    scratch[0] = variable;
+    for (std::size_t i = 0; i < constants_.size(); ++i)
+        scratch[1 + i] = S(constants_[i]);
+    std::size_t next = 1 + constants_.size();
+    for (const Instruction& in : code_) {
+        const S& a = scratch[in.a];
+        const S& b = scratch[in.b];
+        S r = a;
+        switch (in.op) {
+        case ExprOp::Add:
+            r = a + b;
+            break;
+        case ExprOp::Sub:
+            r = a - b;
+            break;
+        case ExprOp::Mul:
+            r = a * b;
+            break;
+        case ExprOp::Div:
+            r = a / b;
+            break;
+        case ExprOp::Neg:
+            r = -a;
+            break;
+        case ExprOp::Pow:
+            r = exprPower(a, b);
+            break;
+        case ExprOp::Sqrt:
+            r = sqrt(a);
+            break;
+        case ExprOp::Abs:
+            r = abs(a);
+            break;
+        case ExprOp::Sin:
+            r = sin(a);
+            break;
+        case ExprOp::Cos:
+            r = cos(a);
+            break;
+        case ExprOp::Tan:
+            r = tan(a);
+            break;
+        case ExprOp::Asin:
+            r = asin(a);
+            break;
+        case ExprOp::Acos:
+            r = acos(a);
+            break;
+        case ExprOp::Atan:
+            r = atan(a);
+            break;
+        case ExprOp::Sinh:
+            r = sinh(a);
+            break;
+        case ExprOp::Cosh:
+            r = cosh(a);
+            break;
+        case ExprOp::Tanh:
+            r = tanh(a);
+            break;
+        case ExprOp::Exp:
+            r = exp(a);
+            break;
+        case ExprOp::Log:
+            r = log(a);
+            break;
+        case ExprOp::SinCos:
+            // The partner goes to the extra slot `b`, read later by a Copy.
+            scratch[in.b] = cos(a);
+            r = sin(scratch[in.a]);
+            break;
+        case ExprOp::CosSin:
+            scratch[in.b] = sin(a);
+            r = cos(scratch[in.a]);
+            break;
+        case ExprOp::Copy:
+            r = a;
+            break;
+        }
+        scratch[next++] = r;
+    }
+    for (std::size_t i = 0; i < outputs_.size(); ++i)
+        results[i] = scratch[outputs_[i]];
+}

@@ -601,6 +601,8 @@ private:
                                                                 : Range{0.0, kTwoPi});
         const int n = samples.value_or(kDefaultSamples);
         curve.setRange(r.start, r.end, 1.0 / n);
+        curve.equalSteps_ = samples.has_value();
+        curve.rangeEnd_ = r.end;
         const Item* item = find(curve.kind_ == TypedCurveKind::Graph ? Role::RangeX : Role::RangeT);
         const std::size_t at = item ? item->valueBegin : text.size();
         const double largest = std::max(std::fabs(curve.tMin), std::fabs(curve.tMax));

@@ -67,6 +67,37 @@ public:
 
     TypedCurveKind kind() const { return kind_; }
 
+    // Whether the definition gives `samples = N`: then the curve is drawn in N equal steps, as
+    // the built-ins are; without it, to the pixel (render/faithful.h).
+    bool equalSteps() const { return equalSteps_; }
+    // The nominal end of the range, B of `t = A .. B` (tMax lies a step beyond it).
+    double rangeEnd() const { return rangeEnd_; }
+
+    // The point at t over another kind of number S (curves/interval.h, curves/dual.h), from the
+    // same formulas as point(): the polar (r cos t, r sin t) and the graph (t, y) put together in
+    // S. `scratch` is the evaluator's scratch space.
+    template <typename S> void pointAs(const S& t, S& x, S& y, std::vector<S>& scratch) const
+    {
+        using std::cos;
+        using std::sin;
+        S v[ExpressionProgram::kMaxOutputs];
+        pointProgram_.evaluateAs(t, v, scratch);
+        switch (kind_) {
+        case TypedCurveKind::Parametric:
+            x = v[0];
+            y = v[1];
+            return;
+        case TypedCurveKind::Polar:
+            x = v[0] * cos(t);
+            y = v[0] * sin(t);
+            return;
+        case TypedCurveKind::Graph:
+            x = t;
+            y = v[0];
+            return;
+        }
+    }
+
     // The definition the curve was made from, exactly as given: to save and to edit.
     std::string definition;
 
@@ -75,6 +106,8 @@ private:
     qv_curve_typed() = default;
 
     TypedCurveKind kind_ = TypedCurveKind::Parametric;
+    bool equalSteps_ = false;
+    double rangeEnd_ = 0.0;
     // Parametric: x, y. Polar: r. Graph: y.
     ExpressionProgram pointProgram_;
     // Parametric: x', y'. Polar: r, r'. Graph: y'.

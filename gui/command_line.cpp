@@ -52,7 +52,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        const bool flag = name == "--help" || name == "--version";
+        const bool flag = name == "--help" || name == "--version" || name == "--fine";
         if (!flag && !isWindowViewOption(name))
             return refusal("unknown option " + quoted(name) + " (see --help)");
         if (std::find(seen.begin(), seen.end(), name) != seen.end())
@@ -62,7 +62,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
         if (flag) {
             if (equals != std::string_view::npos)
                 return refusal(std::string(name) + " takes no value");
-            (name == "--help" ? help : version) = true;
+            if (name == "--fine") {
+                line.setup.fine = true;
+                line.viewGiven = true;
+            } else {
+                (name == "--help" ? help : version) = true;
+            }
             continue;
         }
         std::string_view value;
@@ -108,6 +113,8 @@ std::string commandLineUsage()
            "  --offset D              d, the parallels' distance, greater than 0 (default 0.5)\n"
            "  --curves FILE           the typed curves' file to read and save (default\n"
            "                          $XDG_CONFIG_HOME/vorbel/curves.txt, ~/.config/vorbel/...)\n"
+           "  --fine                  Fine Drawing: the curve's layers drawn to the pixel (a\n"
+           "                          built-in, or a typed curve without samples)\n"
            "  --help                  show this text\n"
            "  --version               show the version\n"
            "\n"

@@ -463,6 +463,14 @@ void TForm1::buildMenus()
     zoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)});
     command(viewMenu, QStringLiteral("&Reset View"), "actionResetView",
             QKeySequence(Qt::CTRL | Qt::Key_0), &TForm1::SpeedButton2Click);
+    viewMenu->addSeparator();
+    fineAction_ = viewMenu->addAction(QStringLiteral("&Fine Drawing"));
+    fineAction_->setObjectName(QStringLiteral("actionFineDrawing"));
+    fineAction_->setCheckable(true);
+    fineAction_->setToolTip(
+        QStringLiteral("Draw the curve and its layers to the pixel (a built-in, or a typed curve "
+                       "without samples): faithful, but slow"));
+    connect(fineAction_, &QAction::triggered, this, &TForm1::fineDrawingTriggered);
 
     QMenu* curvesMenu = menu(QStringLiteral("&Curves"), "menuCurves");
     command(curvesMenu, QStringLiteral("&New Curve\u2026"), "actionNewCurve", QKeySequence::New,
@@ -677,6 +685,13 @@ void TForm1::SpinEdit2Change(double value)
     commitScene(before, QStringLiteral("Change d"), kOffsetEdit);
 }
 
+void TForm1::fineDrawingTriggered(bool on)
+{
+    const Scene before = state_.scene;
+    state_.scene.fine = on;
+    commitScene(before, QStringLiteral("Fine Drawing"));
+}
+
 void TForm1::commitScene(const Scene& before, const QString& what, int mergeKind)
 {
     if (before == state_.scene) {
@@ -717,6 +732,7 @@ void TForm1::showSceneControls()
         if (QAction* action = layerActions_[row])
             action->setChecked(on);
     }
+    fineAction_->setChecked(state_.scene.fine);
     // A box that shows the value already is left alone: setting it would write the value over
     // the text the user is typing there (a "2" typed on the way to "2.5" would become "2.00").
     const QSignalBlocker blockK(inverseRadiusBox_);

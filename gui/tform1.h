@@ -112,6 +112,7 @@ private:
     // Puts the picture on the clipboard, as an image and as PNG bytes.
     void copyPicture();
     void zoomModeTriggered(bool on);
+    void fineDrawingTriggered(bool on);
     void zoomIn();
     void zoomOut();
     void showAbout();
@@ -206,6 +207,7 @@ private:
     QAction* editCurveAction_ = nullptr;
     QAction* deleteCurveAction_ = nullptr;
     QAction* zoomModeAction_ = nullptr;
+    QAction* fineAction_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusLine_ = nullptr;
 

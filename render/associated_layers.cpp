@@ -4,6 +4,7 @@
 #include "render/arc_length.h"
 #include "render/derived_run.h"
 #include "render/envelope.h"
+#include "render/faithful.h"
 #include "render/layers.h"
 #include "render/osculating.h"
 #include "render/sample_cache.h"
@@ -202,6 +203,10 @@ void drawOrthotomic(PlotPass& pass)
 
     pass.canvas.setPenColor(kOrthotomicColor);
     drawMarker(pass);
+    if (pass.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::Orthotomic);
+        return;
+    }
     // Q reflected in the tangent line: 2F - Q, F the foot of the perpendicular from Q on it.
     withCurveType(pass.curve, [&](const auto& curve) {
         drawSweep(pass, [&](double t) {
@@ -219,6 +224,10 @@ void drawCaustic(PlotPass& pass)
 
     pass.canvas.setPenColor(kCausticColor);
     drawMarker(pass);
+    if (pass.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::Caustic);
+        return;
+    }
     // The envelope of the reflected rays, as the evolute is of the normals: the intersections of
     // adjacent rays, the first that of the rays at tMin and tMin + tStep.
     withCurveType(pass.curve, [&](const auto& curve) {
@@ -241,6 +250,10 @@ void drawInverse(PlotPass& pass)
 
     pass.canvas.setPenColor(kInverseColor);
     drawMarker(pass);
+    if (pass.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::Inverse);
+        return;
+    }
     // Q + k^2 (P - Q) / |P - Q|^2; P at Q goes to infinity, and so does a quotient that overflows.
     withCurveType(pass.curve, [&](const auto& curve) {
         drawSweep(pass, [&](double t) {
@@ -298,6 +311,11 @@ void drawParallels(PlotPass& pass)
     Point3& normal = pass.work.direction;
 
     pass.canvas.setPenColor(kParallelColor);
+    if (pass.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::ParallelAhead);
+        drawFaithfully(pass, FaithfulLayer::ParallelBehind);
+        return;
+    }
     // P + d N, then P - d N, each its own sweep and run.
     for (const double offset : {d, -d}) {
         drawSweep(pass, [&](double t) {

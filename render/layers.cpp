@@ -1,7 +1,10 @@
 #include "render/layers.h"
 
+#include <cmath>
+
 #include "render/break_rule.h"
 #include "render/envelope.h"
+#include "render/faithful.h"
 #include "render/sample_cache.h"
 #include "view/screen_mapping.h"
 
@@ -48,18 +51,34 @@ void drawLineFamily(PlotPass& pass, void (qv_curve::*direction)(double, Point3&)
     }
 }
 
+// Whether a point of a typed curve's layer has no value: a coordinate not finite. Such a point is
+// never drawn, and the next drawn one starts afresh.
+bool isUndefined(const Point3& p)
+{
+    return !std::isfinite(p.x) || !std::isfinite(p.y);
+}
+
 // A run of points swept from `start`, `pointAt` giving the point at t: the first is placed
 // without a test against tMax, even when far (then at the origin's pixel); each later one is
-// skipped when far and otherwise joined by the break rule.
+// skipped when far and otherwise joined by the break rule. On a typed curve an undefined point
+// is skipped and the next one moved to.
 template <typename PointAt> void drawPointRun(PlotPass& pass, double start, PointAt pointAt)
 {
     const PlotPass& w = pass;
     BrokenPolyline polyline(pass.canvas, pass.breakThreshold);
     polyline.start(pass.screen.toPixel(pointAt(start)));
+    bool broken = false;
     for (double t = start + w.tStep; t <= w.tMax; t = t + w.tStep) {
         const Point3 x = pointAt(t);
-        if (!isFar(x))
-            polyline.add(pass.screen.toNearPixel(x));
+        if (w.typed && isUndefined(x)) {
+            broken = true;
+        } else if (!isFar(x)) {
+            if (broken)
+                polyline.start(pass.screen.toNearPixel(x));
+            else
+                polyline.add(pass.screen.toNearPixel(x));
+            broken = false;
+        }
     }
 }
 
@@ -122,13 +141,27 @@ void drawCurve(PlotPass& pass)
     BrokenPolyline polyline(pass.canvas, pass.breakThreshold);
 
     pass.canvas.setPenColor(kCurveColor);
+    if (w.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::Curve);
+        return;
+    }
     pass.curve.point(w.tMin, p);
     polyline.start(pass.screen.toPixel(p));
     // The first visit repeats tMin and lands on the pixel just moved to. Every sample goes to the
-    // break rule, a far one at the origin's pixel.
+    // break rule, a far one at the origin's pixel; an undefined point of a typed curve is left out,
+    // and the next defined one moved to.
+    bool broken = false;
     for (double t = w.tMin; t <= w.tMax; t = t + w.tStep) {
         pass.curve.point(t, p);
-        polyline.add(pass.screen.toPixel(p));
+        if (w.typed && isUndefined(p)) {
+            broken = true;
+            continue;
+        }
+        if (broken)
+            polyline.start(pass.screen.toPixel(p));
+        else
+            polyline.add(pass.screen.toPixel(p));
+        broken = false;
     }
 }
 
@@ -142,6 +175,10 @@ void drawPedal(PlotPass& pass)
 
     pass.canvas.setPenColor(kPedalColor);
     drawMarker(pass);
+    if (w.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::Pedal);
+        return;
+    }
 
     withCurveType(pass.curve, [&](const auto& curve) {
         curve.point(w.tMin, p);
@@ -151,14 +188,23 @@ void drawPedal(PlotPass& pass)
         pass.canvas.MoveTo(first.x, first.y);
 
         // No break rule: every near foot is joined to the pen, however far; far feet are skipped.
+        bool broken = false;
         for (double t = w.tMin; t <= w.tMax; t = t + w.tStep) {
             curve.point(t, p);
             curve.tangent(t, tangent);
             footOfPerpendicular(p, tangent, q, foot);
+            if (w.typed && isUndefined(foot)) {
+                broken = true;
+                continue;
+            }
             if (isFar(foot))
                 continue;
             const Pixel f = pass.screen.toNearPixel(foot);
-            pass.canvas.LineTo(f.x, f.y);
+            if (broken)
+                pass.canvas.MoveTo(f.x, f.y);
+            else
+                pass.canvas.LineTo(f.x, f.y);
+            broken = false;
         }
     });
 }
@@ -170,6 +216,10 @@ void drawInversePedal(PlotPass& pass)
 
     pass.canvas.setPenColor(kInversePedalColor);
     drawMarker(pass);
+    if (pass.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::InversePedal);
+        return;
+    }
     // The line through P perpendicular to PQ: direction Q->P turned a quarter turn
     // counter-clockwise, not normalised (zero when P is Q).
     withCurveType(pass.curve, [&](const auto& curve) {
@@ -183,12 +233,20 @@ void drawInversePedal(PlotPass& pass)
 void drawEvolute(PlotPass& pass)
 {
     pass.canvas.setPenColor(kEvoluteColor);
+    if (pass.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::Evolute);
+        return;
+    }
     drawDirectionEnvelope(pass, &qv_curve::normal);
 }
 
 void drawTangentEvolute(PlotPass& pass)
 {
     pass.canvas.setPenColor(kTangentEvoluteColor);
+    if (pass.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::TangentEvolute);
+        return;
+    }
     // The envelope of the tangents rebuilds the curve from the intersections of adjacent tangents.
     drawDirectionEnvelope(pass, &qv_curve::tangent);
 }
@@ -203,6 +261,10 @@ void drawDoddle(PlotPass& pass)
 
     pass.canvas.setPenColor(kDoddleColor);
     drawMarker(pass);
+    if (w.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::Doddle);
+        return;
+    }
     // The feet of the perpendiculars from Q on the normals: per sample point, then normal.
     withCurveType(pass.curve, [&](const auto& curve) {
         drawPointRun(pass, w.tMin, [&](double t) {

@@ -1,12 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "canvas/canvas.h"
 #include "curves/qv_curve.h"
 #include "render/break_rule.h"
 #include "view/scene.h"
 #include "view/screen_mapping.h"
+
+class qv_curve_typed;
+
+// The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
+// steps of its range: with Fine Drawing on, a typed curve without `samples`, or a built-in's
+// formulas as a typed curve.
+std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene);
+// Whether the scene's curve is a typed one.
+bool isTypedCurve(const Scene& scene);
 
 // The work points of one pass: set to zero at its start and reused by every layer for every call
 // and result of their kind, so the curve operations' untouched z stays 0 throughout.
@@ -34,6 +44,8 @@ struct PlotPass {
         , tMax(scene.curve->tMax)
         , tStep(scene.curve->tStep)
         , unitsPerPixel(unitsPerPixel)
+        , faithful(faithfulCurveOf(scene))
+        , typed(isTypedCurve(scene))
     {}
 
     const Scene& scene;
@@ -51,6 +63,11 @@ struct PlotPass {
     // its pixels, where marks of a fixed size in pixels (Q's circle, the centre's cross) grow to
     // keep their size.
     const std::int32_t unitsPerPixel;
+    // The curve whose point layers are drawn to the pixel, or null.
+    const std::shared_ptr<const qv_curve_typed> faithful;
+    // The scene's curve is typed: where its formulas have no value, the layers built on it have
+    // no point, even in equal steps, and nothing is joined across.
+    const bool typed;
 };
 
 // Pen colours of the layers.

@@ -11,7 +11,9 @@ constexpr Rgb kBackgroundGray = {128, 128, 128};
 
 // One repaint of a scene: fill the drawing area that `screen` maps to with grey, then draw every
 // layer of the scene that is on, in the order of the layer table, through `screen`. Reads the
-// scene and writes nothing back; draws nothing when the scene has no curve. Allocates nothing.
+// scene and writes nothing back; draws nothing when the scene has no curve. Allocates nothing when
+// every layer is drawn in equal steps; a layer drawn to the pixel (render/faithful.h) keeps its
+// stretches of t while it refines them.
 void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas);
 // The same, drawn `unitsPerPixel` canvas units to each pixel of the picture (a vector picture
 // finer than its pixels): `screen` maps to that many more units, and the marks of a fixed size in

@@ -183,6 +183,8 @@ int versionOf(std::string_view item)
 constexpr std::string_view kViewItems[] = {"curve", "layers",         "q",      "zoom",
                                            "pan",   "inverse-radius", "offset", "size"};
 constexpr std::string_view kDefineItem = "define";
+// Fine Drawing: "on" or "off", written only when on.
+constexpr std::string_view kFineItem = "fine";
 
 bool isViewItem(std::string_view name)
 {
@@ -354,6 +356,10 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
     appendNumber(out, scene.inverseRadius);
     appendItem(out, "offset");
     appendNumber(out, scene.offsetDistance);
+    if (scene.fine) {
+        appendItem(out, kFineItem);
+        out += "on";
+    }
     if (size != nullptr) {
         appendItem(out, "size");
         out += std::to_string(size->width) + "x" + std::to_string(size->height);
@@ -406,6 +412,10 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
             definition = item.value;
         } else if (item.name == "curve") {
             curveName = item.value;
+        } else if (item.name == kFineItem) {
+            if (item.value != "on" && item.value != "off")
+                return refuse(std::string(kFineItem) + ": on or off, not " + quoted(item.value));
+            reading.setup.fine = item.value == "on";
         } else if (isViewItem(item.name)) {
             std::string why = parseViewOption("--" + item.name, item.value, window, reading.setup,
                                               reading.layers);

@@ -31,7 +31,7 @@ bool sameButQ(const Scene& a, const Scene& b)
 {
     return a.curve == b.curve && sameBits(a.zoom, b.zoom) && sameBits(a.panOffset, b.panOffset) &&
            sameBits(a.inverseRadius, b.inverseRadius) &&
-           sameBits(a.offsetDistance, b.offsetDistance) && a.layers == b.layers;
+           sameBits(a.offsetDistance, b.offsetDistance) && a.layers == b.layers && a.fine == b.fine;
 }
 
 bool operator==(const Scene& a, const Scene& b)

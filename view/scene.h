@@ -16,9 +16,9 @@ constexpr std::size_t kLayerCount = 14;
 using LayerSet = std::bitset<kLayerCount>;
 
 // What the user builds, as one plain value: the curve, the view (zoom and pan), the point Q, the
-// inverse's radius k, the parallels' distance d and the layers that are on. The plot pass draws a
-// scene and writes nothing back; a scene file, an undo step and the scene inside an exported
-// picture are this value written down.
+// inverse's radius k, the parallels' distance d, the layers that are on and Fine Drawing. The plot
+// pass draws a scene and writes nothing back; a scene file, an undo step and the scene inside an
+// exported picture are this value written down.
 //
 // The curve is shared, never changed through a scene: copying a scene is cheap, and a kept copy
 // keeps its curve alive.
@@ -35,6 +35,9 @@ struct Scene {
     // d: the distance of the parallel curves from the curve (world units, > 0).
     double offsetDistance = 0.5;
     LayerSet layers;
+    // Fine Drawing: the built-in curve's point layers drawn to the pixel, as a typed curve without
+    // `samples` is (render/faithful.h); off, in the equal steps of the curve's range.
+    bool fine = false;
 };
 
 // Whether two scenes are the same: the same curve object, and every number by its bits (so 0 and

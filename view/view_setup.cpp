@@ -15,6 +15,7 @@ void applyViewSetup(WindowState& window, const ViewSetup& setup,
     window.scene.pedalPoint.y = setup.qY;
     window.scene.inverseRadius = setup.inverseRadius;
     window.scene.offsetDistance = setup.offset;
+    window.scene.fine = setup.fine;
     window.setZoom(setup.zoom);
     window.setPanOffset(setup.panX, setup.panY);
 }

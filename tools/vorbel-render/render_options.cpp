@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kCurveOption = "--curve";
 
 // The tool's own options; the view options come from render/view_options.h.
-enum class OptionId { Trace, Png, Svg, Tikz, SaveScene, ListCurves, ListLayers, Help };
+enum class OptionId { Trace, Png, Svg, Tikz, SaveScene, Fine, ListCurves, ListLayers, Help };
 
 struct KnownOption {
     const char* name;
@@ -29,6 +29,7 @@ constexpr KnownOption kOptions[] = {
     {"--svg", OptionId::Svg, true},
     {"--tikz", OptionId::Tikz, true},
     {"--save-scene", OptionId::SaveScene, true},
+    {"--fine", OptionId::Fine, false},
     {"--list-curves", OptionId::ListCurves, false},
     {"--list-layers", OptionId::ListLayers, false},
     {"--help", OptionId::Help, false},
@@ -96,6 +97,9 @@ std::string applyOption(OptionId id, std::string_view value, RenderOptions& opti
         return parseOutputPath(value, true, options.tikzPath);
     case OptionId::SaveScene:
         return parseOutputPath(value, true, options.scenePath);
+    case OptionId::Fine:
+        options.fine = true;
+        return {};
     case OptionId::ListCurves:
         options.listCurves = true;
         return {};
@@ -261,6 +265,8 @@ std::string renderUsage()
            "  --save-scene FILE\n"
            "                   write the scene of the options as a scene file ('-': standard\n"
            "                   output)\n"
+           "  --fine           Fine Drawing: the curve's layers drawn to the pixel (a built-in,\n"
+           "                   or a typed curve without samples)\n"
            "  --list-curves    list the curves with their formulas\n"
            "  --list-layers    list the layer names, one per line\n"
            "  --help           show this text\n"

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cmath>
+
+// A value with its derivative by the variable, v + d ε with ε² = 0: evaluating a formula on
+// Dual<S> gives the formula and its first derivative, each as an S. Nested, Dual<Dual<S>> gives the
+// second derivative as well; on intervals (curves/interval.h) it bounds them over a stretch.
+template <typename S> struct Dual {
+    S v;
+    S d;
+
+    Dual() = default;
+    // A constant: derivative 0.
+    Dual(double value)
+        : v(value)
+        , d(0.0)
+    {}
+    Dual(const S& value, const S& derivative)
+        : v(value)
+        , d(derivative)
+    {}
+};
+
+inline double signum(double a)
+{
+    return a > 0.0 ? 1.0 : (a < 0.0 ? -1.0 : 0.0);
+}
+inline bool isZero(double a)
+{
+    return a == 0.0;
+}
+
+template <typename S> bool isZero(const Dual<S>& a)
+{
+    return isZero(a.v) && isZero(a.d);
+}
+
+template <typename S> Dual<S> operator+(const Dual<S>& a, const Dual<S>& b)
+{
+    return {a.v + b.v, a.d + b.d};
+}
+template <typename S> Dual<S> operator-(const Dual<S>& a, const Dual<S>& b)
+{
+    return {a.v - b.v, a.d - b.d};
+}
+template <typename S> Dual<S> operator-(const Dual<S>& a)
+{
+    return {-a.v, -a.d};
+}
+template <typename S> Dual<S> operator*(const Dual<S>& a, const Dual<S>& b)
+{
+    return {a.v * b.v, a.v * b.d + a.d * b.v};
+}
+template <typename S> Dual<S> operator/(const Dual<S>& a, const Dual<S>& b)
+{
+    const S q = a.v / b.v;
+    return {q, (a.d - q * b.d) / b.v};
+}
+
+template <typename S> Dual<S> sqrt(const Dual<S>& a)
+{
+    using std::sqrt;
+    const S r = sqrt(a.v);
+    return {r, a.d / (S(2.0) * r)};
+}
+template <typename S> Dual<S> abs(const Dual<S>& a)
+{
+    using std::abs;
+    return {abs(a.v), signum(a.v) * a.d};
+}
+template <typename S> Dual<S> signum(const Dual<S>& a)
+{
+    return {signum(a.v), S(0.0)};
+}
+template <typename S> Dual<S> sin(const Dual<S>& a)
+{
+    using std::cos;
+    using std::sin;
+    return {sin(a.v), cos(a.v) * a.d};
+}
+template <typename S> Dual<S> cos(const Dual<S>& a)
+{
+    using std::cos;
+    using std::sin;
+    return {cos(a.v), -(sin(a.v) * a.d)};
+}
+template <typename S> Dual<S> tan(const Dual<S>& a)
+{
+    using std::tan;
+    const S t = tan(a.v);
+    return {t, (S(1.0) + t * t) * a.d};
+}
+template <typename S> Dual<S> asin(const Dual<S>& a)
+{
+    using std::asin;
+    using std::sqrt;
+    return {asin(a.v), a.d / sqrt(S(1.0) - a.v * a.v)};
+}
+template <typename S> Dual<S> acos(const Dual<S>& a)
+{
+    using std::acos;
+    using std::sqrt;
+    return {acos(a.v), -(a.d / sqrt(S(1.0) - a.v * a.v))};
+}
+template <typename S> Dual<S> atan(const Dual<S>& a)
+{
+    using std::atan;
+    return {atan(a.v), a.d / (S(1.0) + a.v * a.v)};
+}
+template <typename S> Dual<S> sinh(const Dual<S>& a)
+{
+    using std::cosh;
+    using std::sinh;
+    return {sinh(a.v), cosh(a.v) * a.d};
+}
+template <typename S> Dual<S> cosh(const Dual<S>& a)
+{
+    using std::cosh;
+    using std::sinh;
+    return {cosh(a.v), sinh(a.v) * a.d};
+}
+template <typename S> Dual<S> tanh(const Dual<S>& a)
+{
+    using std::tanh;
+    const S h = tanh(a.v);
+    return {h, (S(1.0) - h * h) * a.d};
+}
+template <typename S> Dual<S> exp(const Dual<S>& a)
+{
+    using std::exp;
+    const S e = exp(a.v);
+    return {e, e * a.d};
+}
+template <typename S> Dual<S> log(const Dual<S>& a)
+{
+    using std::log;
+    return {log(a.v), a.d / a.v};
+}
+// a^b: with a constant exponent b a^(b - 1) a', else a^b (b' ln a + b a' / a).
+template <typename S> Dual<S> pow(const Dual<S>& a, const Dual<S>& b)
+{
+    using std::log;
+    using std::pow;
+    const S p = pow(a.v, b.v);
+    if (isZero(b.d))
+        return {p, b.v * pow(a.v, b.v - S(1.0)) * a.d};
+    return {p, p * (b.d * log(a.v) + b.v * a.d / a.v)};
+}

@@ -1,0 +1,336 @@
+#include "curves/interval.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPi = 3.14159265358979323846;
+// How far a bound is pushed out, relative to its size: 2^-50 is four units in the last place and
+// more, past the rounding of + - * / (half a unit) and of glibc's sin, cos, tan, exp, log, pow
+// and the others (within two). The smallest subnormal is added too, for bounds at or near 0.
+constexpr double kRelativeWidening = 0x1p-50;
+constexpr double kSmallestWidening = 0x1p-1074;
+// Past this size an argument of sin, cos or tan is bounded by the whole range: the multiple of
+// π/2 it lies nearest can no longer be told from its neighbours with the slack below.
+constexpr double kLargestTrigArgument = 1.0e6;
+// Slack when asking whether a stretch holds a peak or a pole of sin, cos or tan, in periods per
+// period of the argument's size: the quotient by the period errs by a few units in the last place
+// of that, so a peak near an end is counted in, never missed, and a stretch beside a pole is not
+// taken to hold it.
+constexpr double kPeriodSlack = 1.0e-15;
+
+const Interval kNone(kNaN, kNaN, false);
+
+// An infinite bound stays as it is.
+double down(double x)
+{
+    return std::isinf(x) ? x : x - (std::fabs(x) * kRelativeWidening + kSmallestWidening);
+}
+
+double up(double x)
+{
+    return std::isinf(x) ? x : x + (std::fabs(x) * kRelativeWidening + kSmallestWidening);
+}
+
+// [lo, hi] pushed out past rounding; a NaN bound (infinity minus infinity) becomes unbounded.
+Interval outward(double lo, double hi, bool gaps)
+{
+    lo = std::isnan(lo) ? -kInfinity : down(lo);
+    hi = std::isnan(hi) ? kInfinity : up(hi);
+    return {lo, hi, gaps};
+}
+
+Interval everything(bool gaps)
+{
+    return {-kInfinity, kInfinity, gaps};
+}
+
+// A product of bounds where 0 times an unbounded end is 0: the values themselves are finite.
+double boundProduct(double a, double b)
+{
+    return a == 0.0 || b == 0.0 ? 0.0 : a * b;
+}
+
+template <typename F> Interval increasing(const Interval& a, F f)
+{
+    if (a.none())
+        return kNone;
+    return outward(f(a.lo), f(a.hi), a.gaps);
+}
+
+template <typename F> Interval decreasing(const Interval& a, F f)
+{
+    if (a.none())
+        return kNone;
+    return outward(f(a.hi), f(a.lo), a.gaps);
+}
+
+// Whether [lo, hi] may hold offset + k period for some whole k.
+bool holdsPhase(double lo, double hi, double offset, double period)
+{
+    const double slack = kPeriodSlack * (1.0 + std::fmax(std::fabs(lo), std::fabs(hi)) / period);
+    const double first = std::ceil((lo - offset) / period - slack);
+    const double last = std::floor((hi - offset) / period + slack);
+    return first <= last;
+}
+
+Interval clampUnit(Interval r)
+{
+    r.lo = std::max(r.lo, -1.0);
+    r.hi = std::min(r.hi, 1.0);
+    return r;
+}
+
+// The sine or cosine of a stretch: the values at its ends, widened to 1 where it holds a peak
+// (at peak + 2kπ) and to -1 where it holds a trough (peak + π + 2kπ).
+template <typename F> Interval periodic(const Interval& a, F f, double peak)
+{
+    if (a.none())
+        return kNone;
+    if (!(a.hi - a.lo < 2.0 * kPi) || !(std::fabs(a.lo) < kLargestTrigArgument) ||
+        !(std::fabs(a.hi) < kLargestTrigArgument))
+        return {-1.0, 1.0, a.gaps};
+    const double x = f(a.lo);
+    const double y = f(a.hi);
+    Interval r = outward(std::min(x, y), std::max(x, y), a.gaps);
+    if (holdsPhase(a.lo, a.hi, peak, 2.0 * kPi))
+        r.hi = 1.0;
+    if (holdsPhase(a.lo, a.hi, peak + kPi, 2.0 * kPi))
+        r.lo = -1.0;
+    return clampUnit(r);
+}
+
+// The least and greatest |x| over a.
+double leastMagnitude(const Interval& a)
+{
+    return a.lo > 0.0 ? a.lo : (a.hi < 0.0 ? -a.hi : 0.0);
+}
+double greatestMagnitude(const Interval& a)
+{
+    return std::max(std::fabs(a.lo), std::fabs(a.hi));
+}
+
+// a^n for a whole n > 0.
+Interval wholePower(const Interval& a, double n)
+{
+    const bool even = std::fmod(n, 2.0) == 0.0;
+    if (even)
+        return outward(std::pow(leastMagnitude(a), n), std::pow(greatestMagnitude(a), n), a.gaps);
+    return outward(std::pow(a.lo, n), std::pow(a.hi, n), a.gaps);
+}
+
+bool isPoint(const Interval& a)
+{
+    return a.lo == a.hi && !a.gaps;
+}
+
+// The sum of two doubles when it is exact (Knuth's two-sum leaves no error), so that constants
+// such as an exponent less one stay single points; otherwise NaN.
+double exactSum(double a, double b)
+{
+    const double s = a + b;
+    const double bb = s - a;
+    const double error = (a - (s - bb)) + (b - bb);
+    return error == 0.0 && std::isfinite(s) ? s : kNaN;
+}
+
+}  // namespace
+
+Interval operator+(const Interval& a, const Interval& b)
+{
+    if (a.none() || b.none())
+        return kNone;
+    if (isPoint(a) && isPoint(b)) {
+        if (const double s = exactSum(a.lo, b.lo); !std::isnan(s))
+            return s;
+    }
+    return outward(a.lo + b.lo, a.hi + b.hi, a.gaps || b.gaps);
+}
+
+Interval operator-(const Interval& a, const Interval& b)
+{
+    if (a.none() || b.none())
+        return kNone;
+    if (isPoint(a) && isPoint(b)) {
+        if (const double s = exactSum(a.lo, -b.lo); !std::isnan(s))
+            return s;
+    }
+    return outward(a.lo - b.hi, a.hi - b.lo, a.gaps || b.gaps);
+}
+
+Interval operator-(const Interval& a)
+{
+    return {-a.hi, -a.lo, a.gaps};
+}
+
+Interval operator*(const Interval& a, const Interval& b)
+{
+    if (a.none() || b.none())
+        return kNone;
+    const double p[4] = {boundProduct(a.lo, b.lo), boundProduct(a.lo, b.hi),
+                         boundProduct(a.hi, b.lo), boundProduct(a.hi, b.hi)};
+    return outward(*std::min_element(p, p + 4), *std::max_element(p, p + 4), a.gaps || b.gaps);
+}
+
+Interval operator/(const Interval& a, const Interval& b)
+{
+    if (a.none() || b.none())
+        return kNone;
+    // By exactly 0 everywhere there is no value; by a stretch holding 0, a pole may lie inside.
+    if (b.lo == 0.0 && b.hi == 0.0)
+        return kNone;
+    if (b.lo <= 0.0 && b.hi >= 0.0)
+        return everything(true);
+    const double q[4] = {a.lo / b.lo, a.lo / b.hi, a.hi / b.lo, a.hi / b.hi};
+    for (const double v : q) {
+        if (std::isnan(v))
+            return everything(a.gaps || b.gaps);
+    }
+    return outward(*std::min_element(q, q + 4), *std::max_element(q, q + 4), a.gaps || b.gaps);
+}
+
+Interval sqrt(const Interval& a)
+{
+    if (a.none() || a.hi < 0.0)
+        return kNone;
+    Interval r = increasing({std::max(a.lo, 0.0), a.hi, a.gaps || a.lo < 0.0},
+                            [](double x) { return std::sqrt(x); });
+    r.lo = std::max(r.lo, 0.0);
+    return r;
+}
+
+Interval abs(const Interval& a)
+{
+    if (a.none())
+        return kNone;
+    return {leastMagnitude(a), greatestMagnitude(a), a.gaps};
+}
+
+Interval sin(const Interval& a)
+{
+    return periodic(
+        a, [](double x) { return std::sin(x); }, 0.5 * kPi);
+}
+
+Interval cos(const Interval& a)
+{
+    return periodic(
+        a, [](double x) { return std::cos(x); }, 0.0);
+}
+
+Interval tan(const Interval& a)
+{
+    if (a.none())
+        return kNone;
+    if (!(a.hi - a.lo < kPi) || !(std::fabs(a.lo) < kLargestTrigArgument) ||
+        !(std::fabs(a.hi) < kLargestTrigArgument) || holdsPhase(a.lo, a.hi, 0.5 * kPi, kPi))
+        return everything(true);
+    return increasing(a, [](double x) { return std::tan(x); });
+}
+
+Interval asin(const Interval& a)
+{
+    if (a.none() || a.hi < -1.0 || a.lo > 1.0)
+        return kNone;
+    const Interval inside(std::max(a.lo, -1.0), std::min(a.hi, 1.0),
+                          a.gaps || a.lo < -1.0 || a.hi > 1.0);
+    return increasing(inside, [](double x) { return std::asin(x); });
+}
+
+Interval acos(const Interval& a)
+{
+    if (a.none() || a.hi < -1.0 || a.lo > 1.0)
+        return kNone;
+    const Interval inside(std::max(a.lo, -1.0), std::min(a.hi, 1.0),
+                          a.gaps || a.lo < -1.0 || a.hi > 1.0);
+    Interval r = decreasing(inside, [](double x) { return std::acos(x); });
+    r.lo = std::max(r.lo, 0.0);
+    return r;
+}
+
+Interval atan(const Interval& a)
+{
+    return increasing(a, [](double x) { return std::atan(x); });
+}
+
+Interval sinh(const Interval& a)
+{
+    return increasing(a, [](double x) { return std::sinh(x); });
+}
+
+Interval cosh(const Interval& a)
+{
+    if (a.none())
+        return kNone;
+    Interval r = outward(std::cosh(leastMagnitude(a)), std::cosh(greatestMagnitude(a)), a.gaps);
+    r.lo = std::max(r.lo, 1.0);
+    return r;
+}
+
+Interval tanh(const Interval& a)
+{
+    return clampUnit(increasing(a, [](double x) { return std::tanh(x); }));
+}
+
+Interval exp(const Interval& a)
+{
+    Interval r = increasing(a, [](double x) { return std::exp(x); });
+    r.lo = std::max(r.lo, 0.0);
+    return r;
+}
+
+Interval log(const Interval& a)
+{
+    // ln 0 is -infinity: no value, as the curve sees it.
+    if (a.none() || a.hi <= 0.0)
+        return kNone;
+    if (a.lo <= 0.0)
+        return {-kInfinity, up(std::log(a.hi)), true};
+    return increasing(a, [](double x) { return std::log(x); });
+}
+
+Interval pow(const Interval& a, const Interval& b)
+{
+    if (a.none() || b.none())
+        return kNone;
+    if (b.lo == b.hi && !b.gaps) {
+        const double n = b.lo;
+        if (n == 0.0)
+            return {1.0, 1.0, a.gaps};
+        if (n == std::floor(n) && std::fabs(n) < 9.0e15) {
+            if (n > 0.0)
+                return wholePower(a, n);
+            return Interval(1.0) / wholePower(a, -n);
+        }
+        // A fractional power: a value only for a >= 0, and 0^n a pole for n < 0.
+        if (a.hi < 0.0)
+            return kNone;
+        const Interval base(std::max(a.lo, 0.0), a.hi, a.gaps || a.lo < 0.0);
+        if (n > 0.0)
+            return increasing(base, [n](double x) { return std::pow(x, n); });
+        if (base.lo == 0.0)
+            return {std::pow(base.hi, n), kInfinity, true};
+        return decreasing(base, [n](double x) { return std::pow(x, n); });
+    }
+    // A varying exponent: e^(b ln a), with a value only for a > 0.
+    return exp(b * log(a));
+}
+
+Interval signum(const Interval& a)
+{
+    if (a.none())
+        return kNone;
+    if (a.lo > 0.0)
+        return {1.0, 1.0, a.gaps};
+    if (a.hi < 0.0)
+        return {-1.0, -1.0, a.gaps};
+    return {-1.0, 1.0, a.gaps};
+}
+
+bool isZero(const Interval& a)
+{
+    return a.lo == 0.0 && a.hi == 0.0 && !a.gaps;
+}

@@ -1,0 +1,489 @@
+#include "render/faithful.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <tuple>
+
+#include "curves/dual.h"
+#include "curves/interval.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// The most parts an open stretch is split into at once.
+constexpr double kMostParts = 16.0;
+// How far the mark of an undecided stretch without bounds reaches about its ends, in pixels.
+constexpr double kEndMarkPixels = 6.0;
+
+// A plane vector over any kind of number.
+template <typename S> struct Vec {
+    S x;
+    S y;
+};
+
+template <typename S> Vec<S> operator+(const Vec<S>& a, const Vec<S>& b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+template <typename S> Vec<S> operator-(const Vec<S>& a, const Vec<S>& b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+template <typename S> Vec<S> operator*(const S& k, const Vec<S>& a)
+{
+    return {k * a.x, k * a.y};
+}
+template <typename S> S dot(const Vec<S>& a, const Vec<S>& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+// The z of the cross product, a.x b.y - a.y b.x.
+template <typename S> S cross(const Vec<S>& a, const Vec<S>& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+// A quarter turn counter-clockwise, and clockwise (the side the contract's normal points to).
+template <typename S> Vec<S> leftTurn(const Vec<S>& a)
+{
+    return {-a.y, a.x};
+}
+template <typename S> Vec<S> rightTurn(const Vec<S>& a)
+{
+    return {a.y, -a.x};
+}
+template <typename S> Vec<S> constantVec(const Point3& p)
+{
+    return {S(p.x), S(p.y)};
+}
+
+using Bound = Dual<Interval>;
+
+// The evaluator's scratch space for every kind of number a layer is computed in: the point layers
+// ask the curve for up to two derivatives, over doubles to draw and over bounds to refine.
+using Scratch = std::tuple<std::vector<Dual<double>>, std::vector<Dual<Dual<double>>>,
+                           std::vector<Dual<Dual<Dual<double>>>>, std::vector<Dual<Bound>>,
+                           std::vector<Dual<Dual<Bound>>>, std::vector<Dual<Dual<Dual<Bound>>>>,
+                           std::vector<double>, std::vector<Bound>>;
+
+// What a layer's formula reads: the curve, Q, k, d and the scratch space.
+struct Source {
+    const qv_curve_typed& curve;
+    Point3 q;
+    double inverseRadius;
+    double offset;
+    mutable Scratch scratch;
+};
+
+template <typename S> Vec<S> pointAt(const Source& c, const S& t)
+{
+    Vec<S> p;
+    c.curve.pointAs(t, p.x, p.y, std::get<std::vector<S>>(c.scratch));
+    return p;
+}
+
+// The curve point and its first derivative by t.
+template <typename S> struct Jet1 {
+    Vec<S> p;
+    Vec<S> d1;
+};
+template <typename S> Jet1<S> jet1(const Source& c, const S& t)
+{
+    const Vec<Dual<S>> p = pointAt(c, Dual<S>(t, S(1.0)));
+    return {{p.x.v, p.y.v}, {p.x.d, p.y.d}};
+}
+
+// ... and the second.
+template <typename S> struct Jet2 {
+    Vec<S> p;
+    Vec<S> d1;
+    Vec<S> d2;
+};
+template <typename S> Jet2<S> jet2(const Source& c, const S& t)
+{
+    using D = Dual<S>;
+    const Vec<Dual<D>> p = pointAt(c, Dual<D>(D(t, S(1.0)), D(S(1.0), S(0.0))));
+    return {{p.x.v.v, p.y.v.v}, {p.x.v.d, p.y.v.d}, {p.x.d.d, p.y.d.d}};
+}
+
+// The foot of the perpendicular from Q on the tangent line at t.
+template <typename S> Vec<S> pedalFoot(const Source& c, const S& t)
+{
+    const Jet1<S> j = jet1(c, t);
+    const Vec<S> q = constantVec<S>(c.q);
+    return j.p + (dot(q - j.p, j.d1) / dot(j.d1, j.d1)) * j.d1;
+}
+
+// The ray from Q reflected at the curve point: 2 (u . T) T - u with u = P - Q, T = P' / |P'|.
+template <typename S> Vec<S> reflectedDirection(const Source& c, const Jet1<S>& j)
+{
+    const Vec<S> u = j.p - constantVec<S>(c.q);
+    return (S(2.0) * dot(u, j.d1) / dot(j.d1, j.d1)) * j.d1 - u;
+}
+
+// Each layer as a formula of t, the same formula over doubles (to draw) and over bounds (to
+// refine). An envelope of lines X = P + mu r(t) (the inverse pedal's, the evolute's, the
+// caustic's) is its point where (X - P) x r = 0 and its derivative by t, P' x r = mu (r x r').
+template <typename S> Vec<S> layerPoint(const Source& c, FaithfulLayer layer, const S& t)
+{
+    using std::sqrt;
+    switch (layer) {
+    case FaithfulLayer::Curve:
+    case FaithfulLayer::TangentEvolute:
+        // The envelope of the tangent lines is the curve itself.
+        return pointAt(c, t);
+    case FaithfulLayer::Pedal:
+        return pedalFoot(c, t);
+    case FaithfulLayer::Orthotomic:
+        return S(2.0) * pedalFoot(c, t) - constantVec<S>(c.q);
+    case FaithfulLayer::Doddle: {
+        const Jet1<S> j = jet1(c, t);
+        const Vec<S> n = rightTurn(j.d1);
+        return j.p + (dot(constantVec<S>(c.q) - j.p, n) / dot(j.d1, j.d1)) * n;
+    }
+    case FaithfulLayer::InversePedal: {
+        // Lines through P along r, u = P - Q turned a quarter turn: (X - P) . u = 0, whose
+        // derivative by t (u' = P') gives mu (r . P') = P' . u.
+        const Jet1<S> j = jet1(c, t);
+        const Vec<S> u = j.p - constantVec<S>(c.q);
+        const Vec<S> r = leftTurn(u);
+        return j.p + (dot(j.d1, u) / dot(r, j.d1)) * r;
+    }
+    case FaithfulLayer::Evolute: {
+        // The centre of curvature: P + |P'|^2 / (P' x P'') P' turned counter-clockwise.
+        const Jet2<S> j = jet2(c, t);
+        return j.p + (dot(j.d1, j.d1) / cross(j.d1, j.d2)) * leftTurn(j.d1);
+    }
+    case FaithfulLayer::Caustic: {
+        // The reflected ray and its derivative, from the curve's jet over Dual<S>.
+        using D = Dual<S>;
+        const Jet1<D> j = jet1(c, D(t, S(1.0)));
+        const Vec<D> r = reflectedDirection(c, j);
+        const Vec<S> p = {j.p.x.v, j.p.y.v};
+        const Vec<S> d1 = {j.p.x.d, j.p.y.d};
+        const Vec<S> rv = {r.x.v, r.y.v};
+        const Vec<S> rd = {r.x.d, r.y.d};
+        return p + (cross(d1, rv) / cross(rv, rd)) * rv;
+    }
+    case FaithfulLayer::Inverse: {
+        const Vec<S> u = pointAt(c, t) - constantVec<S>(c.q);
+        const S k2 = S(c.inverseRadius * c.inverseRadius);
+        return constantVec<S>(c.q) + (k2 / dot(u, u)) * u;
+    }
+    case FaithfulLayer::ParallelAhead:
+    case FaithfulLayer::ParallelBehind: {
+        const Jet1<S> j = jet1(c, t);
+        const double d = layer == FaithfulLayer::ParallelAhead ? c.offset : -c.offset;
+        return j.p + (S(d) / sqrt(dot(j.d1, j.d1))) * rightTurn(j.d1);
+    }
+    }
+    return pointAt(c, t);
+}
+
+enum class State { Open, Drawn, Outside, Nowhere, Point, Undecided };
+
+// A stretch [t0, t1] of the range with the layer's points at its ends, what is known of it, and
+// the bounds of the layer over it in pixels (of the stretch it was split from, while open).
+struct Cell {
+    double t0;
+    double t1;
+    Point3 p0;
+    Point3 p1;
+    State state;
+    PixelBox box;
+};
+
+bool isDrawable(const Point3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+class Refinement {
+public:
+    Refinement(const Source& source, FaithfulLayer layer, const ScreenMapping& screen)
+        : source_(source)
+        , layer_(layer)
+        , screen_(screen)
+    {}
+
+    FaithfulDrawing run(double start, double end, int budget)
+    {
+        FaithfulDrawing out;
+        const double range = end - start;
+        pointWidth_ = std::fabs(range) * kPointWidth;
+        const PixelBox whole = {0.0, 0.0, static_cast<double>(screen_.width()),
+                                static_cast<double>(screen_.height())};
+        std::vector<Cell> cells;
+        std::vector<Cell> next;
+        cells.reserve(kStartCells);
+        Point3 previous = point(start);
+        for (int i = 1; i <= kStartCells; ++i) {
+            const double t1 = i == kStartCells ? end : start + range * i / kStartCells;
+            const Point3 p1 = point(t1);
+            cells.push_back(
+                {i == 1 ? start : cells.back().t1, t1, previous, p1, State::Open, whole});
+            previous = p1;
+        }
+        for (;;) {
+            const auto open =
+                static_cast<int>(std::count_if(cells.begin(), cells.end(), [](const Cell& cell) {
+                    return cell.state == State::Open;
+                }));
+            if (open == 0)
+                break;
+            if (open > budget - out.bounds) {
+                for (Cell& cell : cells) {
+                    if (cell.state == State::Open)
+                        cell.state = State::Undecided;
+                }
+                break;
+            }
+            next.clear();
+            for (const Cell& cell : cells) {
+                if (cell.state != State::Open) {
+                    next.push_back(cell);
+                    continue;
+                }
+                ++out.bounds;
+                Cell judged = cell;
+                int parts = 2;
+                if (judge(judged, parts)) {
+                    next.push_back(judged);
+                } else if (!(cell.t1 - cell.t0 > pointWidth_)) {
+                    judged.state = State::Point;
+                    next.push_back(judged);
+                } else {
+                    double t0 = cell.t0;
+                    Point3 p0 = cell.p0;
+                    for (int k = 1; k < parts; ++k) {
+                        const double t1 = cell.t0 + (cell.t1 - cell.t0) * k / parts;
+                        const Point3 p1 = point(t1);
+                        next.push_back({t0, t1, p0, p1, State::Open, judged.box});
+                        t0 = t1;
+                        p0 = p1;
+                    }
+                    next.push_back({t0, cell.t1, p0, cell.p1, State::Open, judged.box});
+                }
+            }
+            cells.swap(next);
+        }
+        emit(cells, out);
+        return out;
+    }
+
+private:
+    Point3 point(double t) const
+    {
+        const Vec<double> p = layerPoint(source_, layer_, t);
+        return {p.x, p.y, 0.0};
+    }
+
+    // Settles the cell's state from the bounds over it, or leaves it open (returning false) to be
+    // split into `parts`; sets its box to the bounds in pixels either way.
+    bool judge(Cell& cell, int& parts) const
+    {
+        const Vec<Bound> b =
+            layerPoint(source_, layer_, Bound(Interval(cell.t0, cell.t1, false), Interval(1.0)));
+        if (b.x.v.none() || b.y.v.none()) {
+            cell.state = State::Nowhere;
+            return true;
+        }
+        const ViewWindow& view = screen_.view();
+        const Point3& scale = screen_.scale();
+        // Pixels, unrounded: u = (x - min.x) sx, v = (y - min.y) sy + height.
+        const Interval u = (b.x.v - Interval(view.min.x)) * Interval(scale.x);
+        const Interval v = (b.y.v - Interval(view.min.y)) * Interval(scale.y) +
+                           Interval(static_cast<double>(screen_.height()));
+        cell.box = {u.lo, v.lo, u.hi, v.hi};
+        if (u.hi < -kMarginPixels || u.lo > screen_.width() + kMarginPixels ||
+            v.hi < -kMarginPixels || v.lo > screen_.height() + kMarginPixels) {
+            cell.state = State::Outside;
+            return true;
+        }
+        const Interval du = b.x.d * Interval(scale.x);
+        const Interval dv = b.y.d * Interval(scale.y);
+        if (!u.bounded() || !v.bounded() || !du.bounded() || !dv.bounded() ||
+            !isDrawable(cell.p0) || !isDrawable(cell.p1))
+            return false;
+        // L - chord vanishes at both ends and its derivative stays within the width of L''s
+        // bounds, so it is at most a quarter of that width times the stretch (largest midway).
+        const double deviation = 0.25 * (cell.t1 - cell.t0) * std::hypot(du.width(), dv.width());
+        if (!(deviation <= kTolerancePixels)) {
+            // The bound shrinks about as the square of the stretch: split into as many parts as
+            // that asks for at once, rather than halving pass after pass.
+            parts = static_cast<int>(
+                std::fmin(std::ceil(std::sqrt(deviation / kTolerancePixels)), kMostParts));
+            parts = std::max(parts, 2);
+            return false;
+        }
+        cell.state = State::Drawn;
+        return true;
+    }
+
+    // The mark of an undecided stretch: the bounds of the layer over it, or where those run to
+    // infinity (a layer unbounded near a cusp or a pole), the pixels of its ends with
+    // kEndMarkPixels about them, so the mark shows where along the layer the doubt lies.
+    PixelBox markOf(const Cell& cell) const
+    {
+        const PixelBox& b = cell.box;
+        if (std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) &&
+            std::isfinite(b.bottom))
+            return b;
+        PixelBox ends = {kInfinity, kInfinity, -kInfinity, -kInfinity};
+        for (const Point3& p : {cell.p0, cell.p1}) {
+            if (!isDrawable(p))
+                continue;
+            const Pixel pixel = screen_.toNearPixel(p);
+            ends.left = std::fmin(ends.left, pixel.x - kEndMarkPixels);
+            ends.top = std::fmin(ends.top, pixel.y - kEndMarkPixels);
+            ends.right = std::fmax(ends.right, pixel.x + kEndMarkPixels);
+            ends.bottom = std::fmax(ends.bottom, pixel.y + kEndMarkPixels);
+        }
+        return ends;
+    }
+
+    // Undecided stretches with nothing drawn between them share one mark: the stretches about
+    // an endless oscillation alternate with ones shown to lie off the area or to be points.
+    void emit(const std::vector<Cell>& cells, FaithfulDrawing& out) const
+    {
+        bool joined = false;
+        bool marking = false;
+        for (const Cell& cell : cells) {
+            if (cell.state == State::Drawn) {
+                if (!joined) {
+                    out.pieces.emplace_back();
+                    out.pieces.back().push_back(screen_.toNearPixel(cell.p0));
+                }
+                out.pieces.back().push_back(screen_.toNearPixel(cell.p1));
+                joined = true;
+                marking = false;
+                continue;
+            }
+            joined = false;
+            if (cell.state != State::Undecided)
+                continue;
+            const PixelBox mark = markOf(cell);
+            if (!(mark.left <= mark.right))
+                continue;
+            if (marking) {
+                PixelBox& box = out.undecided.back();
+                box.left = std::fmin(box.left, mark.left);
+                box.top = std::fmin(box.top, mark.top);
+                box.right = std::fmax(box.right, mark.right);
+                box.bottom = std::fmax(box.bottom, mark.bottom);
+            } else {
+                out.undecided.push_back(mark);
+            }
+            marking = true;
+        }
+    }
+
+    const Source& source_;
+    const FaithfulLayer layer_;
+    const ScreenMapping& screen_;
+    double pointWidth_ = 0.0;
+};
+
+// The spacing of the hatching of an undecided stretch, in pixels along each axis.
+constexpr int kHatchSpacing = 4;
+
+// A hatched rectangle: its outline, and lines x + y = c every kHatchSpacing pixels inside it. The
+// box is first clipped to the area; one wholly outside draws nothing.
+void drawHatch(Canvas& canvas, const PixelBox& box, int width, int height)
+{
+    const double left = std::fmax(std::floor(box.left), 0.0);
+    const double top = std::fmax(std::floor(box.top), 0.0);
+    const double right = std::fmin(std::ceil(box.right), static_cast<double>(width - 1));
+    const double bottom = std::fmin(std::ceil(box.bottom), static_cast<double>(height - 1));
+    if (!(left <= right) || !(top <= bottom))
+        return;
+    const int l = static_cast<int>(left);
+    const int t = static_cast<int>(top);
+    const int r = static_cast<int>(right);
+    const int b = static_cast<int>(bottom);
+    canvas.MoveTo(l, t);
+    canvas.LineTo(r, t);
+    canvas.LineTo(r, b);
+    canvas.LineTo(l, b);
+    canvas.LineTo(l, t);
+    for (int c = l + t + kHatchSpacing; c < r + b; c += kHatchSpacing) {
+        const int x0 = std::max(l, c - b);
+        const int x1 = std::min(r, c - t);
+        canvas.MoveTo(x0, c - x0);
+        canvas.LineTo(x1, c - x1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The formulas and ranges of the built-in curves as definitions, each giving the built-in's points
+// bit for bit (as their typed copies with `samples` do), without `samples`: what Fine Drawing
+// draws them from.
+struct BuiltInFormula {
+    const char* name;
+    const char* definition;
+};
+constexpr BuiltInFormula kBuiltInFormulas[] = {
+    {"Circle", "r(t) = 1; t = -2*3.14159265359 .. 2*3.14159265359"},
+    {"Line", "y(x) = 0; x = -1 .. 1"},
+    {"Sine", "y(x) = sin(x); x = -2*3.14159265359 .. 2*3.14159265359"},
+    {"Tangent", "y(x) = tan(x); x = -1.2*3.14159265359 .. 1.2*3.14159265359"},
+    {"Polynomial (5th degree)", "y(x) = 0.5*x*x; x = -8 .. 8"},
+    {"Hyperbola", "y(x) = 1/x; x = -3 .. 3"},
+    {"lissajous", "a = 1; b = 2; x(t) = cos(a*t); y(t) = sin(b*t); "
+                  "t = -3.14159265359 .. 3.14159265359"},
+    {"Clover", "r(t) = 0.4*sin(5*t) + 1.4; t = -3.14159265359 .. 3.14159265359"},
+    {"Freeth's Nephroid", "r(t) = (2*sin(0.5*t) + 1) * 1; t = -2*3.14159265359 .. 2*3.14159265359"},
+    {"Spiral 1", "r(t) = t; t = 0 .. 6*3.14159265359"},
+    {"Exponent", "y(x) = exp(x); x = -7 .. 4"},
+    {"Wacky 1", "a = 0.3; y(x) = 1 / (x*x + a); x = -3 .. 3"},
+    {"Fermat's Spiral", "x(t) = t*cos((t*t)/(1*1)); y(t) = t*sin((t*t)/(1*1)); "
+                        "t = 0 .. 1.5*3.14159265359"},
+    {"Fermat's Spiral (2)", "r(t) = sqrt(t); t = 0.001 .. 7*3.14159265359"},
+    {"Hyperbolic Spiral", "r(t) = 1/t; t = 0.3 .. 10*3.14159265359"},
+    {"Cardiod", "r(t) = (cos(t) + 1) * 2; t = -3.14159265359 .. 3.14159265359"},
+};
+
+}  // namespace
+
+std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene)
+{
+    // Off by default: drawing to the pixel is still far slower than the equal steps (a drag of a
+    // typed cardioid with every layer on takes hundreds of milliseconds), so the user asks for it.
+    if (scene.curve == nullptr || !scene.fine)
+        return nullptr;
+    if (const auto typed = std::dynamic_pointer_cast<const qv_curve_typed>(scene.curve))
+        return typed->equalSteps() ? nullptr : typed;
+    for (const BuiltInFormula& formula : kBuiltInFormulas) {
+        if (std::strcmp(formula.name, scene.curve->name) == 0)
+            return parseCurveDefinition(formula.definition).curve;
+    }
+    return nullptr;
+}
+
+bool isTypedCurve(const Scene& scene)
+{
+    return dynamic_cast<const qv_curve_typed*>(scene.curve.get()) != nullptr;
+}
+
+FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
+                                const Scene& scene, const ScreenMapping& screen, int budget)
+{
+    const Source source{curve, scene.pedalPoint, scene.inverseRadius, scene.offsetDistance, {}};
+    return Refinement(source, layer, screen).run(curve.tMin, curve.rangeEnd(), budget);
+}
+
+void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
+{
+    const FaithfulDrawing drawing = traceFaithfully(*pass.faithful, layer, pass.scene, pass.screen);
+    for (const std::vector<Pixel>& piece : drawing.pieces) {
+        pass.canvas.MoveTo(piece.front().x, piece.front().y);
+        for (std::size_t i = 1; i < piece.size(); ++i)
+            pass.canvas.LineTo(piece[i].x, piece[i].y);
+    }
+    for (const PixelBox& box : drawing.undecided)
+        drawHatch(pass.canvas, box, pass.screen.width(), pass.screen.height());
+}

@@ -1,0 +1,727 @@
+// Typed curves without `samples`, drawn to the pixel: each layer against its own exact curve,
+// written here from the formulas and sampled densely, measured in pixels both ways; poles, jumps,
+// a narrow spike, an undecided stretch, undefined coordinates; and the bounds the refinement
+// rests on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "canvas/raster_canvas.h"
+#include "canvas/trace_canvas.h"
+#include "curves/interval.h"
+#include "curves/typed_curve.h"
+#include "render/faithful.h"
+#include "render/frame_cache.h"
+#include "render/layer_table.h"
+#include "render/plot.h"
+#include "render/scene_file.h"
+#include "tests/support/trace_records.h"
+#include "view/scene.h"
+#include "view/screen_mapping.h"
+#include "view/window_state.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kWidth = 400;
+constexpr int kHeight = 400;
+// The drawing may stray this far from the layer, in pixels: kTolerancePixels for the segments,
+// and up to half a pixel per axis where their ends are rounded to whole pixels.
+constexpr double kAllowedPixels = 1.0;
+
+struct Vec2 {
+    double x;
+    double y;
+};
+Vec2 operator+(Vec2 a, Vec2 b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+Vec2 operator-(Vec2 a, Vec2 b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+Vec2 operator*(double k, Vec2 a)
+{
+    return {k * a.x, k * a.y};
+}
+double dot(Vec2 a, Vec2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+double cross(Vec2 a, Vec2 b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+
+// A curve point with its first and second derivatives by t, from closed forms.
+struct Jet {
+    Vec2 p;
+    Vec2 d1;
+    Vec2 d2;
+};
+using ClosedForm = std::function<Jet(double)>;
+
+// A polar curve r(t) with r' and r'': x = r cos t, y = r sin t differentiated by hand.
+Jet polarJet(double r, double r1, double r2, double t)
+{
+    const double c = std::cos(t);
+    const double s = std::sin(t);
+    return {{r * c, r * s},
+            {r1 * c - r * s, r1 * s + r * c},
+            {r2 * c - 2.0 * r1 * s - r * c, r2 * s + 2.0 * r1 * c - r * s}};
+}
+
+Jet cardioid(double t)
+{
+    return polarJet(2.0 * (1.0 + std::cos(t)), -2.0 * std::sin(t), -2.0 * std::cos(t), t);
+}
+Jet rose(double t)
+{
+    return polarJet(std::cos(5.0 * t), -5.0 * std::sin(5.0 * t), -25.0 * std::cos(5.0 * t), t);
+}
+Jet lissajous(double t)
+{
+    return {{std::sin(13.0 * t), std::cos(17.0 * t)},
+            {13.0 * std::cos(13.0 * t), -17.0 * std::sin(17.0 * t)},
+            {-169.0 * std::sin(13.0 * t), -289.0 * std::cos(17.0 * t)}};
+}
+Jet ellipse(double t)
+{
+    return {{2.0 * std::cos(t), std::sin(t)},
+            {-2.0 * std::sin(t), std::cos(t)},
+            {-2.0 * std::cos(t), -std::sin(t)}};
+}
+// The unit circle run round many times: (cos t^3, sin t^3).
+Jet woundCircle(double t)
+{
+    const double u = t * t * t;
+    const double du = 3.0 * t * t;
+    return {{std::cos(u), std::sin(u)}, {-du * std::sin(u), du * std::cos(u)}, {}};
+}
+Jet graphOf(double x, double y, double dy)
+{
+    return {{x, y}, {1.0, dy}, {}};
+}
+// The folium of Descartes, x^3 + y^3 = 3xy, through its pole at t = -1.
+Jet folium(double t)
+{
+    const double d = 1.0 + t * t * t;
+    const double dd = 3.0 * t * t;
+    return {{3.0 * t / d, 3.0 * t * t / d},
+            {(3.0 * d - 3.0 * t * dd) / (d * d), (6.0 * t * d - 3.0 * t * t * dd) / (d * d)},
+            {}};
+}
+
+// The exact layers, each from its geometric definition.
+struct Exact {
+    Vec2 q;
+    double k;
+    double d;
+};
+
+Vec2 unitTangent(const Jet& j)
+{
+    return (1.0 / std::hypot(j.d1.x, j.d1.y)) * j.d1;
+}
+// The intersection of the lines through a along u and through b along v.
+Vec2 meet(Vec2 a, Vec2 u, Vec2 b, Vec2 v)
+{
+    return a + (cross(b - a, v) / cross(u, v)) * u;
+}
+// The envelope of a family of lines at t, as the meeting point of the lines at t - h and t + h.
+template <typename Line> Vec2 envelope(double t, Line line)
+{
+    constexpr double h = 1e-5;
+    const auto [a, u] = line(t - h);
+    const auto [b, v] = line(t + h);
+    return meet(a, u, b, v);
+}
+
+using ExactLayer = std::function<Vec2(const ClosedForm&, const Exact&, double)>;
+
+Vec2 exactPedal(const ClosedForm& f, const Exact& e, double t)
+{
+    const Jet j = f(t);
+    const Vec2 u = unitTangent(j);
+    return j.p + dot(e.q - j.p, u) * u;
+}
+
+ExactLayer exactLayer(FaithfulLayer layer)
+{
+    switch (layer) {
+    case FaithfulLayer::Curve:
+    case FaithfulLayer::TangentEvolute:
+        return [](const ClosedForm& f, const Exact&, double t) { return f(t).p; };
+    case FaithfulLayer::Pedal:
+        return exactPedal;
+    case FaithfulLayer::Orthotomic:
+        return [](const ClosedForm& f, const Exact& e, double t) {
+            return 2.0 * exactPedal(f, e, t) - e.q;
+        };
+    case FaithfulLayer::Doddle:
+        return [](const ClosedForm& f, const Exact& e, double t) {
+            const Jet j = f(t);
+            const Vec2 u = unitTangent(j);
+            const Vec2 n = {u.y, -u.x};
+            return j.p + dot(e.q - j.p, n) * n;
+        };
+    case FaithfulLayer::Evolute:
+        return [](const ClosedForm& f, const Exact&, double t) {
+            const Jet j = f(t);
+            const double speed = std::hypot(j.d1.x, j.d1.y);
+            const double curvature = cross(j.d1, j.d2) / (speed * speed * speed);
+            const Vec2 u = unitTangent(j);
+            return j.p + (1.0 / curvature) * Vec2{-u.y, u.x};
+        };
+    case FaithfulLayer::InversePedal:
+        return [](const ClosedForm& f, const Exact& e, double t) {
+            return envelope(t, [&](double s) {
+                const Vec2 p = f(s).p;
+                return std::pair<Vec2, Vec2>{p, {e.q.y - p.y, p.x - e.q.x}};
+            });
+        };
+    case FaithfulLayer::Caustic:
+        return [](const ClosedForm& f, const Exact& e, double t) {
+            return envelope(t, [&](double s) {
+                const Jet j = f(s);
+                const Vec2 u = unitTangent(j);
+                const Vec2 w = j.p - e.q;
+                return std::pair<Vec2, Vec2>{j.p, 2.0 * dot(w, u) * u - w};
+            });
+        };
+    case FaithfulLayer::Inverse:
+        return [](const ClosedForm& f, const Exact& e, double t) {
+            const Vec2 w = f(t).p - e.q;
+            return e.q + (e.k * e.k / dot(w, w)) * w;
+        };
+    case FaithfulLayer::ParallelAhead:
+    case FaithfulLayer::ParallelBehind: {
+        const double side = layer == FaithfulLayer::ParallelAhead ? 1.0 : -1.0;
+        return [side](const ClosedForm& f, const Exact& e, double t) {
+            const Jet j = f(t);
+            const Vec2 u = unitTangent(j);
+            return j.p + side * e.d * Vec2{u.y, -u.x};
+        };
+    }
+    }
+    return {};
+}
+
+// Pixel coordinates before rounding, as ScreenMapping::toNearPixel computes them before it
+// truncates.
+Vec2 toPixelSpace(const ScreenMapping& screen, Vec2 p)
+{
+    return {(p.x - screen.view().min.x) * screen.scale().x,
+            (p.y - screen.view().min.y) * screen.scale().y + screen.height()};
+}
+// The middle of what a drawn pixel stands for in the same coordinates: truncation toward zero
+// floors x, except that column 0 takes -1 < x < 1, and ceils y (y is truncated while negative,
+// before the area's height is added).
+Vec2 pixelMiddle(Pixel p)
+{
+    return {p.x == 0 ? 0.0 : p.x + 0.5, p.y - 0.5};
+}
+
+bool onArea(Vec2 p, double margin = 0.0)
+{
+    return p.x >= -margin && p.x <= kWidth + margin && p.y >= -margin && p.y <= kHeight + margin;
+}
+
+double distanceToSegment(Vec2 p, Vec2 a, Vec2 b)
+{
+    const Vec2 ab = b - a;
+    const double length2 = dot(ab, ab);
+    const double s = length2 > 0.0 ? std::clamp(dot(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+    const Vec2 nearest = a + s * ab;
+    return std::hypot(p.x - nearest.x, p.y - nearest.y);
+}
+
+// The exact layer sampled densely in pixels: each of many equal steps of t halved until
+// neighbouring points near the area lie within a quarter pixel (or the step is tiny, at a pole).
+// Points without a value are left out, and so is a point within a twentieth of a pixel of the one
+// kept before it.
+std::vector<Vec2> denseLayer(const std::function<Vec2(double)>& layer, double t0, double t1,
+                             const ScreenMapping& screen)
+{
+    std::vector<Vec2> out;
+    const auto at = [&](double t) { return toPixelSpace(screen, layer(t)); };
+    const auto finite = [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    const std::function<void(double, Vec2, double, Vec2, int)> fill =
+        [&](double a, Vec2 pa, double b, Vec2 pb, int depth) {
+            const bool farApart =
+                !finite(pa) || !finite(pb) || std::hypot(pa.x - pb.x, pa.y - pb.y) > 0.25;
+            const bool visible = (finite(pa) && onArea(pa, 4.0)) || (finite(pb) && onArea(pb, 4.0));
+            if (depth < 40 && farApart && (visible || depth < 12)) {
+                const double m = 0.5 * (a + b);
+                const Vec2 pm = at(m);
+                fill(a, pa, m, pm, depth + 1);
+                fill(m, pm, b, pb, depth + 1);
+                return;
+            }
+            if (finite(pb) &&
+                (out.empty() || std::hypot(pb.x - out.back().x, pb.y - out.back().y) > 0.05))
+                out.push_back(pb);
+        };
+    constexpr int kSteps = 4000;
+    Vec2 previous = at(t0);
+    if (std::isfinite(previous.x) && std::isfinite(previous.y))
+        out.push_back(previous);
+    for (int i = 1; i <= kSteps; ++i) {
+        const double a = t0 + (t1 - t0) * (i - 1) / kSteps;
+        const double b = t0 + (t1 - t0) * i / kSteps;
+        const Vec2 pb = at(b);
+        fill(a, previous, b, pb, 0);
+        previous = pb;
+    }
+    return out;
+}
+
+// How far the drawing and the exact layer are apart, both ways, in pixels.
+struct Distances {
+    double trueToDrawn = 0.0;  // the largest, over exact points on the area
+    double drawnToTrue = 0.0;  // the largest, over drawn points on the area
+    Vec2 worstTrue{};
+    Vec2 worstDrawn{};
+};
+
+Distances measure(const FaithfulDrawing& drawing, const std::vector<Vec2>& exact)
+{
+    // Drawn segments and exact points in buckets of kCell pixels, for the nearest search.
+    constexpr int kCell = 8;
+    constexpr int kCells = kWidth / kCell + 3;
+    const auto bucket = [](double v) {
+        return std::clamp(static_cast<int>(v / kCell) + 1, 0, kCells - 1);
+    };
+    std::vector<std::vector<std::pair<Vec2, Vec2>>> segments(kCells * kCells);
+    std::vector<std::vector<Vec2>> points(kCells * kCells);
+    Distances out;
+    for (const std::vector<Pixel>& piece : drawing.pieces) {
+        for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
+            const Vec2 a = pixelMiddle(piece[i]);
+            const Vec2 b = pixelMiddle(piece[i + 1]);
+            const int x0 = bucket(std::min(a.x, b.x) - 2);
+            const int x1 = bucket(std::max(a.x, b.x) + 2);
+            const int y0 = bucket(std::min(a.y, b.y) - 2);
+            const int y1 = bucket(std::max(a.y, b.y) + 2);
+            for (int x = x0; x <= x1; ++x)
+                for (int y = y0; y <= y1; ++y)
+                    segments[y * kCells + x].push_back({a, b});
+        }
+    }
+    // One exact point per tenth of a pixel is enough to measure to: a curve wound round many
+    // times gives the same points again and again.
+    std::unordered_set<long long> seen;
+    for (const Vec2 p : exact) {
+        const long long key = std::llround(p.x * 10.0) * 1000003LL + std::llround(p.y * 10.0);
+        if (onArea(p, 4.0) && seen.insert(key).second)
+            points[bucket(p.y) * kCells + bucket(p.x)].push_back(p);
+    }
+    for (const Vec2 p : exact) {
+        if (!onArea(p))
+            continue;
+        double best = std::numeric_limits<double>::infinity();
+        for (const auto& [a, b] : segments[bucket(p.y) * kCells + bucket(p.x)])
+            best = std::min(best, distanceToSegment(p, a, b));
+        if (best > out.trueToDrawn) {
+            out.trueToDrawn = best;
+            out.worstTrue = p;
+        }
+    }
+    for (const std::vector<Pixel>& piece : drawing.pieces) {
+        for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
+            const Vec2 a = pixelMiddle(piece[i]);
+            const Vec2 b = pixelMiddle(piece[i + 1]);
+            const int steps = 1 + static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) * 4.0);
+            for (int s = 0; s <= steps && s <= 4 * (kWidth + kHeight); ++s) {
+                const Vec2 p = a + (static_cast<double>(s) / steps) * (b - a);
+                if (!onArea(p))
+                    continue;
+                double best = std::numeric_limits<double>::infinity();
+                const int bx = bucket(p.x);
+                const int by = bucket(p.y);
+                for (int x = std::max(bx - 1, 0); x <= std::min(bx + 1, kCells - 1); ++x)
+                    for (int y = std::max(by - 1, 0); y <= std::min(by + 1, kCells - 1); ++y)
+                        for (const Vec2 e : points[y * kCells + x])
+                            best = std::min(best, std::hypot(p.x - e.x, p.y - e.y));
+                if (best > out.drawnToTrue) {
+                    out.drawnToTrue = best;
+                    out.worstDrawn = p;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<const qv_curve_typed> typedCurve(const std::string& definition)
+{
+    ParsedDefinition parsed = parseCurveDefinition(definition);
+    EXPECT_TRUE(parsed.curve) << definition << ": " << parsed.error.text();
+    return std::shared_ptr<const qv_curve_typed>(std::move(parsed.curve));
+}
+
+struct Case {
+    const char* name;
+    const char* definition;
+    ClosedForm curve;
+    FaithfulLayer layer;
+    Vec2 q;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Draws the case's layer and measures it against the exact one.
+Distances drawAndMeasure(const Case& c, FaithfulDrawing* kept = nullptr)
+{
+    const auto curve = typedCurve(c.definition);
+    Scene scene;
+    scene.fine = true;
+    scene.curve = curve;
+    scene.pedalPoint = {c.q.x, c.q.y, 0.0};
+    const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
+    const FaithfulDrawing drawing = traceFaithfully(*curve, c.layer, scene, screen);
+    const Exact exact{c.q, scene.inverseRadius, scene.offsetDistance};
+    const ExactLayer layer = exactLayer(c.layer);
+    const auto form = c.curve;
+    const std::vector<Vec2> dense = denseLayer(
+        [&](double t) {
+            const Vec2 p = layer(form, exact, t);
+            return p;
+        },
+        curve->tMin, curve->rangeEnd(), screen);
+    if (kept != nullptr)
+        *kept = drawing;
+    EXPECT_TRUE(drawing.undecided.empty());
+    return measure(drawing, dense);
+}
+
+class LayersToThePixel : public testing::TestWithParam<Case> {};
+
+TEST_P(LayersToThePixel, DrawEveryExactPointAndNothingElse)
+{
+    const Distances d = drawAndMeasure(GetParam());
+    EXPECT_LE(d.trueToDrawn, kAllowedPixels)
+        << "exact point (" << d.worstTrue.x << ", " << d.worstTrue.y << ") is not drawn";
+    EXPECT_LE(d.drawnToTrue, kAllowedPixels)
+        << "drawn point (" << d.worstDrawn.x << ", " << d.worstDrawn.y << ") is off the layer";
+}
+
+constexpr char kCardioid[] = "r(t) = 2*(1 + cos(t))";
+constexpr char kEllipse[] = "x(t) = 2*cos(t); y(t) = sin(t)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LayersToThePixel,
+    testing::Values(
+        Case{"WoundCircle",
+             "x(t) = cos(t^3); y(t) = sin(t^3); t = 0 .. 6",
+             woundCircle,
+             FaithfulLayer::Curve,
+             {}},
+        Case{
+            "Lissajous", "x(t) = sin(13*t); y(t) = cos(17*t)", lissajous, FaithfulLayer::Curve, {}},
+        Case{"RoseOrthotomic", "r(t) = cos(5*t)", rose, FaithfulLayer::Orthotomic, {0.3, 0.2}},
+        Case{"CardioidCurve", kCardioid, cardioid, FaithfulLayer::Curve, {}},
+        Case{"CardioidPedal", kCardioid, cardioid, FaithfulLayer::Pedal, {0.5, 0.3}},
+        Case{"EllipseInversePedal", kEllipse, ellipse, FaithfulLayer::InversePedal, {0.5, 0.3}},
+        Case{"CardioidEvolute", kCardioid, cardioid, FaithfulLayer::Evolute, {}},
+        Case{"CardioidTangentEvolute", kCardioid, cardioid, FaithfulLayer::TangentEvolute, {}},
+        Case{"CardioidDoddle", kCardioid, cardioid, FaithfulLayer::Doddle, {0.5, 0.3}},
+        Case{"CardioidInverse", kCardioid, cardioid, FaithfulLayer::Inverse, {0.5, 0.3}},
+        Case{"CardioidParallelAhead", kCardioid, cardioid, FaithfulLayer::ParallelAhead, {}},
+        Case{"CardioidParallelBehind", kCardioid, cardioid, FaithfulLayer::ParallelBehind, {}},
+        Case{"EllipseEvolute", kEllipse, ellipse, FaithfulLayer::Evolute, {}},
+        Case{"EllipseCaustic", kEllipse, ellipse, FaithfulLayer::Caustic, {1.0, 0.2}},
+        Case{"EllipseCausticFromOutside", kEllipse, ellipse, FaithfulLayer::Caustic, {0.5, 1.5}},
+        Case{"EllipseInverse", kEllipse, ellipse, FaithfulLayer::Inverse, {0.0, 0.0}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Poles and jumps: no segment joins two branches (it would stray from both), every branch runs to
+// the edge of the area, and a narrow spike between the first cells is found.
+struct Branches {
+    Case c;
+    std::size_t leastPieces;
+};
+
+void PrintTo(const Branches& b, std::ostream* os)
+{
+    *os << b.c.name;
+}
+
+class PolesAndJumps : public testing::TestWithParam<Branches> {};
+
+TEST_P(PolesAndJumps, BreakThereAndReachTheEdges)
+{
+    FaithfulDrawing drawing;
+    const Distances d = drawAndMeasure(GetParam().c, &drawing);
+    EXPECT_LE(d.trueToDrawn, kAllowedPixels)
+        << "exact point (" << d.worstTrue.x << ", " << d.worstTrue.y << ") is not drawn";
+    EXPECT_LE(d.drawnToTrue, kAllowedPixels)
+        << "drawn point (" << d.worstDrawn.x << ", " << d.worstDrawn.y << ") is off the layer";
+    EXPECT_GE(drawing.pieces.size(), GetParam().leastPieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PolesAndJumps,
+    testing::Values(
+        Branches{{"Tangent",
+                  "y(x) = tan(x)",
+                  [](double x) { return graphOf(x, std::tan(x), 1.0 + std::tan(x) * std::tan(x)); },
+                  FaithfulLayer::Curve,
+                  {}},
+                 4},
+        Branches{
+            {"XPlusTangent",
+             "y(x) = x + tan(x)",
+             [](double x) { return graphOf(x, x + std::tan(x), 2.0 + std::tan(x) * std::tan(x)); },
+             FaithfulLayer::Curve,
+             {}},
+            4},
+        Branches{{"Quotient",
+                  "y(x) = (x + 3)/(x - 2)",
+                  [](double x) {
+                      return graphOf(x, (x + 3.0) / (x - 2.0), -5.0 / ((x - 2.0) * (x - 2.0)));
+                  },
+                  FaithfulLayer::Curve,
+                  {}},
+                 2},
+        Branches{{"Folium",
+                  "x(t) = 3*t/(1 + t^3); y(t) = 3*t^2/(1 + t^3); t = -5 .. 5; "
+                  "window = -3 .. 3, -3 .. 3",
+                  folium,
+                  FaithfulLayer::Curve,
+                  {}},
+                 2},
+        Branches{{"Spike",
+                  "y(x) = exp(-20000*(x - 0.0123)^2); x = -1 .. 1",
+                  [](double x) {
+                      const double g = std::exp(-20000.0 * (x - 0.0123) * (x - 0.0123));
+                      return graphOf(x, g, -40000.0 * (x - 0.0123) * g);
+                  },
+                  FaithfulLayer::Curve,
+                  {}},
+                 1}),
+    [](const testing::TestParamInfo<Branches>& info) { return std::string(info.param.c.name); });
+
+// sin(1/x) oscillates without end at 0: no budget settles it. Past the budget the stretch about 0
+// is marked, whatever is drawn stays on the curve, and the work stops at the budget.
+TEST(Budget, StretchesItCannotSettleAreMarkedNotGuessed)
+{
+    const auto curve = typedCurve("y(x) = sin(1/x); x = -1 .. 1; window = -1 .. 1, -1.5 .. 1.5");
+    Scene scene;
+    scene.fine = true;
+    scene.curve = curve;
+    const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
+    for (const int budget : {500, kBoundBudget}) {
+        const FaithfulDrawing drawing =
+            traceFaithfully(*curve, FaithfulLayer::Curve, scene, screen, budget);
+        EXPECT_LE(drawing.bounds, budget);
+        ASSERT_FALSE(drawing.undecided.empty());
+        // x = 0 lies at pixel column 200: the marks lie about it, within |x| < 1/2, and span the
+        // full height of sin, rows 67 to 333.
+        PixelBox all = drawing.undecided.front();
+        for (const PixelBox& b : drawing.undecided) {
+            EXPECT_GT(b.left, 100.0);
+            EXPECT_LT(b.right, 300.0);
+            all = {std::min(all.left, b.left), std::min(all.top, b.top),
+                   std::max(all.right, b.right), std::max(all.bottom, b.bottom)};
+        }
+        EXPECT_LE(all.left, 199.5);
+        EXPECT_GE(all.right, 200.5);
+        EXPECT_LE(all.top, 67.0);
+        EXPECT_GE(all.bottom, 333.0);
+        // Each drawn point against the graph sampled over the two pixel columns about it.
+        for (const std::vector<Pixel>& piece : drawing.pieces) {
+            for (const Pixel pixel : piece) {
+                const Vec2 p = pixelMiddle(pixel);
+                if (!onArea(p))
+                    continue;
+                double best = std::numeric_limits<double>::infinity();
+                for (int i = 0; i <= 4000; ++i) {
+                    const double u = p.x - 1.0 + i / 2000.0;
+                    const double x = screen.view().min.x + u / screen.scale().x;
+                    const Vec2 e = toPixelSpace(screen, {x, std::sin(1.0 / x)});
+                    best = std::min(best, std::hypot(p.x - e.x, p.y - e.y));
+                }
+                ASSERT_LE(best, kAllowedPixels) << "drawn pixel " << pixel.x << ", " << pixel.y;
+            }
+        }
+    }
+}
+
+// Every drawn pixel of a picture through the pass: what the pass draws of one layer.
+std::vector<Pixel> drawnPixels(const Scene& scene)
+{
+    TraceCanvas canvas;
+    renderPlot(scene, {&canvas, kWidth, kHeight});
+    std::vector<Pixel> out;
+    for (const TraceRecord& r : parseTrace(canvas.text())) {
+        if (r.verb == "line")
+            out.push_back(
+                {static_cast<std::int32_t>(r.args[0]), static_cast<std::int32_t>(r.args[1])});
+    }
+    return out;
+}
+
+// x = ln t has no value for t <= 0: that half of the range draws nothing, neither to the pixel
+// nor in equal steps (where it once drew a line down the left edge).
+TEST(UndefinedCoordinates, DrawNothingWhereEitherHasNoValue)
+{
+    for (const char* definition :
+         {"x(t) = ln(t); y(t) = t; t = -1 .. 1; window = -3 .. 1, -1 .. 1",
+          "x(t) = ln(t); y(t) = t; t = -1 .. 1; window = -3 .. 1, -1 .. 1; "
+          "samples = 400"}) {
+        Scene scene;
+        scene.fine = true;
+        scene.curve = typedCurve(definition);
+        scene.layers = layersNamed({"curve"});
+        const std::vector<Pixel> drawn = drawnPixels(scene);
+        ASSERT_FALSE(drawn.empty()) << definition;
+        // y = t < 0 is the lower half of the area.
+        for (const Pixel p : drawn)
+            EXPECT_LT(p.y, kHeight / 2 + 2) << definition << ": pixel " << p.x << ", " << p.y;
+    }
+}
+
+// A drag of Q through the frame cache draws every frame of a curve drawn to the pixel as the whole
+// pass does, byte for byte: the layers that do not depend on Q keep what they drew.
+TEST(FrameCacheToThePixel, DragFramesAreThoseOfTheWholePass)
+{
+    Scene scene;
+    scene.fine = true;
+    scene.curve = typedCurve("r(t) = cos(5*t)");
+    scene.layers = allLayers();
+    RasterCanvas cached(kWidth, kHeight);
+    RasterCanvas whole(kWidth, kHeight);
+    FrameCache cache;
+    const std::size_t bytes = sizeof(std::uint32_t) * kWidth * kHeight;
+    for (const Point3& q : {Point3{0.3, 0.2, 0.0}, Point3{0.31, 0.2, 0.0}, Point3{-0.5, 0.4, 0.0},
+                            Point3{0.0, 0.0, 0.0}}) {
+        scene.pedalPoint = q;
+        cache.drawFrame(scene, {&cached, kWidth, kHeight});
+        renderPlot(scene, {&whole, kWidth, kHeight});
+        EXPECT_EQ(std::memcmp(cached.data(), whole.data(), bytes), 0)
+            << "Q at " << q.x << ", " << q.y;
+    }
+}
+
+// Fine Drawing draws a built-in from its formulas to the pixel, and only when it is on; a scene
+// file carries it as "fine = on".
+TEST(FineDrawing, DrawsTheBuiltInsToThePixelWhenOn)
+{
+    WindowState window;
+    window.loadCurves();
+    window.makeCurrent(window.curveIndexByName("Tangent"));
+    Scene scene = window.scene;
+    EXPECT_EQ(faithfulCurveOf(scene), nullptr);
+    scene.fine = true;
+    const auto formulas = faithfulCurveOf(scene);
+    ASSERT_NE(formulas, nullptr);
+    const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
+    const FaithfulDrawing drawing = traceFaithfully(*formulas, FaithfulLayer::Curve, scene, screen);
+    const std::vector<Vec2> dense = denseLayer(
+        [](double x) {
+            return Vec2{x, std::tan(x)};
+        },
+        scene.curve->tMin, formulas->rangeEnd(), screen);
+    const Distances d = measure(drawing, dense);
+    EXPECT_LE(d.trueToDrawn, kAllowedPixels);
+    EXPECT_LE(d.drawnToTrue, kAllowedPixels);
+
+    const std::string text = sceneText(scene);
+    EXPECT_NE(text.find("; fine = on"), std::string::npos) << text;
+    EXPECT_EQ(sceneText(window.scene).find("fine"), std::string::npos);
+    const SceneReading reading = readSceneText(text, window);
+    ASSERT_TRUE(reading.ok()) << reading.error;
+    EXPECT_TRUE(reading.setup.fine);
+    EXPECT_FALSE(readSceneText("vorbel-scene 1; curve = Tangent; fine = maybe", window).ok());
+}
+
+// The bounds hold: every value a function takes at densely sampled points of an interval lies
+// within its bounds there, across peaks, troughs, poles and the ends of domains.
+struct Bounded {
+    const char* name;
+    Interval (*bound)(const Interval&);
+    double (*value)(double);
+    double lo;
+    double hi;
+};
+
+void PrintTo(const Bounded& b, std::ostream* os)
+{
+    *os << b.name;
+}
+
+class IntervalBounds : public testing::TestWithParam<Bounded> {};
+
+TEST_P(IntervalBounds, HoldEveryValueTheFunctionTakes)
+{
+    const Bounded& b = GetParam();
+    const Interval r = b.bound(Interval(b.lo, b.hi, false));
+    ASSERT_FALSE(r.none());
+    bool undefinedSomewhere = false;
+    constexpr int kSamples = 20000;
+    for (int i = 0; i <= kSamples; ++i) {
+        const double x = b.lo + (b.hi - b.lo) * i / kSamples;
+        const double y = b.value(x);
+        if (!std::isfinite(y)) {
+            undefinedSomewhere = true;
+            continue;
+        }
+        EXPECT_GE(y, r.lo) << "at " << x;
+        EXPECT_LE(y, r.hi) << "at " << x;
+    }
+    if (undefinedSomewhere) {
+        EXPECT_TRUE(r.gaps);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IntervalBounds,
+    testing::Values(
+        Bounded{"SinOverAPeak", [](const Interval& a) { return sin(a); },
+                [](double x) { return std::sin(x); }, 1.2, 2.0},
+        Bounded{"SinOverATrough", [](const Interval& a) { return sin(a); },
+                [](double x) { return std::sin(x); }, 4.0, 5.0},
+        Bounded{"CosAcrossZero", [](const Interval& a) { return cos(a); },
+                [](double x) { return std::cos(x); }, -0.3, 0.2},
+        Bounded{"CosFarOut", [](const Interval& a) { return cos(a); },
+                [](double x) { return std::cos(x); }, 1000.0, 1003.5},
+        Bounded{"TanAcrossAPole", [](const Interval& a) { return tan(a); },
+                [](double x) { return std::tan(x); }, 1.5, 1.7},
+        Bounded{"TanBetweenPoles", [](const Interval& a) { return tan(a); },
+                [](double x) { return std::tan(x); }, -1.5, 1.5},
+        Bounded{"SquareAcrossZero", [](const Interval& a) { return pow(a, Interval(2.0)); },
+                [](double x) { return x * x; }, -1.0, 0.5},
+        Bounded{"CubeAcrossZero", [](const Interval& a) { return pow(a, Interval(3.0)); },
+                [](double x) { return x * x * x; }, -1.0, 0.5},
+        Bounded{"InverseSquare", [](const Interval& a) { return pow(a, Interval(-2.0)); },
+                [](double x) { return std::pow(x, -2.0); }, 0.5, 3.0},
+        Bounded{"RootAcrossItsDomain", [](const Interval& a) { return sqrt(a); },
+                [](double x) { return std::sqrt(x); }, -1.0, 4.0},
+        Bounded{"LogAcrossItsDomain", [](const Interval& a) { return log(a); },
+                [](double x) { return std::log(x); }, -1.0, 4.0},
+        Bounded{"ReciprocalAcrossZero", [](const Interval& a) { return Interval(1.0) / a; },
+                [](double x) { return 1.0 / x; }, -1.0, 1.0},
+        Bounded{"ProductWithItself", [](const Interval& a) { return a * (a - Interval(1.0)); },
+                [](double x) { return x * (x - 1.0); }, -0.5, 2.0},
+        Bounded{"AsinBeyondOne", [](const Interval& a) { return asin(a); },
+                [](double x) { return std::asin(x); }, 0.5, 1.5},
+        Bounded{"CoshAcrossZero", [](const Interval& a) { return cosh(a); },
+                [](double x) { return std::cosh(x); }, -2.0, 1.0},
+        Bounded{"AbsAcrossZero", [](const Interval& a) { return abs(a); },
+                [](double x) { return std::fabs(x); }, -2.0, 1.0}),
+    [](const testing::TestParamInfo<Bounded>& info) { return std::string(info.param.name); });
+
+}  // namespace
