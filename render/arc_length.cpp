@@ -35,3 +35,44 @@ double stepArcLength(const qv_curve& curve, double t0, const Point3& p0, double 
     const double extrapolated = (64.0 * l4 - 20.0 * l2 + l1) / 45.0;
     return std::fmax(extrapolated, l4);
 }
+
+double arcLengthAlongSweep(const qv_curve& curve, double tMin, double tStep, double t)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    if (!(t >= tMin) || !(tStep > 0.0))
+        return kNaN;
+    Point3 inner[3];
+    Point3 previous;
+    Point3 p;
+    double previousT = tMin;
+    double s = 0.0;
+    bool unwinding = false;
+    // The samples up to t by repeated addition, as every sweep takes them; then t itself when it
+    // lies between two of them.
+    const auto visit = [&](double at) {
+        curve.point(at, p);
+        if (!isUsable(p)) {
+            unwinding = false;
+            return;
+        }
+        if (unwinding) {
+            s = s + stepArcLength(curve, previousT, previous, at, p, inner);
+            unwinding = std::isfinite(s);
+        }
+        if (!unwinding) {
+            s = 0.0;
+            unwinding = true;
+        }
+        previous = p;
+        previousT = at;
+    };
+    double last = tMin;
+    for (double sample = tMin; sample <= t; sample = sample + tStep) {
+        visit(sample);
+        last = sample;
+    }
+    if (last != t)
+        visit(t);
+    curve.point(t, p);
+    return isUsable(p) ? s : kNaN;
+}

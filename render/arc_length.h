@@ -18,3 +18,10 @@
 // can be had across it.
 double stepArcLength(const qv_curve& curve, double t0, const Point3& p0, double t1,
                      const Point3& p1, Point3 (&inner)[3]);
+
+// The arc length s from the start of the range to t (world units), as the involute unwinds it:
+// the sum of stepArcLength over the samples tMin, tMin + tStep, ... up to t, then over the part
+// step from the last of them to t. Where the curve has a far or not-finite point, or a step
+// across which no length can be had, s starts again from 0 at the next usable sample. Not a
+// number when the point at t itself is not usable, or t lies before tMin.
+double arcLengthAlongSweep(const qv_curve& curve, double tMin, double tStep, double t);

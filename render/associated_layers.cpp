@@ -110,6 +110,8 @@ struct CircleCuts {
     }
 };
 
+}  // namespace
+
 // The circle about `centre` through `from`, drawn only where it crosses the drawing area: its arcs
 // inside the widened area, each split into segments no longer than a quarter pixel's sagitta
 // allows, at least 16 to a full turn, short enough for the break rule to join them, and at most
@@ -179,6 +181,8 @@ void drawCircleThrough(PlotPass& pass, const Point3& centre, const Point3& from)
             run.add(turnedPoint(from, v, start + turn * j / segments));
     }
 }
+
+namespace {
 
 // A small cross at a usable point: two strokes of kCentreArm pixels each way.
 void drawCross(PlotPass& pass, const Point3& at)
@@ -332,10 +336,96 @@ void drawOsculatingCircle(PlotPass& pass)
 
     pass.canvas.setPenColor(kOsculatingColor);
     drawMarker(pass);
+    // With the t-cursor on, the circle stands at P(t) instead of at the point nearest Q.
     const OsculatingCircle circle =
-        osculatingCircleNearest(pass.curve, w.tMin, w.tMax, w.tStep, w.scene.pedalPoint);
+        w.scene.tCursor
+            ? osculatingCircleAt(pass.curve, w.scene.t, w.tMin, w.tMax, w.tStep)
+            : osculatingCircleNearest(pass.curve, w.tMin, w.tMax, w.tStep, w.scene.pedalPoint);
     if (!circle.found)
         return;
     drawCircleThrough(pass, circle.centre, circle.point);
     drawCross(pass, circle.centre);
+}
+
+Construction constructCaustic(const Scene& scene, const CursorPoint& at)
+{
+    // The ray from Q reflected at P runs along r = 2 (u . T) T - u, u = P - Q. Per unit of arc
+    // length u turns by T and T by κ L (L the left normal), so
+    //     r' = (1 + 2 κ (u . L)) T + 2 κ (u . T) L,
+    // and the rays touch their envelope at P + λ r where crossPlanar(r, r') λ = crossPlanar(T, r).
+    const Point3 u = at.point - scene.pedalPoint;
+    const Point3& t = at.tangent;
+    const Point3 l = leftNormal(t);
+    const double k = at.curvature;
+    const Point3 r = 2.0 * dotPlanar(u, t) * t - u;
+    const Point3 turn = (1.0 + 2.0 * k * dotPlanar(u, l)) * t + 2.0 * k * dotPlanar(u, t) * l;
+    const double den = crossPlanar(r, turn);
+    const double lambda = den != 0.0 ? crossPlanar(t, r) / den : kInfinity;
+    const Point3 causticPoint = at.point + lambda * r;
+    Construction c;
+    c.add(Construction::Kind::Segment, scene.pedalPoint, at.point);
+    c.add(Construction::Kind::Ray, at.point, at.point + r);
+    // A caustic point behind P, where the reflected rays meet when drawn backwards.
+    if (lambda < 0.0)
+        c.add(Construction::Kind::Segment, at.point, causticPoint);
+    c.addPoint(causticPoint);
+    return c;
+}
+
+Construction constructOrthotomic(const Scene& scene, const CursorPoint& at)
+{
+    // The tangent is the mirror: Q's image is 2F - Q, F the foot of the perpendicular on it.
+    const Point3& q = scene.pedalPoint;
+    const Point3 foot = at.point + dotPlanar(q - at.point, at.tangent) * at.tangent;
+    const Point3 image = 2.0 * foot - q;
+    Construction c;
+    c.add(Construction::Kind::Line, at.point, at.point + at.tangent);
+    c.add(Construction::Kind::Segment, q, image);
+    c.addPoint(image);
+    return c;
+}
+
+Construction constructInverse(const Scene& scene, const CursorPoint& at)
+{
+    const Point3& q = scene.pedalPoint;
+    const double k = scene.inverseRadius;
+    const Point3 u = at.point - q;
+    const double squared = dotPlanar(u, u);
+    const Point3 image = squared > 0.0 ? q + (k * k / squared) * u : kNowhere;
+    Construction c;
+    c.add(Construction::Kind::Ray, q, at.point);
+    c.circleCentre = q;
+    c.circleRadius = k;
+    c.addPoint(image);
+    return c;
+}
+
+Construction constructInvolute(const Scene&, const CursorPoint& at)
+{
+    // The string, unwound from the start of the range, is taut along the tangent: s long.
+    const Point3 end = at.point - at.arcLength * at.tangent;
+    Construction c;
+    c.add(Construction::Kind::Segment, at.point, end);
+    c.addPoint(end);
+    return c;
+}
+
+Construction constructParallels(const Scene& scene, const CursorPoint& at)
+{
+    const double d = scene.offsetDistance;
+    const Point3 ahead = at.point + d * at.normal;
+    const Point3 behind = at.point + -d * at.normal;
+    Construction c;
+    c.add(Construction::Kind::Segment, behind, ahead);
+    c.addPoint(ahead);
+    c.addPoint(behind);
+    return c;
+}
+
+Construction constructOsculatingCircle(const Scene&, const CursorPoint& at)
+{
+    // The layer itself draws the circle at P(t) while the cursor is on; here its centre.
+    Construction c;
+    c.addPoint(at.point + (1.0 / at.curvature) * leftNormal(at.tangent));
+    return c;
 }

@@ -72,7 +72,9 @@ ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area)
         return {};
     }
     auto* canvas = dynamic_cast<RasterCanvas*>(area.canvas);
-    if (canvas == nullptr || canvas->width() != area.width || canvas->height() != area.height ||
+    // The t-cursor's constructions are drawn over every layer by the pass itself.
+    if (scene.tCursor || canvas == nullptr || canvas->width() != area.width ||
+        canvas->height() != area.height ||
         static_cast<std::uint64_t>(canvas->width()) * static_cast<std::uint64_t>(canvas->height()) >
             kMaxCachedPixels) {
         invalidate();

@@ -11,7 +11,7 @@
 // One kind of layer: the name the render tool, scene files and the layer lists use; the caption of
 // its switch; the colour of its swatch and that colour's name for a tooltip; how it draws; and
 // whether what it draws depends on the point Q (a layer that does not draws the same pixels
-// wherever Q is).
+// wherever Q is); and how it is made at the t-cursor's point.
 struct LayerKind {
     const char* name;
     const char* caption;
@@ -19,26 +19,31 @@ struct LayerKind {
     const char* colorName;
     void (*draw)(PlotPass&);
     bool dependsOnQ;
+    Construction (*construct)(const Scene&, const CursorPoint&);
 };
 
 // The layers in the order a pass draws them, later ones over earlier ones. Row i is bit i of a
 // LayerSet: everything that lists, switches, names or caches layers is made from this table.
 inline constexpr LayerKind kLayers[] = {
-    {"normals", "Normals", kNormalAheadColor, "red", drawNormalLines, false},
-    {"tangents", "Tangents", kTangentAheadColor, "cyan and green", drawTangentLines, false},
-    {"curve", "Curve", kCurveColor, "white", drawCurve, false},
-    {"pedal", "Pedal", kPedalColor, "yellow", drawPedal, true},
-    {"inverse-pedal", "Inverse Pedal", kInversePedalColor, "orange", drawInversePedal, true},
-    {"evolute", "Evolute", kEvoluteColor, "yellow-green", drawEvolute, false},
+    {"normals", "Normals", kNormalAheadColor, "red", drawNormalLines, false, constructNormalLines},
+    {"tangents", "Tangents", kTangentAheadColor, "cyan and green", drawTangentLines, false,
+     constructTangentLines},
+    {"curve", "Curve", kCurveColor, "white", drawCurve, false, constructCurve},
+    {"pedal", "Pedal", kPedalColor, "yellow", drawPedal, true, constructPedal},
+    {"inverse-pedal", "Inverse Pedal", kInversePedalColor, "orange", drawInversePedal, true,
+     constructInversePedal},
+    {"evolute", "Evolute", kEvoluteColor, "yellow-green", drawEvolute, false, constructEvolute},
     {"tangent-evolute", "Tangent Evolute", kTangentEvoluteColor, "magenta", drawTangentEvolute,
-     false},
-    {"doddle", "Doddle", kDoddleColor, "cyan", drawDoddle, true},
-    {"orthotomic", "Orthotomic", kOrthotomicColor, "pink", drawOrthotomic, true},
-    {"caustic", "Caustic", kCausticColor, "deep orange", drawCaustic, true},
-    {"inverse", "Inverse", kInverseColor, "light blue", drawInverse, true},
-    {"involute", "Involute", kInvoluteColor, "lavender", drawInvolute, false},
-    {"parallel", "Parallels", kParallelColor, "blue", drawParallels, false},
-    {"osculating", "Osculating Circle", kOsculatingColor, "black", drawOsculatingCircle, true},
+     false, constructTangentEvolute},
+    {"doddle", "Doddle", kDoddleColor, "cyan", drawDoddle, true, constructDoddle},
+    {"orthotomic", "Orthotomic", kOrthotomicColor, "pink", drawOrthotomic, true,
+     constructOrthotomic},
+    {"caustic", "Caustic", kCausticColor, "deep orange", drawCaustic, true, constructCaustic},
+    {"inverse", "Inverse", kInverseColor, "light blue", drawInverse, true, constructInverse},
+    {"involute", "Involute", kInvoluteColor, "lavender", drawInvolute, false, constructInvolute},
+    {"parallel", "Parallels", kParallelColor, "blue", drawParallels, false, constructParallels},
+    {"osculating", "Osculating Circle", kOsculatingColor, "black", drawOsculatingCircle, true,
+     constructOsculatingCircle},
 };
 static_assert(std::size(kLayers) == kLayerCount, "a LayerSet has one bit per row of kLayers");
 

@@ -1,6 +1,7 @@
 #include "render/layers.h"
 
 #include <cmath>
+#include <limits>
 
 #include "render/break_rule.h"
 #include "render/envelope.h"
@@ -274,4 +275,95 @@ void drawDoddle(PlotPass& pass)
             return foot;
         });
     });
+}
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+Construction constructNormalLines(const Scene&, const CursorPoint& at)
+{
+    // The line the layer stands at P: its own length each way.
+    const double h = 0.5 * kNormalLength * kNormalLengthScale;
+    Construction c;
+    c.add(Construction::Kind::Segment, at.point + h * at.normal, at.point + -h * at.normal);
+    c.addPoint(at.point);
+    return c;
+}
+
+Construction constructTangentLines(const Scene&, const CursorPoint& at)
+{
+    const double h = 0.5 * kTangentLength;
+    Construction c;
+    c.add(Construction::Kind::Segment, at.point + h * at.tangent, at.point + -h * at.tangent);
+    c.addPoint(at.point);
+    return c;
+}
+
+Construction constructCurve(const Scene&, const CursorPoint& at)
+{
+    Construction c;
+    c.arrowBase = at.point;
+    c.arrowDirection = at.tangent;
+    c.addPoint(at.point);
+    return c;
+}
+
+Construction constructPedal(const Scene& scene, const CursorPoint& at)
+{
+    const Point3& q = scene.pedalPoint;
+    Point3 foot;
+    footOfPerpendicular(at.point, at.tangent, q, foot);
+    Construction c;
+    c.add(Construction::Kind::Line, at.point, at.point + at.tangent);
+    c.add(Construction::Kind::Segment, q, foot);
+    c.addPoint(foot);
+    return c;
+}
+
+Construction constructInversePedal(const Scene& scene, const CursorPoint& at)
+{
+    // The lines (X - P) . u = 0, u = P - Q, touch their envelope where also d/ds of that is 0:
+    // (X - P) . T = u . T. Along the line X = P + λ D, D = u turned a quarter turn, that is
+    // λ = (u . T) / (D . T); a line that runs along the tangent touches nowhere.
+    const Point3 u = at.point - scene.pedalPoint;
+    const Point3 d = {-u.y, u.x, 0.0};
+    const double along = dotPlanar(d, at.tangent);
+    const double lambda = along != 0.0 ? dotPlanar(u, at.tangent) / along : kInfinity;
+    Construction c;
+    c.add(Construction::Kind::Line, at.point, at.point + d);
+    c.addPoint(at.point + lambda * d);
+    return c;
+}
+
+Construction constructEvolute(const Scene&, const CursorPoint& at)
+{
+    const Point3 centre = at.point + (1.0 / at.curvature) * leftNormal(at.tangent);
+    Construction c;
+    c.add(Construction::Kind::Segment, at.point, centre);
+    c.addPoint(centre);
+    return c;
+}
+
+Construction constructTangentEvolute(const Scene&, const CursorPoint& at)
+{
+    // The tangents' envelope is the curve: each tangent touches it at its own P.
+    Construction c;
+    c.add(Construction::Kind::Line, at.point, at.point + at.tangent);
+    c.addPoint(at.point);
+    return c;
+}
+
+Construction constructDoddle(const Scene& scene, const CursorPoint& at)
+{
+    const Point3& q = scene.pedalPoint;
+    Point3 foot;
+    footOfPerpendicular(at.point, at.normal, q, foot);
+    Construction c;
+    c.add(Construction::Kind::Line, at.point, at.point + at.normal);
+    c.add(Construction::Kind::Segment, q, foot);
+    c.addPoint(foot);
+    return c;
 }

@@ -6,6 +6,7 @@
 #include "canvas/canvas.h"
 #include "curves/qv_curve.h"
 #include "render/break_rule.h"
+#include "render/construction.h"
 #include "view/scene.h"
 #include "view/screen_mapping.h"
 
@@ -108,3 +109,24 @@ void drawInverse(PlotPass& pass);
 void drawInvolute(PlotPass& pass);
 void drawParallels(PlotPass& pass);
 void drawOsculatingCircle(PlotPass& pass);
+
+// Each layer's construction at the cursor point `at` of the scene (render/construction.h): what a
+// student draws to find the layer's point at t, that point first.
+Construction constructNormalLines(const Scene& scene, const CursorPoint& at);
+Construction constructTangentLines(const Scene& scene, const CursorPoint& at);
+Construction constructCurve(const Scene& scene, const CursorPoint& at);
+Construction constructPedal(const Scene& scene, const CursorPoint& at);
+Construction constructInversePedal(const Scene& scene, const CursorPoint& at);
+Construction constructEvolute(const Scene& scene, const CursorPoint& at);
+Construction constructTangentEvolute(const Scene& scene, const CursorPoint& at);
+Construction constructDoddle(const Scene& scene, const CursorPoint& at);
+Construction constructOrthotomic(const Scene& scene, const CursorPoint& at);
+Construction constructCaustic(const Scene& scene, const CursorPoint& at);
+Construction constructInverse(const Scene& scene, const CursorPoint& at);
+Construction constructInvolute(const Scene& scene, const CursorPoint& at);
+Construction constructParallels(const Scene& scene, const CursorPoint& at);
+Construction constructOsculatingCircle(const Scene& scene, const CursorPoint& at);
+
+// The circle about `centre` through `from`, drawn only where it crosses the drawing area, in
+// segments whose distance from the arc stays under a quarter pixel.
+void drawCircleThrough(PlotPass& pass, const Point3& centre, const Point3& from);

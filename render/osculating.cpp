@@ -69,6 +69,58 @@ template <typename Curve> double curvatureAt(const Curve& curve, double t, doubl
     return (4.0 * fine - coarse) / 3.0;
 }
 
+// The signed curvature at t for a curve swept over [tMin, tMax] in steps of tStep (radians per
+// world unit), with the stencil that range asks for; not a number where it has none.
+template <typename Curve>
+double curvatureInRange(const Curve& curve, double t, double tMin, double tMax, double tStep)
+{
+    const double h = std::fmin(kStencilPerStep * tStep, kStencilPerRange * (tMax - tMin));
+    if (!(h > 0.0) || !std::isfinite(h))
+        return std::numeric_limits<double>::quiet_NaN();
+    double curvature = curvatureAt(curve, t, h);
+    if (!std::isfinite(curvature)) {
+        // A curve that is not defined just beyond an end of its range (a square root of t, say):
+        // the stencil moves inside the range, and the curvature is taken up to h from t.
+        const double inside = std::fmax(tMin + h, std::fmin(t, tMax - h));
+        if (inside != t)
+            curvature = curvatureAt(curve, inside, h);
+    }
+    return curvature;
+}
+
+// The osculating circle at the curve point at t.
+template <typename Curve>
+OsculatingCircle circleAt(const Curve& curve, double t, double tMin, double tMax, double tStep)
+{
+    OsculatingCircle circle;
+    Point3 p;
+    Point3 tangent;
+    curve.point(t, p);
+    curve.tangent(t, tangent);
+    const double length = std::hypot(tangent.x, tangent.y);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return circle;
+
+    const double curvature = curvatureInRange(curve, t, tMin, tMax, tStep);
+    if (!std::isfinite(curvature) || curvature == 0.0)
+        return circle;
+
+    // The centre lies 1 / curvature along the left normal (-T.y, T.x).
+    const double signedRadius = 1.0 / curvature;
+    const double tx = tangent.x / length;
+    const double ty = tangent.y / length;
+    const Point3 centre = {p.x - signedRadius * ty, p.y + signedRadius * tx, p.z};
+    const double radius = std::fabs(signedRadius);
+    if (!std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y))
+        return circle;
+    circle.found = true;
+    circle.t = t;
+    circle.point = p;
+    circle.centre = centre;
+    circle.radius = radius;
+    return circle;
+}
+
 // osculatingCircleNearest for the curve as its own type.
 template <typename Curve>
 OsculatingCircle nearestCircle(const Curve& curve, double tMin, double tMax, double tStep,
@@ -123,41 +175,7 @@ OsculatingCircle nearestCircle(const Curve& curve, double tMin, double tMax, dou
             t = a;
     }
 
-    Point3 tangent;
-    curve.point(t, p);
-    curve.tangent(t, tangent);
-    const double length = std::hypot(tangent.x, tangent.y);
-    if (!(length > 0.0) || !std::isfinite(length))
-        return circle;
-
-    const double h = std::fmin(kStencilPerStep * tStep, kStencilPerRange * (tMax - tMin));
-    if (!(h > 0.0) || !std::isfinite(h))
-        return circle;
-    double curvature = curvatureAt(curve, t, h);
-    if (!std::isfinite(curvature)) {
-        // A curve that is not defined just beyond an end of its range (a square root of t, say):
-        // the stencil moves inside the range, and the curvature is taken up to h from t.
-        const double inside = std::fmax(tMin + h, std::fmin(t, tMax - h));
-        if (inside != t)
-            curvature = curvatureAt(curve, inside, h);
-    }
-    if (!std::isfinite(curvature) || curvature == 0.0)
-        return circle;
-
-    // The centre lies 1 / curvature along the left normal (-T.y, T.x).
-    const double signedRadius = 1.0 / curvature;
-    const double tx = tangent.x / length;
-    const double ty = tangent.y / length;
-    const Point3 centre = {p.x - signedRadius * ty, p.y + signedRadius * tx, p.z};
-    const double radius = std::fabs(signedRadius);
-    if (!std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y))
-        return circle;
-    circle.found = true;
-    circle.t = t;
-    circle.point = p;
-    circle.centre = centre;
-    circle.radius = radius;
-    return circle;
+    return circleAt(curve, t, tMin, tMax, tStep);
 }
 
 }  // namespace
@@ -169,4 +187,22 @@ OsculatingCircle osculatingCircleNearest(const qv_curve& curve, double tMin, dou
     withCurveType(curve,
                   [&](const auto& asked) { circle = nearestCircle(asked, tMin, tMax, tStep, q); });
     return circle;
+}
+
+OsculatingCircle osculatingCircleAt(const qv_curve& curve, double t, double tMin, double tMax,
+                                    double tStep)
+{
+    OsculatingCircle circle;
+    withCurveType(curve,
+                  [&](const auto& asked) { circle = circleAt(asked, t, tMin, tMax, tStep); });
+    return circle;
+}
+
+double signedCurvatureAt(const qv_curve& curve, double t, double tMin, double tMax, double tStep)
+{
+    double curvature = 0.0;
+    withCurveType(curve, [&](const auto& asked) {
+        curvature = curvatureInRange(asked, t, tMin, tMax, tStep);
+    });
+    return curvature;
 }

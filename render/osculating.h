@@ -18,3 +18,12 @@ struct OsculatingCircle {
 // refines t between its neighbours; the radius is accurate to 1e-6 relative.
 OsculatingCircle osculatingCircleNearest(const qv_curve& curve, double tMin, double tMax,
                                          double tStep, const Point3& q);
+
+// The osculating circle at the curve point at t, the curvature taken with the stencil the sweep
+// tMin, tMin + tStep, ... while t <= tMax asks for.
+OsculatingCircle osculatingCircleAt(const qv_curve& curve, double t, double tMin, double tMax,
+                                    double tStep);
+
+// The signed curvature at t (radians per world unit, positive where the curve turns left), as
+// the osculating circles take it; not a number where the curve has none.
+double signedCurvatureAt(const qv_curve& curve, double t, double tMin, double tMax, double tStep);

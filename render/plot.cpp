@@ -1,5 +1,6 @@
 #include "render/plot.h"
 
+#include "render/construction.h"
 #include "render/layer_table.h"
 #include "render/layers.h"
 
@@ -22,6 +23,8 @@ void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas,
         if (scene.layers.test(i))
             kLayers[i].draw(pass);
     }
+    if (scene.tCursor)
+        drawConstructions(pass);
 }
 
 void renderPlot(const Scene& scene, const DrawingArea& area)

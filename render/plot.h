@@ -10,7 +10,8 @@
 constexpr Rgb kBackgroundGray = {128, 128, 128};
 
 // One repaint of a scene: fill the drawing area that `screen` maps to with grey, then draw every
-// layer of the scene that is on, in the order of the layer table, through `screen`. Reads the
+// layer of the scene that is on, in the order of the layer table, through `screen`, and with the
+// t-cursor on each one's construction at P(t) over them all (render/construction.h). Reads the
 // scene and writes nothing back; draws nothing when the scene has no curve. Allocates nothing when
 // every layer is drawn in equal steps; a layer drawn to the pixel (render/faithful.h) keeps its
 // stretches of t while it refines them.

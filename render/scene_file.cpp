@@ -180,8 +180,8 @@ int versionOf(std::string_view item)
 }
 
 // The items a scene knows, as the options they stand for.
-constexpr std::string_view kViewItems[] = {"curve", "layers",         "q",      "zoom",
-                                           "pan",   "inverse-radius", "offset", "size"};
+constexpr std::string_view kViewItems[] = {"curve",          "layers", "q",    "zoom", "pan",
+                                           "inverse-radius", "offset", "size", "t"};
 constexpr std::string_view kDefineItem = "define";
 // Fine Drawing: "on" or "off", written only when on.
 constexpr std::string_view kFineItem = "fine";
@@ -360,6 +360,11 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
         appendItem(out, kFineItem);
         out += "on";
     }
+    // The t-cursor, written only when on: a scene without it reads as it always has.
+    if (scene.tCursor) {
+        appendItem(out, "t");
+        appendNumber(out, scene.t);
+    }
     if (size != nullptr) {
         appendItem(out, "size");
         out += std::to_string(size->width) + "x" + std::to_string(size->height);
@@ -447,6 +452,8 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
             return refuse(inSceneWords(std::move(why)));
         reading.curve = window.sharedCurve(reading.setup.curveIndex);
     }
+    if (std::string why = tOutsideRange(reading.setup, *reading.curve); !why.empty())
+        return refuse(inSceneWords(std::move(why)));
     if (!isFinite(viewWindowOf(*reading.curve, reading.setup.zoom,
                                {reading.setup.panX, reading.setup.panY, 0.0})))
         return refuse("zoom and pan give a view beyond the range of numbers");

@@ -20,7 +20,8 @@
 // It opens with the version word and its number. Items are separated by ";" and read "name =
 // value"; a value may be put in double quotes, inside which \" and \\ stand for " and \. A typed
 // curve is carried whole, as `define = "x(t) = ...; y(t) = ..."`, so the file stands alone. A
-// picture's scene also says its size (`size = 475x455`). Items not given keep the command line's
+// picture's scene also says its size (`size = 475x455`), and a scene with the t-cursor on its t
+// (`t = 1.5`). Items not given keep the command line's
 // defaults. An item this build does not know is reported and ignored, so that newer files open
 // in older builds.
 

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kLayersNone = "none";
 constexpr std::string_view kLayersAll = "all";
 
-enum class ViewOptionId { Curve, Size, Layers, Q, Zoom, Pan, InverseRadius, Offset };
+enum class ViewOptionId { Curve, Size, Layers, Q, Zoom, Pan, InverseRadius, Offset, T };
 
 struct ViewOption {
     std::string_view name;
@@ -32,6 +32,7 @@ constexpr ViewOption kViewOptions[] = {
     {"--pan", ViewOptionId::Pan},
     {"--inverse-radius", ViewOptionId::InverseRadius},
     {"--offset", ViewOptionId::Offset},
+    {"--t", ViewOptionId::T},
 };
 
 const ViewOption* findViewOption(std::string_view name)
@@ -245,8 +246,31 @@ std::string parseViewOption(std::string_view name, std::string_view value,
     case ViewOptionId::Offset:
         why = parsePositive(value, setup.offset);
         break;
+    case ViewOptionId::T:
+        // Whether t lies on the curve is known once the curve is: tOutsideRange.
+        why = parseNumber(value, setup.t);
+        if (why.empty())
+            setup.tCursor = true;
+        break;
     }
     return why.empty() ? why : std::string(option->name) + ": " + why;
+}
+
+std::string tOutsideRange(const ViewSetup& setup, const qv_curve& curve)
+{
+    if (!setup.tCursor)
+        return {};
+    const TRange range = tRangeOf(curve);
+    if (range.contains(setup.t))
+        return {};
+    // Each figure in the shortest form that reads back to it.
+    const auto shortest = [](double value) {
+        char text[32];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+        return error == std::errc() ? std::string(text, end) : std::string("?");
+    };
+    return "--t: " + shortest(setup.t) + " lies outside the range of " + quoted(curve.name) + ", " +
+           shortest(range.low) + " .. " + shortest(range.high);
 }
 
 namespace {

@@ -12,7 +12,7 @@
 
 // The options that set up a view, as the render tool and the desktop program accept them:
 //   --curve NAME  --size WxH  --layers LIST  --q X,Y  --zoom F  --pan X,Y
-//   --inverse-radius K  --offset D
+//   --inverse-radius K  --offset D  --t T
 // Every one takes a value. Numbers are decimal in the C locale; NaN and infinities are refused.
 
 // The largest drawing area --size accepts, in pixels (also the largest side): 2^28 pixels are
@@ -29,6 +29,10 @@ bool isViewOption(std::string_view name);
 // they were.
 std::string parseViewOption(std::string_view name, std::string_view value,
                             const WindowState& window, ViewSetup& setup, LayerSet& layers);
+
+// Why the setup's t-cursor cannot stand on `curve`: "--t: ... lies outside the range of ...", one
+// line; empty when it can, or the setup has none. A t-cursor off the curve means nothing.
+std::string tOutsideRange(const ViewSetup& setup, const qv_curve& curve);
 
 // The options that bring typed curves, taken out of the arguments before the others are read:
 //   --curves FILE  a file of definitions, one per line

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "curves/typed_curve.h"
+
 namespace {
 
 bool sameBits(double a, double b)
@@ -27,11 +29,17 @@ bool isFinite(const Point3& p)
 
 }  // namespace
 
-bool sameButQ(const Scene& a, const Scene& b)
+bool sameButQAndT(const Scene& a, const Scene& b)
 {
     return a.curve == b.curve && sameBits(a.zoom, b.zoom) && sameBits(a.panOffset, b.panOffset) &&
            sameBits(a.inverseRadius, b.inverseRadius) &&
-           sameBits(a.offsetDistance, b.offsetDistance) && a.layers == b.layers && a.fine == b.fine;
+           sameBits(a.offsetDistance, b.offsetDistance) && a.layers == b.layers &&
+           a.fine == b.fine && a.tCursor == b.tCursor;
+}
+
+bool sameButQ(const Scene& a, const Scene& b)
+{
+    return sameButQAndT(a, b) && sameBits(a.t, b.t);
 }
 
 bool operator==(const Scene& a, const Scene& b)
@@ -68,4 +76,11 @@ ViewWindow viewWindowOf(const Scene& scene)
 bool isFinite(const ViewWindow& window)
 {
     return isFinite(window.min) && isFinite(window.max) && isFinite(window.size);
+}
+
+TRange tRangeOf(const qv_curve& curve)
+{
+    if (const auto* typed = dynamic_cast<const qv_curve_typed*>(&curve))
+        return {curve.tMin, typed->rangeEnd()};
+    return {curve.tMin, curve.tMax - curve.tStep};
 }

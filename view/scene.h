@@ -16,7 +16,8 @@ constexpr std::size_t kLayerCount = 14;
 using LayerSet = std::bitset<kLayerCount>;
 
 // What the user builds, as one plain value: the curve, the view (zoom and pan), the point Q, the
-// inverse's radius k, the parallels' distance d, the layers that are on and Fine Drawing. The plot
+// inverse's radius k, the parallels' distance d, the layers that are on, Fine Drawing and the
+// t-cursor. The plot
 // pass draws a scene and writes nothing back; a scene file, an undo step and the scene inside an
 // exported picture are this value written down.
 //
@@ -38,7 +39,22 @@ struct Scene {
     // Fine Drawing: the built-in curve's point layers drawn to the pixel, as a typed curve without
     // `samples` is (render/faithful.h); off, in the equal steps of the curve's range.
     bool fine = false;
+    // The t-cursor: with it on, each layer that is on also shows how it is made at the curve point
+    // P(t) (render/construction.h). t lies in the curve's range (tRangeOf) while it is on; off,
+    // t is kept but draws nothing.
+    bool tCursor = false;
+    double t = 0.0;
 };
+
+// The range of t a user picks from: from tMin to the nominal end of the curve's range, the end a
+// typed curve's `t = A .. B` gives (B) or, for a built-in, one step before tMax.
+struct TRange {
+    double low = 0.0;
+    double high = 0.0;
+
+    bool contains(double t) const { return t >= low && t <= high; }
+};
+TRange tRangeOf(const qv_curve& curve);
 
 // Whether two scenes are the same: the same curve object, and every number by its bits (so 0 and
 // -0 differ, and a not-a-number equals itself).
@@ -46,6 +62,8 @@ bool operator==(const Scene& a, const Scene& b);
 bool operator!=(const Scene& a, const Scene& b);
 // The same, with Q left out: what a drag of Q leaves alone.
 bool sameButQ(const Scene& a, const Scene& b);
+// The same, with Q and t left out: what a step of t leaves alone, as a drag does.
+bool sameButQAndT(const Scene& a, const Scene& b);
 
 // The view window of `curve` at `zoom` and `pan`: centred on the centre of the curve's own window
 // [boxMin, boxMax] + pan, with half-extent (boxMax - boxMin) / (2 zoom) per axis. The steps keep

@@ -16,6 +16,8 @@ void applyViewSetup(WindowState& window, const ViewSetup& setup,
     window.scene.inverseRadius = setup.inverseRadius;
     window.scene.offsetDistance = setup.offset;
     window.scene.fine = setup.fine;
+    window.scene.tCursor = setup.tCursor;
+    window.scene.t = setup.t;
     window.setZoom(setup.zoom);
     window.setPanOffset(setup.panX, setup.panY);
 }

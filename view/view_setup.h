@@ -22,9 +22,12 @@ struct ViewSetup {
     double inverseRadius = 1.0;  // k, world units
     double offset = 0.5;         // d, world units
     bool fine = false;           // Fine Drawing
+    bool tCursor = false;        // the t-cursor, at t
+    double t = 0.0;
 };
 
-// Selects the setup's curve in `window` (whose curves are loaded), puts Q, k, d and Fine Drawing,
+// Selects the setup's curve in `window` (whose curves are loaded), puts Q, k, d, Fine Drawing and
+// the t-cursor,
 // then zooms and pans as the window's own zoom and pan do. The size is for the caller's drawing
 // area.
 void applyViewSetup(WindowState& window, const ViewSetup& setup);

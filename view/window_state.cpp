@@ -105,6 +105,9 @@ void WindowState::makeCurrentCurve(std::shared_ptr<const qv_curve> curve)
     scene.curve = std::move(curve);
     if (scene.curve == nullptr)
         return;
+    // The t-cursor stays on the new curve: at the start of its range when t lies outside it.
+    if (!tRangeOf(*scene.curve).contains(scene.t))
+        scene.t = scene.curve->tMin;
     zoomMode = 0;
     setZoom(1.0);
     setPanOffset(0.0, 0.0);
@@ -410,4 +413,43 @@ WindowState::CurveChange WindowState::deleteTypedCurve(int index)
     if (deleted == nullptr)
         return {false, "only typed curves can be deleted"};
     return editTypedCurves({deleted->definition, std::string()});
+}
+
+void WindowState::setT(double t)
+{
+    if (scene.curve == nullptr || !std::isfinite(t))
+        return;
+    const TRange range = tRangeOf(*scene.curve);
+    scene.t = std::fmin(std::fmax(t, range.low), range.high);
+    scene.tCursor = true;
+}
+
+void WindowState::stepT(int steps)
+{
+    if (scene.curve == nullptr)
+        return;
+    setT(scene.t + steps * scene.curve->tStep);
+}
+
+void WindowState::playT(double fraction)
+{
+    if (scene.curve == nullptr)
+        return;
+    const TRange range = tRangeOf(*scene.curve);
+    const double span = range.high - range.low;
+    double t = scene.t + fraction * span;
+    if (t > range.high || !(span > 0.0))
+        t = range.low + std::fmod(t - range.low, span > 0.0 ? span : 1.0);
+    setT(t);
+}
+
+void WindowState::moveQByPixels(const AreaSize& area, int dx, int dy)
+{
+    if (scene.curve == nullptr)
+        return;
+    const Point3 scale = screenMapping(area.width, area.height).scale();
+    const Point3 moved = {scene.pedalPoint.x + dx / scale.x, scene.pedalPoint.y + dy / scale.y,
+                          scene.pedalPoint.z};
+    if (std::isfinite(moved.x) && std::isfinite(moved.y))
+        scene.pedalPoint = moved;
 }

@@ -132,6 +132,20 @@ public:
     // window would not be finite or the point under the pixel is not. Then repaint.
     void wheelZoom(const AreaSize& area, int X, int Y, double factor);
 
+    // --- The t-cursor and the keyboard ---------------------------------------------------------
+    // Puts the t-cursor at `t`, held inside the curve's range (tRangeOf), and switches it on.
+    // Without a curve nothing changes. Then repaint.
+    void setT(double t);
+    // Moves the t-cursor by `steps` steps of the curve's sweep (tStep each; negative: back),
+    // stopping at the ends of the range, and switches it on. Then repaint.
+    void stepT(int steps);
+    // Moves t on by `fraction` of the range, starting again from its low end past the high end:
+    // what a run of Play does in one tick. Then repaint.
+    void playT(double fraction);
+    // Moves Q by (dx, dy) pixels of the drawing area (y downward), when the point it lands on is
+    // finite. Then repaint.
+    void moveQByPixels(const AreaSize& area, int dx, int dy);
+
     // --- The record --------------------------------------------------------------------------
     std::unique_ptr<qv_curve*[]> curveTable;
     std::int32_t curveCount = 0;

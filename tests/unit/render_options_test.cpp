@@ -60,6 +60,11 @@ void expectSameOptions(const RenderOptions& actual, const RenderOptions& expecte
     EXPECT_EQ(actual.listCurves, expected.listCurves);
     EXPECT_EQ(actual.listLayers, expected.listLayers);
     EXPECT_EQ(actual.help, expected.help);
+    EXPECT_EQ(actual.tCursor, expected.tCursor);
+    EXPECT_TRUE(sameBits(actual.t, expected.t)) << actual.t << " vs " << expected.t;
+    EXPECT_EQ(actual.frames, expected.frames);
+    EXPECT_EQ(actual.tSpan, expected.tSpan);
+    EXPECT_TRUE(sameBits(actual.tLast, expected.tLast)) << actual.tLast << " vs " << expected.tLast;
 }
 
 std::string joined(const std::vector<std::string>& args)
@@ -204,6 +209,21 @@ TEST(RenderOptions, AcceptedFormsGiveTheirExactValues)
              o.tracePath = "t.txt";
          }},
         {{"--help", "--trace", "-"}, [](RenderOptions& o) { o.help = true; }},
+        // The t-cursor, alone or running over a range in frames.
+        {{"--t", "-1.5"},
+         [](RenderOptions& o) {
+             o.tCursor = true;
+             o.t = -1.5;
+         }},
+        {{"--t=2..-0.5", "--frames", "100000", "--trace", "f%02d.txt"},
+         [](RenderOptions& o) {
+             o.tCursor = true;
+             o.t = 2;
+             o.tSpan = true;
+             o.tLast = -0.5;
+             o.frames = 100000;
+             o.tracePath = "f%02d.txt";
+         }},
     };
 
     for (const Accepted& c : cases) {
@@ -402,10 +422,10 @@ TEST(RenderOptions, CurveListingShowsNamesInOrderAndFormulasOnOneLine)
     EXPECT_EQ(lines[15].substr(column), "r = 2 * (1 + cos(a*theta)); theta = t");
 }
 
-TEST(ViewOptions, NamesTheEightViewOptionsAndNoOthers)
+TEST(ViewOptions, NamesTheViewOptionsAndNoOthers)
 {
     for (const char* name : {"--curve", "--size", "--layers", "--q", "--zoom", "--pan",
-                             "--inverse-radius", "--offset"})
+                             "--inverse-radius", "--offset", "--t"})
         EXPECT_TRUE(isViewOption(name)) << name;
     for (const char* name : {"--trace", "--png", "--svg", "--list-curves", "--help", "--zoom=2",
                              "zoom", "--Zoom", "--inverse", "--offsets", "-q", ""})
@@ -436,6 +456,8 @@ TEST(ViewOptions, EachValueGoesIntoTheSetupOrIsRefusedLeavingItAsItWas)
         {"--inverse-radius", "-2", "--inverse-radius: must be greater than 0, got \"-2\""},
         {"--offset", "0.125", ""},
         {"--offset", "0", "--offset: must be greater than 0, got \"0\""},
+        {"--t", "-0.75", ""},
+        {"--t", "0..1", "--t: \"0..1\" is not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.value);
@@ -471,6 +493,8 @@ TEST(ViewOptions, EachValueGoesIntoTheSetupOrIsRefusedLeavingItAsItWas)
     expected.panY = 0.25;
     expected.inverseRadius = 2;
     expected.offset = 0.125;
+    expected.tCursor = true;
+    expected.t = -0.75;
     expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false, false},
                       expected);
 }
@@ -491,3 +515,40 @@ TEST(RenderOptions, QuotedTextStaysOnOneLine)
 }
 
 }  // namespace
+
+TEST(RenderOptions, FrameFilesNumberTheirPatternsOneDirective)
+{
+    const struct {
+        const char* pattern;
+        int index;
+        const char* file;  // empty: the pattern is refused
+    } cases[] = {
+        {"frame%03d.png", 7, "frame007.png"},
+        {"frame%03d.png", 12345, "frame12345.png"},
+        {"%d", 0, "0"},
+        {"a%%b%4d", 42, "a%b  42"},
+        {"f.png", 1, ""},
+        {"f%d%d.png", 1, ""},
+        {"f%s%d.png", 1, ""},
+        {"f%123d.png", 1, ""},
+        {"f%", 1, ""},
+        {"f%%d.png", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string why = framePatternProblem(c.pattern);
+        if (*c.file == '\0') {
+            EXPECT_NE(why, "");
+            EXPECT_EQ(why.find('\n'), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(why, "");
+        EXPECT_EQ(frameFile(c.pattern, c.index), c.file);
+    }
+    RenderOptions options;
+    options.t = 1.0;
+    options.tLast = 2.0;
+    options.frames = 5;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(frameT(options, i), 1.0 + i * 0.25) << i;
+}

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -382,6 +383,21 @@ TEST(RenderTool, RefusalsExitWithTwoOneLineAndLeaveTheOutputDirectoryAsItWas)
         {"scene that is a directory", {"--scene", "{dir}/sub", "--trace", "{dir}/trace.txt"}},
         {"two scenes",
          {"--scene", "{dir}/a.vorbel", "--scene=x.vorbel", "--trace", "{dir}/trace.txt"}},
+        {"t before the range", {"--t", "-7", "--png", "{dir}/out.png"}},
+        {"t beyond a typed curve's range",
+         {"--define", "r(t) = 2; t = 0 .. 3", "--t", "3.5", "--png", "{dir}/out.png"}},
+        {"t not a number", {"--t", "half", "--png", "{dir}/out.png"}},
+        {"range of t without frames", {"--t", "0..1", "--png", "{dir}/out.png"}},
+        {"frames without a range of t", {"--frames", "3", "--png", "{dir}/f%d.png"}},
+        {"one frame", {"--t", "0..1", "--frames", "1", "--png", "{dir}/f%d.png"}},
+        {"too many frames", {"--t", "0..1", "--frames", "100001", "--png", "{dir}/f%d.png"}},
+        {"frames not a number", {"--t", "0..1", "--frames", "3x", "--png", "{dir}/f%d.png"}},
+        {"frame name without %d", {"--t", "0..1", "--frames", "3", "--png", "{dir}/f.png"}},
+        {"frame name with two %d", {"--t", "0..1", "--frames", "3", "--png", "{dir}/f%d%d.png"}},
+        {"frame name with another %", {"--t", "0..1", "--frames", "3", "--png", "{dir}/f%s%d.png"}},
+        {"frames to standard output", {"--t", "0..1", "--frames", "3", "--trace", "-"}},
+        {"last frame beyond the range",
+         {"--t", "0..13", "--frames", "3", "--png", "{dir}/f%d.png"}},
         {"one good output, one missing directory",
          {"--trace", "{dir}/trace.txt", "--png", "{dir}/out.png", "--svg", "{dir}/no/out.svg"}},
     };
@@ -803,3 +819,51 @@ TEST(RenderTool, HelpIsUsageOnStandardOutput)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> withArgs(std::vector<std::string> args, std::vector<std::string> more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+}  // namespace
+
+// Each frame is the picture --t gives at the frame's t, scene and all; a typed curve with every
+// layer on, so each construction takes part.
+TEST(RenderTool, EachFrameIsThePictureOfItsT)
+{
+    TempDir dir;
+    TempDir scratch;
+    const std::vector<std::string> view = {"--define", "r(t) = 1 + cos(t)", "--layers", "all",
+                                           "--q",      "0.3,0.2",           "--size",   "160x120"};
+    const RunResult frames =
+        runTool(withArgs(view, {"--t", "0.5..2", "--frames", "4", "--png", dir / "frame%03d.png",
+                                "--trace", dir / "frame%d.trace"}),
+                scratch);
+    ASSERT_EQ(frames.status, 0) << frames.err;
+    EXPECT_EQ(
+        listing(dir.path()),
+        (std::set<std::string>{"frame000.png", "frame001.png", "frame002.png", "frame003.png",
+                               "frame0.trace", "frame1.trace", "frame2.trace", "frame3.trace"}));
+    std::set<std::string> distinct;
+    for (int i = 0; i < 4; ++i) {
+        // t_i = A + i (B - A) / (N - 1), given back with seventeen digits.
+        const double t = 0.5 + i * (2.0 - 0.5) / 3;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", t);
+        TempDir single;
+        const RunResult one = runTool(withArgs(view, {"--t", text, "--png", single / "one.png",
+                                                      "--trace", single / "one.trace"}),
+                                      scratch);
+        ASSERT_EQ(one.status, 0) << one.err;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%03d.png", i);
+        EXPECT_EQ(readFile(dir.path() / name), readFile(single.path() / "one.png")) << name;
+        const std::string trace = readFile(dir.path() / ("frame" + std::to_string(i) + ".trace"));
+        EXPECT_EQ(trace, readFile(single.path() / "one.trace")) << i;
+        distinct.insert(trace);
+    }
+    EXPECT_EQ(distinct.size(), 4u) << "the cursor moves from frame to frame";
+}

@@ -85,6 +85,9 @@ bool sameBits(double a, double b)
     }
     if (a.layers != b.layers)
         return ::testing::AssertionFailure() << a.layers << " vs " << b.layers;
+    if (a.tCursor != b.tCursor || (a.tCursor && !sameBits(a.t, b.t)))
+        return ::testing::AssertionFailure()
+               << "t-cursor " << a.tCursor << " at " << a.t << " vs " << b.tCursor << " at " << b.t;
     return ::testing::AssertionSuccess();
 }
 
@@ -196,6 +199,25 @@ TEST_F(SceneFileTest, HandWrittenScenesReadAsTheOptionsWould)
     EXPECT_EQ(window.curveIndexByName("Rose"), -1) << "opening a scene adds no curve";
 }
 
+// The t-cursor is written only when on, so every scene without it reads and writes as before.
+TEST_F(SceneFileTest, TheTCursorIsKeptWhenOn)
+{
+    window.makeCurrent(window.curveIndexByName("Cardiod"));
+    window.scene.layers = layersNamed({"curve", "pedal", "osculating"});
+    window.scene.t = 0.30000000000000004;
+    const std::string off = sceneText(window.scene);
+    EXPECT_EQ(off.find("; t ="), std::string::npos) << off;
+    EXPECT_FALSE(reread(off).tCursor);
+
+    window.scene.tCursor = true;
+    const std::string on = sceneText(window.scene);
+    EXPECT_EQ(on, off.substr(0, off.size() - 1) + "; t = 0.30000000000000004\n");
+    const Scene back = reread(on);
+    EXPECT_TRUE(sameScene(back, window.scene)) << on;
+    EXPECT_EQ(traceOf(back), traceOf(window.scene));
+    EXPECT_NE(traceOf(back), traceOf(reread(off)));
+}
+
 TEST_F(SceneFileTest, UnknownItemsAndNewerVersionsAreReportedAndIgnored)
 {
     const SceneReading reading =
@@ -230,6 +252,8 @@ TEST_F(SceneFileTest, BadScenesAreRefusedInOneLine)
         {"vorbel-scene 1; define = \"x(t) = son(t); y(t) = t\"", "define: column"},
         {"vorbel-scene 1; define = \"r(t) = 1", "no closing quote"},
         {"vorbel-scene 1; define = \"r(t) = 1\" extra", "after the closing quote"},
+        {"vorbel-scene 1; curve = Cardiod; t = 3.5", "t: 3.5 lies outside the range of"},
+        {"vorbel-scene 1; t = nan", "t: \"nan\" is not a finite number"},
         {"vorbel-scene 1; curve", "expected NAME = VALUE"},
         {"vorbel-scene 1; = Circle", "no name"},
         {std::string("vorbel-scene 1; curve = Circ\0le", 30), "zero byte"},

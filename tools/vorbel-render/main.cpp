@@ -82,6 +82,36 @@ void writeStandardOutput(const std::string& text)
         throw Refusal{"cannot write to standard output: " + why};
 }
 
+// The frames of --frames, one after the other, each output of each frame a repaint as a run
+// with --t at the frame's t draws it, written and put in place before the next frame is drawn.
+void runFrames(const RenderOptions& options, WindowState& window)
+{
+    const struct {
+        const std::string& path;
+        std::string (*render)(const Scene&, const RenderOptions&);
+    } outputs[] = {{options.tracePath, renderTrace},
+                   {options.pngPath, renderPng},
+                   {options.svgPath, renderSvg},
+                   {options.tikzPath, renderTikz},
+                   {options.scenePath, renderScene}};
+    for (int i = 0; i < options.frames; ++i) {
+        window.scene.t = frameT(options, i);
+        for (const auto& output : outputs) {
+            if (output.path.empty())
+                continue;
+            const std::string path = frameFile(output.path, i);
+            StagedFile file;
+            std::string why = file.open(path);
+            if (why.empty())
+                why = file.write(output.render(window.scene, options));
+            if (why.empty())
+                why = file.commit();
+            if (!why.empty())
+                throw Refusal{cannotWrite(path, why)};
+        }
+    }
+}
+
 void run(const RenderOptions& options, WindowState& window)
 {
     if (options.help) {
@@ -91,6 +121,10 @@ void run(const RenderOptions& options, WindowState& window)
 
     applyViewSetup(window, options);
     window.scene.layers = options.layers;
+    if (options.frames > 0) {
+        runFrames(options, window);
+        return;
+    }
 
     Output outputs[] = {{options.tracePath, renderTrace, {}},
                         {options.pngPath, renderPng, {}},
@@ -240,6 +274,16 @@ int main(int argc, char** argv)
         if (curveNamed(args))
             return refuse("--define and --curve cannot be combined: the defined curve is drawn");
         parsed.options.curveIndex = definedIndex;
+    }
+    if (const auto curve = window.sharedCurve(parsed.options.curveIndex); curve != nullptr) {
+        why = tOutsideRange(parsed.options, *curve);
+        if (why.empty() && parsed.options.tSpan) {
+            ViewSetup last = parsed.options;
+            last.t = parsed.options.tLast;
+            why = tOutsideRange(last, *curve);
+        }
+        if (!why.empty())
+            return refuse(why);
     }
 
     try {

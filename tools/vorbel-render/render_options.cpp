@@ -6,6 +6,7 @@
 #include "render/view_options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
@@ -15,7 +16,18 @@ namespace {
 constexpr std::string_view kCurveOption = "--curve";
 
 // The tool's own options; the view options come from render/view_options.h.
-enum class OptionId { Trace, Png, Svg, Tikz, SaveScene, Fine, ListCurves, ListLayers, Help };
+enum class OptionId {
+    Trace,
+    Png,
+    Svg,
+    Tikz,
+    SaveScene,
+    Frames,
+    Fine,
+    ListCurves,
+    ListLayers,
+    Help
+};
 
 struct KnownOption {
     const char* name;
@@ -29,11 +41,34 @@ constexpr KnownOption kOptions[] = {
     {"--svg", OptionId::Svg, true},
     {"--tikz", OptionId::Tikz, true},
     {"--save-scene", OptionId::SaveScene, true},
+    {"--frames", OptionId::Frames, true},
     {"--fine", OptionId::Fine, false},
     {"--list-curves", OptionId::ListCurves, false},
     {"--list-layers", OptionId::ListLayers, false},
     {"--help", OptionId::Help, false},
 };
+
+constexpr std::string_view kTOption = "--t";
+// Between the ends of a range of t: A..B.
+constexpr std::string_view kSpan = "..";
+
+// --t A..B: the first frame's t and the last one's, each read as --t reads one.
+std::string parseTSpan(std::string_view value, const WindowState& window, RenderOptions& options)
+{
+    const std::size_t dots = value.find(kSpan);
+    ViewSetup first = options;
+    ViewSetup last = options;
+    LayerSet layers = options.layers;
+    std::string why = parseViewOption(kTOption, value.substr(0, dots), window, first, layers);
+    if (why.empty())
+        why = parseViewOption(kTOption, value.substr(dots + kSpan.size()), window, last, layers);
+    if (!why.empty())
+        return why + " in " + quoted(value);
+    static_cast<ViewSetup&>(options) = first;
+    options.tSpan = true;
+    options.tLast = last.t;
+    return {};
+}
 
 // The layer names for --help, indented under the option descriptions and wrapped to a terminal's
 // width.
@@ -97,6 +132,19 @@ std::string applyOption(OptionId id, std::string_view value, RenderOptions& opti
         return parseOutputPath(value, true, options.tikzPath);
     case OptionId::SaveScene:
         return parseOutputPath(value, true, options.scenePath);
+    case OptionId::Frames: {
+        int frames = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), frames);
+        if (value.empty() || end != value.data() + value.size() ||
+            (error != std::errc() && error != std::errc::result_out_of_range))
+            return "expected a whole number of pictures, got " + quoted(value);
+        if (error == std::errc::result_out_of_range || frames < kMinFrames || frames > kMaxFrames)
+            return "from " + std::to_string(kMinFrames) + " to " + std::to_string(kMaxFrames) +
+                   " pictures, got " + quoted(value);
+        options.frames = frames;
+        return {};
+    }
     case OptionId::Fine:
         options.fine = true;
         return {};
@@ -139,6 +187,22 @@ std::string checkTogether(const RenderOptions& options)
                  {"--svg", options.svgPath},
                  {"--tikz", options.tikzPath},
                  {"--save-scene", options.scenePath}};
+    if (options.tSpan && options.frames == 0)
+        return "--t: a range A..B of t is for --frames; give one t without it";
+    if (options.frames > 0 && !options.tSpan)
+        return "--frames needs the range of t as --t A..B";
+    if (options.frames > 0) {
+        for (const auto& file : files) {
+            if (file.path.empty())
+                continue;
+            if (file.path == kStandardOutputPath)
+                return std::string(file.name) +
+                       ": frames cannot go to standard output; give a name with %d";
+            const std::string why = framePatternProblem(file.path);
+            if (!why.empty())
+                return std::string(file.name) + ": " + why;
+        }
+    }
     for (std::size_t i = 0; i < std::size(files); ++i) {
         for (std::size_t j = i + 1; j < std::size(files); ++j) {
             if (!files[i].path.empty() && files[i].path != kStandardOutputPath &&
@@ -211,7 +275,9 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
             curveName = value;
             continue;
         }
-        if (viewOption) {
+        if (name == kTOption && value.find(kSpan) != std::string_view::npos) {
+            result.error = parseTSpan(value, window, options);
+        } else if (viewOption) {
             result.error = parseViewOption(name, value, window, options, options.layers);
         } else {
             const std::string why = applyOption(option->id, value, options);
@@ -230,6 +296,79 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
         return result;
     result.error = checkTogether(options);
     return result;
+}
+
+double frameT(const RenderOptions& options, int index)
+{
+    const double a = options.t;
+    const double b = options.tLast;
+    return a + index * (b - a) / (options.frames - 1);
+}
+
+namespace {
+
+// The length of the directive %[0][width]d at `at` (a '%'), or 0 when none starts there.
+std::size_t directiveLength(std::string_view pattern, std::size_t at)
+{
+    std::size_t i = at + 1;
+    while (i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9')
+        ++i;
+    // A width of at most two digits: no frame number is longer.
+    if (i - at - 1 > 2 || i >= pattern.size() || pattern[i] != 'd')
+        return 0;
+    return i + 1 - at;
+}
+
+}  // namespace
+
+std::string framePatternProblem(std::string_view pattern)
+{
+    int directives = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%')
+            continue;
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        const std::size_t length = directiveLength(pattern, i);
+        if (length == 0)
+            return quoted(pattern) + " has a % that is not %d, %03d or %%";
+        ++directives;
+        i += length - 1;
+    }
+    if (directives != 1)
+        return quoted(pattern) + " needs one %d (such as frame%03d.png) for the frame number";
+    return {};
+}
+
+std::string frameFile(std::string_view pattern, int index)
+{
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            out += pattern[i];
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        const std::size_t length = directiveLength(pattern, i);
+        const std::string_view width = pattern.substr(i + 1, length - 2);
+        std::size_t wanted = 0;
+        for (const char c : width)
+            wanted = wanted * 10 + static_cast<std::size_t>(c - '0');
+        std::string number = std::to_string(index);
+        // Zero or space padding to the width, as printf pads.
+        const char pad = !width.empty() && width.front() == '0' ? '0' : ' ';
+        if (number.size() < wanted)
+            number.insert(0, wanted - number.size(), pad);
+        out += number;
+        i += length - 1;
+    }
+    return out;
 }
 
 std::string renderUsage()
@@ -255,6 +394,12 @@ std::string renderUsage()
            "                   in, greater than 0 (default 1)\n"
            "  --offset D       the distance of the parallel curves from the curve, greater\n"
            "                   than 0 (default 0.5)\n"
+           "  --t T            the t-cursor at T, in the curve's range: each layer shows how\n"
+           "                   it is made at the curve point P(T)\n"
+           "  --t A..B         with --frames: the t-cursor runs from A to B\n"
+           "  --frames N       N pictures (2 to 100000), the i-th at t = A + i (B - A) / (N - 1),\n"
+           "                   i = 0 ... N - 1; each output name holds one %d for i, such as\n"
+           "                   frame%03d.png\n"
            "  --trace FILE     write the drawing calls as text ('-': standard output)\n"
            "  --png FILE       write the picture as PNG\n"
            "  --svg FILE       write the picture as SVG ('-': standard output)\n"

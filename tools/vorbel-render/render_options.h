@@ -24,6 +24,11 @@ struct RenderOptions : ViewSetup {
     bool listCurves = false;
     bool listLayers = false;
     bool help = false;
+    // --frames N with --t A..B: N pictures, the i-th at t = A + i (B - A) / (N - 1), each output
+    // path a pattern with one %d (frameFile). 0: one picture, at --t when given.
+    int frames = 0;
+    bool tSpan = false;  // --t gave A..B: A is the setup's t, B tLast
+    double tLast = 0.0;
 };
 
 // The options, or the one-line reason they were refused (no trailing line break).
@@ -41,6 +46,21 @@ struct RenderOptionsResult {
 RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
                                        const WindowState& window,
                                        const RenderOptions& defaults = RenderOptions());
+
+// The fewest and the most pictures --frames makes.
+constexpr int kMinFrames = 2;
+constexpr int kMaxFrames = 100000;
+
+// The t of frame `index` of `options` (frames > 1): A + index (B - A) / (N - 1).
+double frameT(const RenderOptions& options, int index);
+
+// The file name of frame `index` from a pattern such as "frame%03d.png": its one %d, with an
+// optional 0 and width between, replaced by the index in decimal, and each %% by %.
+std::string frameFile(std::string_view pattern, int index);
+
+// Why `pattern` cannot name frames (it needs exactly one %d, %Nd or %0Nd, any other % written
+// %%), or an empty string.
+std::string framePatternProblem(std::string_view pattern);
 
 // The --help text, ending with a line break. Every option it lists has its entry in
 // man/vorbel-render.1.in and is completed by packaging/bash-completion/vorbel.bash from this
