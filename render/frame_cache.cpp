@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/construction.h"
 #include "render/layer_table.h"
 #include "render/layers.h"
 #include "render/plot.h"
@@ -72,9 +73,7 @@ ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area)
         return {};
     }
     auto* canvas = dynamic_cast<RasterCanvas*>(area.canvas);
-    // The t-cursor's constructions are drawn over every layer by the pass itself.
-    if (scene.tCursor || canvas == nullptr || canvas->width() != area.width ||
-        canvas->height() != area.height ||
+    if (canvas == nullptr || canvas->width() != area.width || canvas->height() != area.height ||
         static_cast<std::uint64_t>(canvas->width()) * static_cast<std::uint64_t>(canvas->height()) >
             kMaxCachedPixels) {
         invalidate();
@@ -84,29 +83,33 @@ ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area)
     const int width = area.width;
     const int height = area.height;
 
-    if (!valid_ || !sameButQ(scene, kept_) || width != keptWidth_ || height != keptHeight_ ||
+    if (!valid_ || !sameButQAndT(scene, kept_) || width != keptWidth_ || height != keptHeight_ ||
         canvas->revision() != canvasRevision_) {
         kept_ = scene;
         keptWidth_ = width;
         keptHeight_ = height;
         drawWhole(*canvas);
-        rememberFrame(scene.pedalPoint, *canvas);
+        rememberFrame(scene, *canvas);
         return wholeArea(width, height);
     }
     const Point3& q = scene.pedalPoint;
-    if (bitsOf(q.x) == qBits_[0] && bitsOf(q.y) == qBits_[1] && bitsOf(q.z) == qBits_[2])
+    if (bitsOf(q.x) == qBits_[0] && bitsOf(q.y) == qBits_[1] && bitsOf(q.z) == qBits_[2] &&
+        bitsOf(scene.t) == tBits_)
         return {};
     kept_.pedalPoint = q;
+    kept_.t = scene.t;
     ChangedRegion changed = drawQLayers(*canvas);
-    rememberFrame(q, *canvas);
+    rememberFrame(scene, *canvas);
     return changed;
 }
 
-void FrameCache::rememberFrame(const Point3& q, const RasterCanvas& canvas)
+void FrameCache::rememberFrame(const Scene& scene, const RasterCanvas& canvas)
 {
+    const Point3& q = scene.pedalPoint;
     qBits_[0] = bitsOf(q.x);
     qBits_[1] = bitsOf(q.y);
     qBits_[2] = bitsOf(q.z);
+    tBits_ = bitsOf(scene.t);
     canvasRevision_ = canvas.revision();
 }
 
@@ -159,6 +162,12 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
         }
         ++position;
     }
+    if (kept_.tCursor) {
+        // The constructions lie over every layer and move with Q and t: logged as the layers
+        // that depend on Q are.
+        const PaintLogScope log(canvas, shown.log);
+        drawConstructions(pass);
+    }
     markTiles(shown.log, width, shown.tiles);
     samples_.serve();
     valid_ = true;
@@ -209,6 +218,8 @@ ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
             }
             ++position;
         }
+        if (kept_.tCursor)
+            drawConstructions(pass);
     }
     markTiles(now.log, width, now.tiles);
 

@@ -33,7 +33,10 @@ struct ChangedRegion {
 };
 
 // Draws the frames of one drawing area, each byte for byte the frame renderPlot draws of its scene,
-// and redraws only what the point Q touches while nothing but Q changes (a drag of Q).
+// and redraws only what the point Q touches while nothing but Q and t change (a drag of Q, a step
+// of the t-cursor). With the t-cursor on, its constructions, drawn over every layer, are redrawn
+// with the layers that depend on Q; the osculating circle, which then stands at P(t), is one of
+// them already.
 //
 // A frame like the last but for Q undoes what the last frame's layers that depend on Q painted,
 // from their paint log in reverse, then draws those layers (kLayers' dependsOnQ) in order
@@ -94,23 +97,25 @@ private:
     // The tiles of `last` and `now` together as rectangles of the area.
     ChangedRegion changedTiles(const QPixels& last, const QPixels& now, int width,
                                int height) const;
-    // Q and the canvas's revision as this frame leaves them.
-    void rememberFrame(const Point3& q, const RasterCanvas& canvas);
+    // Q, t and the canvas's revision as this frame leaves them.
+    void rememberFrame(const Scene& scene, const RasterCanvas& canvas);
 
     // --- What is kept, and what throws it away ----------------------------------------------
-    // All of it holds for the kept scene but Q, the kept size of the area and one revision of the
-    // canvas, the one this cache left it at. A frame whose scene differs in anything but Q
-    // (sameButQ: the curve object, and every number by its bits), an area of another size, or a
-    // canvas that anything else painted, resized or wrote to since, throws everything away and
-    // the frame is drawn whole. The kept scene keeps its curve alive, so the samples' source
-    // cannot go while they are kept.
+    // All of it holds for the kept scene but Q and t, the kept size of the area and one revision
+    // of the canvas, the one this cache left it at. A frame whose scene differs in anything but Q
+    // and t (sameButQAndT: the curve object, and every number by its bits), an area of another
+    // size, or a canvas that anything else painted, resized or wrote to since, throws everything
+    // away and the frame is drawn whole. The kept scene keeps its curve alive, so the samples'
+    // source cannot go while they are kept.
     bool valid_ = false;
     Scene kept_;
     int keptWidth_ = 0;
     int keptHeight_ = 0;
     RasterCanvas::Revision canvasRevision_;
-    // Q of the last frame by the bits of its coordinates: a frame with the same Q changes nothing.
+    // Q and t of the last frame by the bits of their figures: a frame with the same Q and t
+    // changes nothing.
     std::uint64_t qBits_[3] = {0, 0, 0};
+    std::uint64_t tBits_ = 0;
     // Every point, tangent and normal the whole frame asked of the curve, serving the later
     // frames; asked in the pass's own order while recording.
     SampleCache samples_;

@@ -243,6 +243,8 @@ enum class Action {
     ForeignPaint,
     Invalidate,
     Redraw,
+    TCursor,
+    StepT,
 };
 
 // The curve it wraps, but ending at `tMax`: a curve of its own, as a typed curve edited in place of
@@ -273,6 +275,7 @@ constexpr std::pair<Action, int> kActionWeights[] = {
     {Action::WheelZoom, 3},    {Action::Pan, 4},         {Action::InverseRadius, 4},
     {Action::Offset, 4},       {Action::SameFigures, 3}, {Action::Range, 3},
     {Action::ForeignPaint, 4}, {Action::Invalidate, 2},  {Action::Redraw, 5},
+    {Action::TCursor, 4},      {Action::StepT, 12},
 };
 
 Action randomAction(std::mt19937& rng)
@@ -377,6 +380,19 @@ std::string apply(Action action, CachedArea& scene, std::mt19937& rng, const cha
         return "invalidate";
     case Action::Redraw:
         return "redraw";
+    case Action::TCursor:
+        w.scene.tCursor = !w.scene.tCursor;
+        return w.scene.tCursor ? "t-cursor on" : "t-cursor off";
+    case Action::StepT: {
+        // A step of t as [ and ] make it, or a jump anywhere in the range.
+        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+            const TRange range = tRangeOf(*w.currentCurve());
+            w.setT(real(range.low, range.high));
+        } else {
+            w.stepT(std::uniform_int_distribution<int>(-10, 10)(rng));
+        }
+        return "t to " + std::to_string(w.scene.t);
+    }
     }
     return "";
 }
