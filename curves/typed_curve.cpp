@@ -1,5 +1,7 @@
 #include "curves/typed_curve.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -658,6 +660,11 @@ private:
         copyText(curve->formula, formulaText(kind).c_str(), kFormulaBound);
         copyText(curve->description, description.c_str(), kDescriptionBound);
         curve->definition = std::string(text);
+        for (const Item& item : items) {
+            if (item.role == Role::Parameter)
+                curve->constants.push_back(
+                    {item.head, parameters[item.head], item.valueBegin, item.valueEnd});
+        }
         return curve;
     }
 };
@@ -731,4 +738,31 @@ std::string uniqueCurveName(std::string_view wanted, const std::vector<std::stri
         if (free(candidate))
             return candidate;
     }
+}
+
+std::string definitionWithConstant(const qv_curve_typed& curve, std::string_view name, double value)
+{
+    for (const qv_curve_typed::Constant& constant : curve.constants) {
+        if (constant.name != name)
+            continue;
+        char text[32];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+        if (error != std::errc())
+            return {};
+        const std::string& definition = curve.definition;
+        return definition.substr(0, constant.valueBegin) + std::string(text, end) +
+               definition.substr(constant.valueEnd);
+    }
+    return {};
+}
+
+ParsedDefinition curveWithConstant(const qv_curve_typed& curve, std::string_view name, double value)
+{
+    const std::string definition = definitionWithConstant(curve, name, value);
+    if (definition.empty()) {
+        ParsedDefinition none;
+        none.error.message = "no constant " + quoted(name);
+        return none;
+    }
+    return parseCurveDefinition(definition);
 }

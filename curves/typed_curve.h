@@ -101,6 +101,17 @@ public:
     // The definition the curve was made from, exactly as given: to save and to edit.
     std::string definition;
 
+    // One constant of the definition (`a = 3`): its name, its value, and where the text of its
+    // value lies in the definition, [valueBegin, valueEnd) in bytes.
+    struct Constant {
+        std::string name;
+        double value = 0.0;
+        std::size_t valueBegin = 0;
+        std::size_t valueEnd = 0;
+    };
+    // The constants in the order the definition gives them.
+    std::vector<Constant> constants;
+
 private:
     friend struct CurveAssembly;
     qv_curve_typed() = default;
@@ -130,6 +141,17 @@ struct ParsedDefinition {
 // Makes the curve a definition describes, or says what is wrong with the definition (the first
 // fault from the left, mostly). Never throws. Uses GiNaC: call from one thread at a time.
 ParsedDefinition parseCurveDefinition(std::string_view text);
+
+// The definition with the value of its constant `name` written as `value` (in the shortest form
+// that reads back to it): the curve it makes is the one whose definition says `name = value`.
+// Empty when the curve has no constant of that name.
+std::string definitionWithConstant(const qv_curve_typed& curve, std::string_view name,
+                                   double value);
+
+// The curve whose definition is `curve`'s with `name = value` (definitionWithConstant); an error
+// (column 0) when the curve has no constant of that name or the new definition fails.
+ParsedDefinition curveWithConstant(const qv_curve_typed& curve, std::string_view name,
+                                   double value);
 
 // `wanted` if no name in `taken` equals it, else the first of "wanted (2)", "wanted (3)", ...
 // that is free, shortened to fit kMaxCurveNameBytes without splitting a UTF-8 character.

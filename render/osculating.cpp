@@ -121,12 +121,12 @@ OsculatingCircle circleAt(const Curve& curve, double t, double tMin, double tMax
     return circle;
 }
 
-// osculatingCircleNearest for the curve as its own type.
+// The parameter of the curve point nearest q (nearestParameter), for the curve as its own type;
+// false when no sample of the sweep has a usable point.
 template <typename Curve>
-OsculatingCircle nearestCircle(const Curve& curve, double tMin, double tMax, double tStep,
-                               const Point3& q)
+bool nearestParameterOf(const Curve& curve, double tMin, double tMax, double tStep, const Point3& q,
+                        double& nearestParameter)
 {
-    OsculatingCircle circle;
     Point3 p;
 
     // The nearest sample and its neighbours in the sweep, which bracket the nearest point.
@@ -151,7 +151,7 @@ OsculatingCircle nearestCircle(const Curve& curve, double tMin, double tMax, dou
         previousT = t;
     }
     if (!(nearest < kInfinity))
-        return circle;
+        return false;
 
     // The nearest point is where P(t) - Q stands square to the tangent: (P - Q) . T changes sign
     // there, from the sample on one side or the other. Bisection pins t to its last bits, so the
@@ -174,7 +174,18 @@ OsculatingCircle nearestCircle(const Curve& curve, double tMin, double tMax, dou
         if (distanceAt(curve, a, q, p) < nearest)
             t = a;
     }
+    nearestParameter = t;
+    return true;
+}
 
+// osculatingCircleNearest for the curve as its own type.
+template <typename Curve>
+OsculatingCircle nearestCircle(const Curve& curve, double tMin, double tMax, double tStep,
+                               const Point3& q)
+{
+    double t = tMin;
+    if (!nearestParameterOf(curve, tMin, tMax, tStep, q, t))
+        return OsculatingCircle{};
     return circleAt(curve, t, tMin, tMax, tStep);
 }
 
@@ -205,4 +216,14 @@ double signedCurvatureAt(const qv_curve& curve, double t, double tMin, double tM
         curvature = curvatureInRange(asked, t, tMin, tMax, tStep);
     });
     return curvature;
+}
+
+bool nearestParameter(const qv_curve& curve, double tMin, double tMax, double tStep,
+                      const Point3& q, double& t)
+{
+    bool found = false;
+    withCurveType(curve, [&](const auto& asked) {
+        found = nearestParameterOf(asked, tMin, tMax, tStep, q, t);
+    });
+    return found;
 }

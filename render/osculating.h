@@ -27,3 +27,8 @@ OsculatingCircle osculatingCircleAt(const qv_curve& curve, double t, double tMin
 // The signed curvature at t (radians per world unit, positive where the curve turns left), as
 // the osculating circles take it; not a number where the curve has none.
 double signedCurvatureAt(const qv_curve& curve, double t, double tMin, double tMax, double tStep);
+
+// The parameter t of the curve point nearest q, found as osculatingCircleNearest finds it; false,
+// leaving t alone, when no sample of the sweep has a usable point.
+bool nearestParameter(const qv_curve& curve, double tMin, double tMax, double tStep,
+                      const Point3& q, double& t);

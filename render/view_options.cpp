@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <system_error>
 
 #include "curves/quoted_text.h"
+#include "curves/typed_curve.h"
 #include "render/layer_table.h"
 
 namespace {
@@ -271,6 +273,47 @@ std::string tOutsideRange(const ViewSetup& setup, const qv_curve& curve)
     };
     return "--t: " + shortest(setup.t) + " lies outside the range of " + quoted(curve.name) + ", " +
            shortest(range.low) + " .. " + shortest(range.high);
+}
+
+std::string applyConstantSettings(const std::vector<std::string>& settings,
+                                  std::shared_ptr<const qv_curve>& curve)
+{
+    if (settings.empty())
+        return {};
+    const std::string option(kSetOption);
+    std::shared_ptr<const qv_curve> changed = curve;
+    for (const std::string& setting : settings) {
+        const auto* typed = dynamic_cast<const qv_curve_typed*>(changed.get());
+        if (typed == nullptr)
+            return option + ": " + ::quoted(changed ? changed->name : "") +
+                   " is a built-in curve, which has no constants to set";
+        const std::size_t equals = setting.find('=');
+        if (equals == std::string::npos)
+            return option + ": expected NAME=VALUE, got " + ::quoted(setting);
+        const std::string_view name = std::string_view(setting).substr(0, equals);
+        double value = 0.0;
+        const std::string why = parseNumber(std::string_view(setting).substr(equals + 1), value);
+        if (!why.empty())
+            return option + ": " + why + " in " + ::quoted(setting);
+        const bool known = std::any_of(
+            typed->constants.begin(), typed->constants.end(),
+            [&](const qv_curve_typed::Constant& constant) { return constant.name == name; });
+        if (!known) {
+            std::string known;
+            for (const qv_curve_typed::Constant& constant : typed->constants)
+                known += (known.empty() ? "" : ", ") + constant.name;
+            return option + ": " + ::quoted(typed->name) + " has no constant " + ::quoted(name) +
+                   (known.empty() ? std::string(" (it has none)")
+                                  : " (its constants: " + known + ")");
+        }
+        ParsedDefinition parsed = curveWithConstant(*typed, name, value);
+        if (!parsed.curve)
+            return option + ": " + ::quoted(setting) +
+                   " makes the definition fail: " + parsed.error.text();
+        changed = std::shared_ptr<const qv_curve>(std::move(parsed.curve));
+    }
+    curve = std::move(changed);
+    return {};
 }
 
 namespace {

@@ -34,6 +34,16 @@ std::string parseViewOption(std::string_view name, std::string_view value,
 // line; empty when it can, or the setup has none. A t-cursor off the curve means nothing.
 std::string tOutsideRange(const ViewSetup& setup, const qv_curve& curve);
 
+// --set NAME=VALUE, repeatable: the value of a typed curve's constant.
+constexpr std::string_view kSetOption = "--set";
+
+// The curve `curve` becomes with each of `settings` ("NAME=VALUE", in order) put in its
+// definition: the typed curve whose definition says NAME = VALUE. Returns the one-line reason for
+// a refusal (a built-in curve, which has no constants; an unknown name; a value that is no finite
+// number), naming --set, or an empty string; on a refusal `curve` is as it was.
+std::string applyConstantSettings(const std::vector<std::string>& settings,
+                                  std::shared_ptr<const qv_curve>& curve);
+
 // The options that bring typed curves, taken out of the arguments before the others are read:
 //   --curves FILE  a file of definitions, one per line
 //   --define DEF   one definition, which becomes the current curve

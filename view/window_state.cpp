@@ -422,6 +422,12 @@ void WindowState::setT(double t)
     const TRange range = tRangeOf(*scene.curve);
     scene.t = std::fmin(std::fmax(t, range.low), range.high);
     scene.tCursor = true;
+    if (qFollowsT) {
+        Point3 p = scene.pedalPoint;
+        scene.curve->point(scene.t, p);
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+            scene.pedalPoint = {p.x, p.y, 0.0};
+    }
 }
 
 void WindowState::stepT(int steps)
@@ -452,4 +458,23 @@ void WindowState::moveQByPixels(const AreaSize& area, int dx, int dy)
                           scene.pedalPoint.z};
     if (std::isfinite(moved.x) && std::isfinite(moved.y))
         scene.pedalPoint = moved;
+}
+
+WindowState::CurveChange WindowState::setConstant(std::string_view name, double value)
+{
+    const auto* typed = dynamic_cast<const qv_curve_typed*>(scene.curve.get());
+    if (typed == nullptr)
+        return {false, "only typed curves have constants"};
+    ParsedDefinition parsed = curveWithConstant(*typed, name, value);
+    if (!parsed.curve)
+        return {false, parsed.error.text()};
+    const Point3 pan = scene.panOffset;
+    const double zoom = scene.zoom;
+    scene.curve = std::shared_ptr<const qv_curve>(std::move(parsed.curve));
+    if (!tRangeOf(*scene.curve).contains(scene.t))
+        scene.t = scene.curve->tMin;
+    // The new curve's own window may differ: the zoom and pan stay when its view is finite.
+    if (!moveView(zoom, pan))
+        moveView(1.0, Point3());
+    return {true, {}};
 }

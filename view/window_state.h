@@ -133,8 +133,9 @@ public:
     void wheelZoom(const AreaSize& area, int X, int Y, double factor);
 
     // --- The t-cursor and the keyboard ---------------------------------------------------------
-    // Puts the t-cursor at `t`, held inside the curve's range (tRangeOf), and switches it on.
-    // Without a curve nothing changes. Then repaint.
+    // Puts the t-cursor at `t`, held inside the curve's range (tRangeOf), and switches it on;
+    // with qFollowsT, Q goes to P(t) too (where that point is finite). Without a curve nothing
+    // changes. Then repaint.
     void setT(double t);
     // Moves the t-cursor by `steps` steps of the curve's sweep (tStep each; negative: back),
     // stopping at the ends of the range, and switches it on. Then repaint.
@@ -142,6 +143,11 @@ public:
     // Moves t on by `fraction` of the range, starting again from its low end past the high end:
     // what a run of Play does in one tick. Then repaint.
     void playT(double fraction);
+    // Sets the scene's typed curve's constant `name` to `value`: the scene shows the curve whose
+    // definition says so, with the same zoom and pan, and the curve table is not changed (Keep
+    // these values does that). A t outside the new range goes to its start. Refused, changing
+    // nothing, when the curve is not typed, has no such constant, or the new definition fails.
+    CurveChange setConstant(std::string_view name, double value);
     // Moves Q by (dx, dy) pixels of the drawing area (y downward), when the point it lands on is
     // finite. Then repaint.
     void moveQByPixels(const AreaSize& area, int dx, int dy);
@@ -158,6 +164,8 @@ public:
     Scene scene;
     std::int32_t zoomMode = 0;
     std::int32_t dragging = 0;
+    // View > Q Follows t: every move of the t-cursor takes Q with it.
+    bool qFollowsT = false;
 
 private:
     bool curveFileUnreadable_ = false;

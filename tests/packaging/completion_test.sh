@@ -74,6 +74,9 @@ check 'inverse-pedal|inverse|involute' vorbel-render --layers inv
 # Options from --help, each once; files after an option whose value is a FILE.
 check '--list-curves|--list-layers' vorbel-render --list
 check '--version' vorbel --vers
+check '--frames' vorbel-render --fra
+check '--set' vorbel --se
+check '--t|--tikz|--trace' vorbel-render --t
 check '' vorbel-render --help --he
 check 'picture.png' vorbel-render --png pic
 check '' vorbel-render --zoom ''

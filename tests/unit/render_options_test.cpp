@@ -36,6 +36,15 @@ bool sameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The options a view setup and layers make, every other option at its default.
+RenderOptions optionsOf(const ViewSetup& setup, const LayerSet& layers)
+{
+    RenderOptions options;
+    static_cast<ViewSetup&>(options) = setup;
+    options.layers = layers;
+    return options;
+}
+
 void expectSameOptions(const RenderOptions& actual, const RenderOptions& expected)
 {
     EXPECT_EQ(actual.curveIndex, expected.curveIndex);
@@ -468,8 +477,7 @@ TEST(ViewOptions, EachValueGoesIntoTheSetupOrIsRefusedLeavingItAsItWas)
             EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
             EXPECT_EQ(why.find('\n'), std::string::npos) << why;
             RenderOptions untouched;
-            expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false, false},
-                              untouched);
+            expectSameOptions(optionsOf(setup, layers), untouched);
             continue;
         }
         EXPECT_EQ(why, "");
@@ -495,8 +503,7 @@ TEST(ViewOptions, EachValueGoesIntoTheSetupOrIsRefusedLeavingItAsItWas)
     expected.offset = 0.125;
     expected.tCursor = true;
     expected.t = -0.75;
-    expectSameOptions(RenderOptions{setup, layers, "", "", "", "", "", false, false, false},
-                      expected);
+    expectSameOptions(optionsOf(setup, layers), expected);
 }
 
 TEST(RenderOptions, QuotedTextStaysOnOneLine)

@@ -398,6 +398,17 @@ TEST(RenderTool, RefusalsExitWithTwoOneLineAndLeaveTheOutputDirectoryAsItWas)
         {"frames to standard output", {"--t", "0..1", "--frames", "3", "--trace", "-"}},
         {"last frame beyond the range",
          {"--t", "0..13", "--frames", "3", "--png", "{dir}/f%d.png"}},
+        {"set on a built-in curve",
+         {"--curve", "Cardiod", "--set", "a=2", "--png", "{dir}/out.png"}},
+        {"set of an unknown constant",
+         {"--define", "a = 1; r(t) = a", "--set", "b=2", "--png", "{dir}/out.png"}},
+        {"set without a value",
+         {"--define", "a = 1; r(t) = a", "--set", "a", "--png", "{dir}/out.png"}},
+        {"set to no number",
+         {"--define", "a = 1; r(t) = a", "--set", "a=x", "--png", "{dir}/out.png"}},
+        {"set pushing t off the range",
+         {"--define", "a = 3; r(t) = 1; t = 0 .. a", "--set", "a=1", "--t", "2", "--png",
+          "{dir}/out.png"}},
         {"one good output, one missing directory",
          {"--trace", "{dir}/trace.txt", "--png", "{dir}/out.png", "--svg", "{dir}/no/out.svg"}},
     };
@@ -866,4 +877,25 @@ TEST(RenderTool, EachFrameIsThePictureOfItsT)
         distinct.insert(trace);
     }
     EXPECT_EQ(distinct.size(), 4u) << "the cursor moves from frame to frame";
+}
+
+// A constant set on the command line draws the curve whose definition says so, scene and all;
+// later settings of the same name win, and constants built on it follow.
+TEST(RenderTool, SetConstantsDrawTheDefinitionThatSaysSo)
+{
+    TempDir dir;
+    TempDir scratch;
+    const std::vector<std::string> view = {"--layers", "curve,evolute", "--size",
+                                           "160x120",  "--t",           "1"};
+    const RunResult set =
+        runTool(withArgs(view, {"--define", "a = 1; b = 2*a; x(t) = a*cos(t); y(t) = b*sin(t)",
+                                "--set", "a=0.5", "--set=a=1.5", "--png", dir / "set.png"}),
+                scratch);
+    ASSERT_EQ(set.status, 0) << set.err;
+    const RunResult said =
+        runTool(withArgs(view, {"--define", "a = 1.5; b = 2*a; x(t) = a*cos(t); y(t) = b*sin(t)",
+                                "--png", dir / "said.png"}),
+                scratch);
+    ASSERT_EQ(said.status, 0) << said.err;
+    EXPECT_EQ(readFile(dir.path() / "set.png"), readFile(dir.path() / "said.png"));
 }

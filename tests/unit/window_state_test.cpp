@@ -428,3 +428,71 @@ TEST(WindowStateOwnership, TableBorrowsTheSetsCurves)
 }
 
 }  // namespace
+
+namespace {
+
+// The circle runs from -2 pi to 2 pi (twelve-digit pi) in 300 steps.
+TEST_F(WindowStateTest, TStepsStopAtTheEndsOfTheRangeAndSwitchTheCursorOn)
+{
+    const qv_curve& circle = *w.currentCurve();
+    const TRange range = tRangeOf(circle);
+    EXPECT_EQ(range.low, circle.tMin);
+    EXPECT_EQ(range.high, circle.tMax - circle.tStep);
+    EXPECT_FALSE(w.scene.tCursor);
+    w.setT(1.0);
+    EXPECT_TRUE(w.scene.tCursor);
+    EXPECT_EQ(w.scene.t, 1.0);
+    w.stepT(1);
+    EXPECT_EQ(w.scene.t, 1.0 + circle.tStep);
+    w.stepT(-10);
+    EXPECT_EQ(w.scene.t, (1.0 + circle.tStep) + -10 * circle.tStep);
+    w.stepT(100000);
+    EXPECT_EQ(w.scene.t, range.high);
+    w.setT(-100.0);
+    EXPECT_EQ(w.scene.t, range.low);
+    // Play goes on past the high end from the low end again.
+    w.setT(range.high - 0.25 * (range.high - range.low));
+    w.playT(0.5);
+    EXPECT_NEAR(w.scene.t, range.low + 0.25 * (range.high - range.low), kRounding * 100);
+    // A curve whose range does not hold t puts it at its start.
+    w.setT(range.high);
+    w.makeCurrent(kNephroid);
+    EXPECT_TRUE(tRangeOf(*w.currentCurve()).contains(w.scene.t));
+}
+
+TEST_F(WindowStateTest, QFollowsTAndArrowsMoveQByPixels)
+{
+    w.qFollowsT = true;
+    w.setT(0.5);
+    Point3 p;
+    w.currentCurve()->point(0.5, p);
+    expectPoint(w.scene.pedalPoint, {p.x, p.y, 0});
+    w.qFollowsT = false;
+    // 600 pixels over the window's 6 world units: 100 pixels a unit, y upward.
+    w.scene.pedalPoint = {0, 0, 0};
+    w.moveQByPixels(kArea, 10, -1);
+    EXPECT_NEAR(w.scene.pedalPoint.x, 0.1, kRounding);
+    EXPECT_NEAR(w.scene.pedalPoint.y, 0.01, kRounding);
+}
+
+TEST_F(WindowStateTest, AConstantSetShowsTheCurveItsDefinitionSays)
+{
+    ASSERT_TRUE(w.defineTypedCurve("a = 1; x(t) = a*cos(t); y(t) = sin(t); t = 0 .. 2*a").done);
+    w.setT(1.5);
+    w.setZoom(2.0);
+    const auto* listed = w.currentCurve();
+    const WindowState::CurveChange change = w.setConstant("a", 0.5);
+    ASSERT_TRUE(change.done) << change.message;
+    const auto* typed = dynamic_cast<const qv_curve_typed*>(w.currentCurve());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->definition, "a = 0.5; x(t) = a*cos(t); y(t) = sin(t); t = 0 .. 2*a");
+    EXPECT_EQ(w.typedCurveAt(w.curveCount - 1), listed) << "the list keeps its curve";
+    EXPECT_EQ(w.scene.zoom, 2.0);
+    // t = 1.5 lies beyond the new range 0 .. 1: it goes to the start.
+    EXPECT_EQ(w.scene.t, 0.0);
+    EXPECT_FALSE(w.setConstant("b", 1.0).done);
+    w.makeCurrent(kCircle);
+    EXPECT_FALSE(w.setConstant("a", 1.0).done);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -112,14 +113,14 @@ void runFrames(const RenderOptions& options, WindowState& window)
     }
 }
 
-void run(const RenderOptions& options, WindowState& window)
+void run(const RenderOptions& options, WindowState& window, std::shared_ptr<const qv_curve> curve)
 {
     if (options.help) {
         writeStandardOutput(renderUsage());
         return;
     }
 
-    applyViewSetup(window, options);
+    applyViewSetup(window, options, std::move(curve));
     window.scene.layers = options.layers;
     if (options.frames > 0) {
         runFrames(options, window);
@@ -275,7 +276,11 @@ int main(int argc, char** argv)
             return refuse("--define and --curve cannot be combined: the defined curve is drawn");
         parsed.options.curveIndex = definedIndex;
     }
-    if (const auto curve = window.sharedCurve(parsed.options.curveIndex); curve != nullptr) {
+    std::shared_ptr<const qv_curve> curve = window.sharedCurve(parsed.options.curveIndex);
+    why = applyConstantSettings(parsed.options.settings, curve);
+    if (!why.empty())
+        return refuse(why);
+    if (curve != nullptr) {
         why = tOutsideRange(parsed.options, *curve);
         if (why.empty() && parsed.options.tSpan) {
             ViewSetup last = parsed.options;
@@ -287,7 +292,7 @@ int main(int argc, char** argv)
     }
 
     try {
-        run(parsed.options, window);
+        run(parsed.options, window, curve);
     } catch (const Refusal& refusal) {
         return refuse(refusal.reason);
     } catch (const std::bad_alloc&) {

@@ -241,6 +241,18 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
+        if (name == kSetOption) {
+            // Repeatable: each sets one constant.
+            if (equals != std::string_view::npos) {
+                options.settings.emplace_back(arg.substr(equals + 1));
+            } else if (i + 1 < args.size()) {
+                options.settings.push_back(args[++i]);
+            } else {
+                result.error = std::string(name) + " needs a value";
+                return result;
+            }
+            continue;
+        }
         const KnownOption* option = findOption(name);
         const bool viewOption = isViewOption(name);
         if (option == nullptr && !viewOption) {
@@ -396,6 +408,8 @@ std::string renderUsage()
            "                   than 0 (default 0.5)\n"
            "  --t T            the t-cursor at T, in the curve's range: each layer shows how\n"
            "                   it is made at the curve point P(T)\n"
+           "  --set NAME=VALUE the typed curve's constant NAME at VALUE, as if its definition\n"
+           "                   said NAME = VALUE (repeatable)\n"
            "  --t A..B         with --frames: the t-cursor runs from A to B\n"
            "  --frames N       N pictures (2 to 100000), the i-th at t = A + i (B - A) / (N - 1),\n"
            "                   i = 0 ... N - 1; each output name holds one %d for i, such as\n"

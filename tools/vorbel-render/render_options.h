@@ -29,6 +29,8 @@ struct RenderOptions : ViewSetup {
     int frames = 0;
     bool tSpan = false;  // --t gave A..B: A is the setup's t, B tLast
     double tLast = 0.0;
+    // --set NAME=VALUE, in the order given (applyConstantSettings).
+    std::vector<std::string> settings;
 };
 
 // The options, or the one-line reason they were refused (no trailing line break).
