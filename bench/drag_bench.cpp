@@ -1,5 +1,6 @@
 // One step of a drag of Q with every layer on, beside a full repaint and a bare fill of a buffer
-// of the same size.
+// of the same size; one step of the t-cursor (TStep), which should cost at most a drag step; and
+// one move of a typed cardioid's constant slider (ConstantStep), at most two full repaints of it.
 //
 //   build/bench/drag_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
@@ -12,8 +13,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include <string>
@@ -37,8 +40,8 @@ struct Size {
 };
 
 constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
-const char* const kCurves[] = {"Circle",     "Cardiod",  "Wacky 1",     "Typed",
-                               "Typed rose", "To pixel", "In 400 steps"};
+const char* const kCurves[] = {"Circle",     "Cardiod",  "Wacky 1",      "Typed",
+                               "Typed rose", "To pixel", "In 400 steps", "Constant cardioid"};
 
 // Where the drag holds Q, as fractions of the area's width and height, and how far it wanders from
 // there: a small circuit of pixel offsets that never repeats the previous position.
@@ -73,6 +76,9 @@ constexpr TypedCurve kTypedCurves[] = {
     // should cost at most 1.5 times the second's.
     {"To pixel", "r(t) = 2*(1 + cos(t)); name = To pixel"},
     {"In 400 steps", "r(t) = 2*(1 + cos(t)); samples = 400; name = In 400 steps"},
+    // The same with its size a constant, which ConstantStep moves with its slider.
+    {"Constant cardioid",
+     "a = 1; r(t) = 2*a*(1 + cos(t)); samples = 400; name = Constant cardioid"},
 };
 
 // Whether the entry draws its curve to the pixel (Fine Drawing on).
@@ -167,6 +173,92 @@ void dragStep(benchmark::State& state, const char* curve, Size size)
         }
     }
     send(QEvent::MouseButtonRelease, dragPosition(size, step), Qt::LeftButton, Qt::NoButton);
+}
+
+// The window of a curve at a size, every layer on, as a user has it: its typed curves from a
+// curve file of their own, the t-cursor on at the middle of the range when asked.
+struct ShownWindow {
+    ShownWindow(const char* curve, Size size, bool tCursor)
+    {
+        const QString curveFile = folder.filePath(QStringLiteral("curves.txt"));
+        {
+            QFile file(curveFile);
+            file.open(QIODevice::WriteOnly);
+            for (const TypedCurve& typed : kTypedCurves)
+                file.write(QByteArray(typed.definition) + '\n');
+        }
+        form.loadCurveFile(curveFile.toStdString());
+        ViewSetup view;
+        view.curveIndex = form.state().curveIndexByName(curve);
+        view.fine = drawnToThePixel(curve);
+        if (tCursor && view.curveIndex >= 0) {
+            const TRange range = tRangeOf(*form.state().curveTable[view.curveIndex]);
+            view.tCursor = true;
+            view.t = 0.5 * (range.low + range.high);
+        }
+        form.applyView(view, allLayers());
+        form.show();
+        QApplication::processEvents();
+        area = form.findChild<PaintBox*>(QStringLiteral("PaintBox1"));
+        form.resize(size.width, size.height + form.height() - area->height());
+        QApplication::processEvents();
+        sized = area->canvas().width() == size.width && area->canvas().height() == size.height &&
+                area->devicePixelRatioF() == 1.0;
+        area->installEventFilter(&counter);
+    }
+
+    QTemporaryDir folder;
+    TForm1 form;
+    PaintBox* area = nullptr;
+    PaintCounter counter;
+    bool sized = false;
+};
+
+// One step of the t-cursor with ] and [ on the focused drawing area, every layer on: only what
+// depends on Q and t is drawn again, as in a drag step.
+void tStep(benchmark::State& state, const char* curve, Size size)
+{
+    ShownWindow shown(curve, size, true);
+    if (!shown.sized) {
+        state.SkipWithError("the drawing area did not get the wanted size");
+        return;
+    }
+    shown.area->setFocus();
+    QApplication::processEvents();
+    // Forty steps on, forty back: t stays near the middle of the range.
+    constexpr int kRun = 40;
+    int step = 0;
+    for (auto _ : state) {
+        const Qt::Key key = (step++ / kRun) % 2 == 0 ? Qt::Key_BracketRight : Qt::Key_BracketLeft;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(shown.area, &press);
+        if (!processUntilPainted(shown.counter)) {
+            state.SkipWithError("a step of t was not painted");
+            break;
+        }
+    }
+}
+
+// One move of a typed cardioid's constant slider, every layer on: the curve made again from its
+// definition and the frame repainted whole.
+void constantStep(benchmark::State& state, Size size)
+{
+    ShownWindow shown("Constant cardioid", size, false);
+    auto* slider = shown.form.findChild<QSlider*>(QStringLiteral("constantSlider_a"));
+    if (!shown.sized || slider == nullptr) {
+        state.SkipWithError("no drawing area of the wanted size, or no slider of a");
+        return;
+    }
+    const int middle = slider->value();
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth a few positions about a = 1.
+        slider->setValue(middle + (step++ % 8) - 4);
+        if (!processUntilPainted(shown.counter)) {
+            state.SkipWithError("a move of the slider was not painted");
+            break;
+        }
+    }
 }
 
 // A curve's view over a bare raster canvas of the given size, every layer on, Q moved as the drag
@@ -267,10 +359,9 @@ struct CurveEntry {
     void (*run)(benchmark::State&, const char*, Size);
 };
 constexpr CurveEntry kCurveEntries[] = {
-    {"DragStep", dragStep},
-    {"FullRepaint", fullRepaint},
-    {"CacheStep", cacheStep},
-    {"QLayers", qLayers},
+    {"DragStep", dragStep},   {"FullRepaint", fullRepaint},
+    {"CacheStep", cacheStep}, {"QLayers", qLayers},
+    {"TStep", tStep},
 };
 
 const bool registered = [] {
@@ -285,6 +376,9 @@ const bool registered = [] {
             }
         }
         benchmark::RegisterBenchmark(("BareFill/" + dims).c_str(), bareFill, size)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("ConstantStep/Constant cardioid/" + dims).c_str(),
+                                     constantStep, size)
             ->Unit(benchmark::kMicrosecond);
     }
     return true;

@@ -13,7 +13,7 @@ namespace {
 // The view options the window takes: all of the render tool's but --size, since the window's
 // drawing area is as large as the user makes it.
 constexpr std::string_view kWindowViewOptions[] = {
-    "--curve", "--layers", "--q", "--zoom", "--pan", "--inverse-radius", "--offset",
+    "--curve", "--layers", "--q", "--zoom", "--pan", "--inverse-radius", "--offset", "--t",
 };
 
 bool isWindowViewOption(std::string_view name)
@@ -36,6 +36,7 @@ CommandLine refusal(std::string reason)
 CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowState& window)
 {
     CommandLine line;
+    std::vector<std::string> settings;
     bool help = false;
     bool version = false;
     std::vector<std::string_view> seen;
@@ -52,6 +53,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
+        if (name == kSetOption) {
+            // Repeatable: each sets one constant.
+            if (equals != std::string_view::npos)
+                settings.emplace_back(arg.substr(equals + 1));
+            else if (i + 1 < args.size())
+                settings.push_back(args[++i]);
+            else
+                return refusal(std::string(name) + " needs a value");
+            line.viewGiven = true;
+            continue;
+        }
         const bool flag = name == "--help" || name == "--version" || name == "--fine";
         if (!flag && !isWindowViewOption(name))
             return refusal("unknown option " + quoted(name) + " (see --help)");
@@ -87,6 +99,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
 
     if (!line.sceneFile.empty() && line.viewGiven)
         return refusal("a scene file holds the whole view: give it, or view options, not both");
+    std::shared_ptr<const qv_curve> curve = window.sharedCurve(line.setup.curveIndex);
+    if (std::string why = applyConstantSettings(settings, curve); !why.empty())
+        return refusal(std::move(why));
+    if (!settings.empty())
+        line.setCurve = curve;
+    if (curve != nullptr) {
+        std::string why = tOutsideRange(line.setup, *curve);
+        if (!why.empty())
+            return refusal(std::move(why));
+    }
     if (help)
         line.action = CommandLine::Action::Help;
     else if (version)
@@ -111,6 +133,10 @@ std::string commandLineUsage()
            "  --pan X,Y               the view's offset from the curve's own window (default 0,0)\n"
            "  --inverse-radius K      k, the inverse's circle radius, greater than 0 (default 1)\n"
            "  --offset D              d, the parallels' distance, greater than 0 (default 0.5)\n"
+           "  --set NAME=VALUE        the typed curve's constant NAME at VALUE, as if its\n"
+           "                          definition said NAME = VALUE (repeatable)\n"
+           "  --t T                   the t-cursor at T, in the curve's range: each layer shows\n"
+           "                          how it is made at the curve point P(T)\n"
            "  --curves FILE           the typed curves' file to read and save (default\n"
            "                          $XDG_CONFIG_HOME/vorbel/curves.txt, ~/.config/vorbel/...)\n"
            "  --fine                  Fine Drawing: the curve's layers drawn to the pixel (a\n"

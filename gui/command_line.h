@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,8 @@
 #include "view/window_state.h"
 
 // The desktop program's command line: the render tool's view options (--curve, --layers, --q,
-// --zoom, --pan, --inverse-radius, --offset), --help and --version. No Qt: it is read before the
-// application starts, so a refusal opens no window and needs no display.
+// --zoom, --pan, --inverse-radius, --offset, --t), --set, --help and --version. No Qt: it is read
+// before the application starts, so a refusal opens no window and needs no display.
 struct CommandLine {
     enum class Action { Run, Help, Version, Refuse };
     Action action = Action::Run;
@@ -19,6 +20,9 @@ struct CommandLine {
     std::string sceneFile;
     ViewSetup setup;
     LayerSet layers = layersNamed({"curve"});
+    // With --set: the setup's curve with its constants set, which the window shows instead;
+    // null without.
+    std::shared_ptr<const qv_curve> setCurve;
     // For Refuse: the one-line reason, without a line break.
     std::string error;
 };

@@ -128,7 +128,9 @@ int main(int argc, char* argv[])
             QDir().mkpath(QFileInfo(QString::fromStdString(curveFile)).absolutePath());
         const std::vector<std::string> problems = mainWindow.loadCurveFile(curveFile);
         // The view from the command line, once the window has its curves and before it shows.
-        if (line.viewGiven)
+        if (line.viewGiven && line.setCurve != nullptr)
+            mainWindow.applyView(line.setup, line.layers, line.setCurve);
+        else if (line.viewGiven)
             mainWindow.applyView(line.setup, line.layers);
         if (!line.sceneFile.empty())
             mainWindow.openFile(QString::fromStdString(line.sceneFile));

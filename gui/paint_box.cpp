@@ -108,6 +108,7 @@ PaintBox::PaintBox(QWidget* parent)
     // The owner sees pointer moves also while no button is held.
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 DrawingArea PaintBox::drawingArea()
@@ -160,6 +161,29 @@ bool PaintBox::event(QEvent* event)
 void PaintBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    presentFrame(painter, event);
+    if (hasFocus()) {
+        painter.setClipping(false);
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void PaintBox::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PaintBox::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void PaintBox::presentFrame(QPainter& painter, QPaintEvent* event)
+{
     QBackingStore* store = backingStore();
     QPaintEngine* engine = painter.paintEngine();
     // A paint into the window's own image, rather than a grab: afterwards it holds the frame.

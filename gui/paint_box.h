@@ -25,6 +25,11 @@
 // image of the canvas's pixel layout, copies the whole region it asks for.
 //
 // Pointer positions are reported in device pixels of the canvas, origin at the top left.
+//
+// The area takes the keyboard focus by Tab and by a click; while it has it, a one-pixel frame in
+// the palette's highlight colour runs around its edge, painted over the shown frame by the widget
+// and never into the canvas, so pictures and copies stay as the plot drew them. Its keys go to
+// whoever filters its events (the window).
 class PaintBox : public QWidget {
     Q_OBJECT
 
@@ -58,6 +63,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Makes the canvas match the widget's size in device pixels, then asks for a frame; while the
@@ -68,6 +75,8 @@ private:
     // Copies the canvas's pixels in `rects` (device pixels, inside the canvas) into `target`, the
     // image the widget is painted into, with the widget's origin at `origin` there.
     void copyRects(QImage& target, QPoint origin, const std::vector<QRect>& rects) const;
+    // Shows the last frame in the part of the widget `event` asks for.
+    void presentFrame(QPainter& painter, QPaintEvent* event);
 
     RasterCanvas canvas_;
     // What drawFrameChanges changed since the window's image last got the frame: the region asked

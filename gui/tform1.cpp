@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -14,8 +15,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -29,30 +32,37 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoCommand>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <tuple>
 
 #include "curves/copy_text.h"
+#include "curves/typed_curve.h"
 #include "gui/curve_dialog.h"
 #include "gui/paint_box.h"
 #include "gui/picture_export.h"
 #include "gui/unit2.h"
+#include "render/construction.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
 #include "render/scene_file.h"
 #include "render/tikz_picture.h"
+#include "render/view_options.h"
 #include "ui_TForm1.h"
 
 namespace {
@@ -104,7 +114,35 @@ QString layerToolTip(const LayerKind& layer)
 }
 
 // The kinds of step that consecutive changes merge into one undo step.
-enum MergeKind { kNoMerge = 0, kInverseRadiusEdit = 1, kOffsetEdit, kWheelZoom };
+enum MergeKind {
+    kNoMerge = 0,
+    kInverseRadiusEdit = 1,
+    kOffsetEdit,
+    kWheelZoom,
+    kTEdit,
+    kQKeys,
+    kConstantEdit
+};
+
+// The k and d sliders run over this part of their fields' range, in this many positions: the
+// field still takes any value.
+constexpr double kKDSliderMin = 0.01;
+constexpr double kKDSliderMax = 10.0;
+constexpr int kKDSliderSteps = 999;
+// The most positions a constant's slider has; a finer step is taken as this many.
+constexpr int kMaxConstantSteps = 100000;
+// A constant's slider runs by default from -2|a| to 2|a| (-1 to 1 for a = 0) in this many steps.
+constexpr int kConstantSteps = 400;
+
+// The t slider's positions across the curve's range.
+constexpr int kTSliderSteps = 1000;
+// Play's tick (milliseconds) and the default time of one run through the range (seconds).
+constexpr int kPlayTickMs = 40;
+constexpr double kDefaultRunSeconds = 10.0;
+// Q moves this many pixels per arrow key, and with Shift ten times as far; t this many steps
+// of the curve's sweep per [ or ], and with Shift ten.
+constexpr int kKeyStep = 1;
+constexpr int kShiftSteps = 10;
 
 // File > Open Recent lists this many scene files, the last opened or saved first.
 constexpr int kMaxRecentFiles = 8;
@@ -303,6 +341,8 @@ TForm1::TForm1(QWidget* owner)
 
     bindLayerControls();
     buildMenus();
+    buildTRow();
+    buildKDSliders();
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("statusBar"));
     statusLine_ = new QLabel(statusBar_);
@@ -318,7 +358,8 @@ TForm1::TForm1(QWidget* owner)
     // The drawing area and the strip keep their sizes: the window grows by the menu bar, the row
     // of the associated curves and the status bar.
     resize(width(), height() + menuBar_->sizeHint().height() + associatedRow_->sizeHint().height() +
-                        statusBar_->sizeHint().height());
+                        tRow_->sizeHint().height() + statusBar_->sizeHint().height());
+    // The constants' row shows only for a typed curve with constants: it grows the window then.
 
     connect(drawingArea_, &PaintBox::paintRequested, this, &TForm1::PaintBox1Paint);
     connect(drawingArea_, &PaintBox::mousePressed, this, &TForm1::PaintBox1MouseDown);
@@ -348,6 +389,12 @@ TForm1::TForm1(QWidget* owner)
     statusDue_.setSingleShot(true);
     statusDue_.setInterval(kStatusDuringDragMs);
     connect(&statusDue_, &QTimer::timeout, this, &TForm1::showStatus);
+    playTimer_.setInterval(kPlayTickMs);
+    connect(&playTimer_, &QTimer::timeout, this, &TForm1::playTick);
+    // The drawing area's own keys: arrows move Q, [ and ] step t, Space plays. Tab reaches it
+    // after the d field, so the window still opens with the focus on the first of the switches.
+    drawingArea_->installEventFilter(this);
+    setTabOrder(offsetBox_, drawingArea_);
 
     // The title marks a scene file's unsaved changes; the files followed for changes made
     // elsewhere are read again.
@@ -471,6 +518,26 @@ void TForm1::buildMenus()
         QStringLiteral("Draw the curve and its layers to the pixel (a built-in, or a typed curve "
                        "without samples): faithful, but slow"));
     connect(fineAction_, &QAction::triggered, this, &TForm1::fineDrawingTriggered);
+    tCursorAction_ =
+        command(viewMenu, QStringLiteral("Construction at &t"), "actionConstructionAtT",
+                QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::tCursorTriggered);
+    tCursorAction_->setCheckable(true);
+    QAction* follows = viewMenu->addAction(QStringLiteral("&Q Follows t"));
+    follows->setObjectName(QStringLiteral("actionQFollowsT"));
+    follows->setCheckable(true);
+    follows->setToolTip(QStringLiteral("Keep Q at the t-cursor's point P(t) as t moves"));
+    connect(follows, &QAction::triggered, this, [this](bool on) {
+        state_.qFollowsT = on;
+        if (on && state_.scene.tCursor) {
+            const Scene before = state_.scene;
+            state_.setT(state_.scene.t);
+            commitScene(before, QStringLiteral("Q Follows t"));
+        }
+    });
+    command(viewMenu, QStringLiteral("&Place Q\u2026"), "actionPlaceQ", QKeySequence(),
+            &TForm1::placeQ);
+    tCursorAction_->setToolTip(
+        QStringLiteral("Show, for each layer that is on, how it is made at the curve point P(t)"));
 
     QMenu* curvesMenu = menu(QStringLiteral("&Curves"), "menuCurves");
     command(curvesMenu, QStringLiteral("&New Curve\u2026"), "actionNewCurve", QKeySequence::New,
@@ -479,6 +546,11 @@ void TForm1::buildMenus()
                                QKeySequence(), &TForm1::editCurve);
     deleteCurveAction_ = command(curvesMenu, QStringLiteral("&Delete Curve"), "actionDeleteCurve",
                                  QKeySequence(), &TForm1::deleteCurve);
+    keepValuesAction_ = command(curvesMenu, QStringLiteral("&Keep these values"),
+                                "actionKeepValues", QKeySequence(), &TForm1::keepConstantValues);
+    keepValuesAction_->setToolTip(
+        QStringLiteral("Write the constants' values shown into the curve's definition"));
+    keepValuesAction_->setEnabled(false);
     editCurveAction_->setEnabled(false);
     deleteCurveAction_->setEnabled(false);
 
@@ -554,8 +626,34 @@ void TForm1::SpeedButton1Click()
     showZoomMode();
 }
 
+bool TForm1::moveTToPointer(int X, int Y)
+{
+    const qv_curve* curve = state_.currentCurve();
+    if (curve == nullptr)
+        return false;
+    const AreaSize area = areaSize();
+    const Point3 world = state_.screenMapping(area.width, area.height).toWorld(X, Y);
+    double t = state_.scene.t;
+    if (!nearestParameter(*curve, curve->tMin, curve->tMax, curve->tStep, world, t))
+        return false;
+    const Scene before = state_.scene;
+    state_.setT(t);
+    showSceneControls();
+    return before != state_.scene;
+}
+
 void TForm1::PaintBox1MouseDown(Qt::MouseButton button, int X, int Y)
 {
+    // Shift with the left button drags P along the curve instead of Q: held only while wanted,
+    // it needs no mode to remember, and a plain press moves Q as it always has.
+    if (button == Qt::LeftButton && (QApplication::keyboardModifiers() & Qt::ShiftModifier) &&
+        state_.zoomMode == 0) {
+        tDragStart_ = state_.scene;
+        draggingT_ = true;
+        if (moveTToPointer(X, Y))
+            repaintPlot();
+        return;
+    }
     const Scene before = state_.scene;
     state_.mouseDown(areaSize(), toMouseButton(button), X, Y);
     if (state_.dragging == 1) {
@@ -580,6 +678,11 @@ void TForm1::PaintBox1MouseMove(int X, int Y)
     pointerInside_ = true;
     pointerX_ = X;
     pointerY_ = Y;
+    if (draggingT_) {
+        if (moveTToPointer(X, Y))
+            repaintPlot();
+        return;
+    }
     if (state_.mouseMove(areaSize(), X, Y))
         repaintPlot();
     else
@@ -588,6 +691,14 @@ void TForm1::PaintBox1MouseMove(int X, int Y)
 
 void TForm1::PaintBox1MouseUp(Qt::MouseButton, int, int)
 {
+    if (draggingT_) {
+        draggingT_ = false;
+        if (tDragStart_ != state_.scene)
+            undoStack_.push(new SceneStep(*this, tDragStart_, state_.scene,
+                                          QStringLiteral("Move t"), kNoMerge, true));
+        showStatus();
+        return;
+    }
     const bool wasDragging = state_.dragging == 1;
     state_.mouseUp();
     statusDue_.stop();
@@ -639,6 +750,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::KeyPress && watched == drawingArea_ &&
+        areaKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -692,6 +806,333 @@ void TForm1::fineDrawingTriggered(bool on)
     commitScene(before, QStringLiteral("Fine Drawing"));
 }
 
+void TForm1::placeQ()
+{
+    const Point3& q = state_.scene.pedalPoint;
+    bool accepted = false;
+    const QString text = QInputDialog::getText(
+        this, QStringLiteral("Place Q"), QStringLiteral("Q as x, y (world units):"),
+        QLineEdit::Normal, QStringLiteral("%1, %2").arg(q.x, 0, 'g', 17).arg(q.y, 0, 'g', 17),
+        &accepted);
+    if (!accepted)
+        return;
+    // The same rule as --q, spaces after the comma allowed.
+    ViewSetup setup;
+    LayerSet layers;
+    const std::string why = parseViewOption(
+        "--q", text.simplified().remove(QLatin1Char(' ')).toStdString(), state_, setup, layers);
+    if (!why.empty()) {
+        QMessageBox::warning(this, QStringLiteral("Place Q"),
+                             QString::fromStdString(why.substr(why.find(": ") + 2)));
+        return;
+    }
+    const Scene before = state_.scene;
+    state_.scene.pedalPoint = {setup.qX, setup.qY, 0.0};
+    commitScene(before, QStringLiteral("Place Q"));
+}
+
+void TForm1::tCursorTriggered(bool on)
+{
+    const Scene before = state_.scene;
+    if (on)
+        state_.setT(state_.scene.t);
+    else
+        state_.scene.tCursor = false;
+    commitScene(before, on ? QStringLiteral("Construction at t") : QStringLiteral("Hide t"));
+}
+
+void TForm1::tChanged(double t)
+{
+    const Scene before = state_.scene;
+    state_.setT(t);
+    commitScene(before, QStringLiteral("Move t"), kTEdit);
+}
+
+void TForm1::playTriggered(bool on)
+{
+    playButton_->setChecked(on);
+    playButton_->setText(on ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    if (on) {
+        if (!state_.scene.tCursor)
+            tCursorTriggered(true);
+        playTimer_.start();
+    } else {
+        playTimer_.stop();
+    }
+}
+
+void TForm1::playTick()
+{
+    // Play moves the animation on without filling the undo stack: each tick shows the scene.
+    Scene playing = state_.scene;
+    state_.playT(kPlayTickMs / 1000.0 / speedBox_->value());
+    std::swap(playing, state_.scene);
+    showScene(playing);
+}
+
+bool TForm1::areaKey(const QKeyEvent& key)
+{
+    const bool shift = (key.modifiers() & Qt::ShiftModifier) != 0;
+    const int steps = shift ? kShiftSteps : kKeyStep;
+    const Scene before = state_.scene;
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int dx = key.key() == Qt::Key_Left ? -steps : key.key() == Qt::Key_Right ? steps : 0;
+        const int dy = key.key() == Qt::Key_Up ? -steps : key.key() == Qt::Key_Down ? steps : 0;
+        state_.moveQByPixels(areaSize(), dx, dy);
+        commitScene(before, QStringLiteral("Move Q"), kQKeys);
+        return true;
+    }
+    // With Shift, most layouts give the braces.
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft:
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: {
+        const bool back = key.key() == Qt::Key_BracketLeft || key.key() == Qt::Key_BraceLeft;
+        const bool ten = shift || key.key() == Qt::Key_BraceLeft || key.key() == Qt::Key_BraceRight;
+        state_.stepT((back ? -1 : 1) * (ten ? kShiftSteps : kKeyStep));
+        commitScene(before, QStringLiteral("Move t"), kTEdit);
+        return true;
+    }
+    case Qt::Key_Space:
+        if (!key.isAutoRepeat())
+            playTriggered(!playTimer_.isActive());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::buildKDSliders()
+{
+    auto* grid = qobject_cast<QGridLayout*>(associatedRow_->layout());
+    // One column after the fields, for both.
+    const int column = grid != nullptr ? grid->columnCount() : 0;
+    const auto slider = [&](QDoubleSpinBox* box, const char* name, int row) {
+        auto* made = new QSlider(Qt::Horizontal, associatedRow_);
+        made->setObjectName(QLatin1String(name));
+        made->setRange(0, kKDSliderSteps);
+        made->setMaximumWidth(120);
+        made->setToolTip(box->toolTip().isEmpty()
+                             ? QStringLiteral("From %1 to %2; the field takes any value")
+                                   .arg(kKDSliderMin)
+                                   .arg(kKDSliderMax)
+                             : box->toolTip());
+        if (grid != nullptr)
+            grid->addWidget(made, row, column);
+        connect(made, &QSlider::valueChanged, this, [box](int position) {
+            box->setValue(kKDSliderMin + (kKDSliderMax - kKDSliderMin) * position / kKDSliderSteps);
+        });
+        return made;
+    };
+    kSlider_ = slider(inverseRadiusBox_, "kSlider", 0);
+    dSlider_ = slider(offsetBox_, "dSlider", 1);
+}
+
+void TForm1::showConstantSliders()
+{
+    const auto* typed = dynamic_cast<const qv_curve_typed*>(state_.currentCurve());
+    const std::vector<qv_curve_typed::Constant> none;
+    const std::vector<qv_curve_typed::Constant>& constants =
+        typed != nullptr ? typed->constants : none;
+    keepValuesAction_->setEnabled(typed != nullptr && !constants.empty());
+    bool same = constants.size() == constantSliders_.size();
+    for (std::size_t i = 0; same && i < constants.size(); ++i)
+        same = constantSliders_[i].name == QString::fromStdString(constants[i].name);
+    if (!same) {
+        // The window grows by the row while it shows, so the drawing area keeps its size.
+        int grown = 0;
+        if (constantsRow_ != nullptr)
+            grown -= constantsRow_->height();
+        delete constantsRow_;
+        constantsRow_ = nullptr;
+        constantSliders_.clear();
+        if (!constants.empty()) {
+            constantsRow_ = new QWidget(this);
+            constantsRow_->setObjectName(QStringLiteral("constantsRow"));
+            auto* grid = new QGridLayout(constantsRow_);
+            grid->setContentsMargins(4, 0, 4, 0);
+            for (const qv_curve_typed::Constant& constant : constants) {
+                ConstantSlider made;
+                made.name = QString::fromStdString(constant.name);
+                const double size = std::fabs(constant.value);
+                made.low = size > 0.0 ? -2.0 * size : -1.0;
+                made.high = size > 0.0 ? 2.0 * size : 1.0;
+                made.step = (made.high - made.low) / kConstantSteps;
+                const int row = static_cast<int>(constantSliders_.size());
+                auto* label = new QLabel(made.name, constantsRow_);
+                made.slider = new QSlider(Qt::Horizontal, constantsRow_);
+                made.slider->setObjectName(QStringLiteral("constantSlider_") + made.name);
+                made.box = new QDoubleSpinBox(constantsRow_);
+                made.box->setObjectName(QStringLiteral("constantBox_") + made.name);
+                made.box->setDecimals(6);
+                made.box->setRange(-1e300, 1e300);
+                made.box->setKeyboardTracking(false);
+                auto* range = new QToolButton(constantsRow_);
+                range->setText(QStringLiteral("\u2026"));
+                range->setToolTip(QStringLiteral("The slider's range and step"));
+                label->setBuddy(made.slider);
+                grid->addWidget(label, row, 0);
+                grid->addWidget(made.slider, row, 1);
+                grid->addWidget(made.box, row, 2);
+                grid->addWidget(range, row, 3);
+                const QString name = made.name;
+                const std::size_t index = constantSliders_.size();
+                connect(made.slider, &QSlider::valueChanged, this, [this, index](int position) {
+                    const ConstantSlider& c = constantSliders_[index];
+                    constantChanged(c.name, c.low + position * c.step);
+                });
+                connect(made.box, &QDoubleSpinBox::valueChanged, this,
+                        [this, name](double value) { constantChanged(name, value); });
+                connect(range, &QToolButton::clicked, this,
+                        [this, index] { editConstantRange(index); });
+                constantSliders_.push_back(made);
+            }
+            // Under the t-cursor's row, above the status bar.
+            auto* box = qobject_cast<QBoxLayout*>(layout());
+            if (box != nullptr)
+                box->insertWidget(box->indexOf(tRow_) + 1, constantsRow_);
+            else
+                layout()->addWidget(constantsRow_);
+            grown += constantsRow_->sizeHint().height();
+        }
+        if (grown != 0)
+            resize(width(), height() + grown);
+    }
+    for (std::size_t i = 0; i < constantSliders_.size(); ++i) {
+        ConstantSlider& c = constantSliders_[i];
+        const double value = constants[i].value;
+        const QSignalBlocker blockSlider(c.slider);
+        const QSignalBlocker blockBox(c.box);
+        const int steps = static_cast<int>(std::clamp(std::ceil((c.high - c.low) / c.step - 1e-9),
+                                                      1.0, static_cast<double>(kMaxConstantSteps)));
+        c.slider->setRange(0, steps);
+        c.slider->setValue(static_cast<int>(
+            std::clamp(std::lround((value - c.low) / c.step), 0L, static_cast<long>(steps))));
+        if (c.box->value() != value)
+            c.box->setValue(value);
+    }
+}
+
+void TForm1::constantChanged(const QString& name, double value)
+{
+    const Scene before = state_.scene;
+    const WindowState::CurveChange change = state_.setConstant(name.toStdString(), value);
+    if (!change.done) {
+        statusLine_->setText(QString::fromStdString(change.message));
+        return;
+    }
+    commitScene(before, QStringLiteral("Change %1").arg(name), kConstantEdit);
+}
+
+void TForm1::editConstantRange(std::size_t index)
+{
+    ConstantSlider& c = constantSliders_[index];
+    bool accepted = false;
+    const QString text = QInputDialog::getText(
+        this, QStringLiteral("Slider of %1").arg(c.name),
+        QStringLiteral("Range and step, as LOW .. HIGH, STEP:"), QLineEdit::Normal,
+        QStringLiteral("%1 .. %2, %3").arg(c.low).arg(c.high).arg(c.step), &accepted);
+    if (!accepted)
+        return;
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s*(\\.\\.|,)\\s*")));
+    bool ok[3] = {false, false, false};
+    const double low = parts.size() == 3 ? parts[0].trimmed().toDouble(&ok[0]) : 0.0;
+    const double high = parts.size() == 3 ? parts[1].trimmed().toDouble(&ok[1]) : 0.0;
+    const double step = parts.size() == 3 ? parts[2].trimmed().toDouble(&ok[2]) : 0.0;
+    if (!ok[0] || !ok[1] || !ok[2] || !(low < high) || !(step > 0.0) ||
+        !std::isfinite(high - low)) {
+        QMessageBox::warning(this, QStringLiteral("Slider of %1").arg(c.name),
+                             QStringLiteral("Give LOW .. HIGH, STEP with LOW below HIGH and a "
+                                            "step above 0, such as -2 .. 2, 0.01."));
+        return;
+    }
+    c.low = low;
+    c.high = high;
+    c.step = std::max(step, (high - low) / kMaxConstantSteps);
+    showConstantSliders();
+}
+
+void TForm1::keepConstantValues()
+{
+    const auto* shown = dynamic_cast<const qv_curve_typed*>(state_.currentCurve());
+    if (shown == nullptr)
+        return;
+    // The list's typed curve of the same name is the one whose constants were moved.
+    for (int i = 0; i < state_.curveCount; ++i) {
+        const qv_curve_typed* listed = state_.typedCurveAt(i);
+        if (listed == nullptr || std::string_view(listed->name) != shown->name)
+            continue;
+        if (listed->definition == shown->definition)
+            return;
+        undoStack_.push(new CurveStep(*this, {listed->definition, shown->definition}, state_.scene,
+                                      QStringLiteral("Keep these values")));
+        return;
+    }
+    statusLine_->setText(QStringLiteral("The curve is not in the list: New Curve adds it"));
+}
+
+void TForm1::buildTRow()
+{
+    tRow_ = new QWidget(this);
+    tRow_->setObjectName(QStringLiteral("tRow"));
+    auto* outer = new QVBoxLayout(tRow_);
+    outer->setContentsMargins(4, 2, 4, 2);
+    outer->setSpacing(0);
+    auto* row = new QHBoxLayout();
+    outer->addLayout(row);
+    auto* label = new QLabel(QStringLiteral("&t"), tRow_);
+    tSlider_ = new QSlider(Qt::Horizontal, tRow_);
+    tSlider_->setObjectName(QStringLiteral("tSlider"));
+    tSlider_->setRange(0, kTSliderSteps);
+    tSlider_->setToolTip(QStringLiteral("The t-cursor's t, over the curve's range"));
+    label->setBuddy(tSlider_);
+    tBox_ = new QDoubleSpinBox(tRow_);
+    tBox_->setObjectName(QStringLiteral("tBox"));
+    tBox_->setDecimals(6);
+    tBox_->setKeyboardTracking(false);
+    tBox_->setToolTip(tSlider_->toolTip());
+    playButton_ = new QPushButton(QStringLiteral("Play"), tRow_);
+    playButton_->setObjectName(QStringLiteral("playButton"));
+    playButton_->setCheckable(true);
+    playButton_->setToolTip(QStringLiteral("Run t through its range and start again (Space in "
+                                           "the drawing area)"));
+    speedBox_ = new QDoubleSpinBox(tRow_);
+    speedBox_->setObjectName(QStringLiteral("speedBox"));
+    speedBox_->setRange(0.5, 600.0);
+    speedBox_->setValue(kDefaultRunSeconds);
+    speedBox_->setSuffix(QStringLiteral(" s per run"));
+    speedBox_->setToolTip(QStringLiteral("Seconds for one run of t through its range"));
+    tReadout_ = new QLabel(tRow_);
+    tReadout_->setObjectName(QStringLiteral("tReadout"));
+    tReadout_->setToolTip(QStringLiteral("At P(t): t, the point P, the curvature \u03ba, the "
+                                         "radius of curvature 1/\u03ba and the arc length s "
+                                         "from the start of the range"));
+    // What does not fit goes on to a second line rather than widen the window.
+    tReadout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    tReadout_->setWordWrap(true);
+    outer->addWidget(tReadout_);
+    row->addWidget(label);
+    row->addWidget(tSlider_, 1);
+    row->addWidget(tBox_);
+    row->addWidget(playButton_);
+    row->addWidget(speedBox_);
+    layout()->addWidget(tRow_);
+
+    connect(tSlider_, &QSlider::valueChanged, this, [this](int position) {
+        const qv_curve* curve = state_.currentCurve();
+        if (curve == nullptr)
+            return;
+        const TRange range = tRangeOf(*curve);
+        tChanged(range.low + (range.high - range.low) * position / kTSliderSteps);
+    });
+    connect(tBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::tChanged);
+    connect(playButton_, &QPushButton::clicked, this, &TForm1::playTriggered);
+}
+
 void TForm1::commitScene(const Scene& before, const QString& what, int mergeKind)
 {
     if (before == state_.scene) {
@@ -704,6 +1145,7 @@ void TForm1::commitScene(const Scene& before, const QString& what, int mergeKind
 
 void TForm1::endDrag()
 {
+    draggingT_ = false;
     if (state_.dragging == 1)
         state_.mouseUp();
 }
@@ -733,6 +1175,29 @@ void TForm1::showSceneControls()
             action->setChecked(on);
     }
     fineAction_->setChecked(state_.scene.fine);
+    tCursorAction_->setChecked(state_.scene.tCursor);
+    const auto sliderAt = [](QSlider* slider, double value) {
+        const QSignalBlocker block(slider);
+        const double position = (value - kKDSliderMin) / (kKDSliderMax - kKDSliderMin);
+        slider->setValue(
+            static_cast<int>(std::lround(std::clamp(position, 0.0, 1.0) * kKDSliderSteps)));
+    };
+    sliderAt(kSlider_, state_.scene.inverseRadius);
+    sliderAt(dSlider_, state_.scene.offsetDistance);
+    showConstantSliders();
+    if (const qv_curve* curve = state_.currentCurve()) {
+        const TRange range = tRangeOf(*curve);
+        const QSignalBlocker blockSlider(tSlider_);
+        const QSignalBlocker blockT(tBox_);
+        tBox_->setRange(range.low, range.high);
+        tBox_->setSingleStep(curve->tStep);
+        if (tBox_->value() != state_.scene.t)
+            tBox_->setValue(state_.scene.t);
+        const double span = range.high - range.low;
+        tSlider_->setValue(span > 0.0 ? static_cast<int>(std::lround((state_.scene.t - range.low) /
+                                                                     span * kTSliderSteps))
+                                      : 0);
+    }
     // A box that shows the value already is left alone: setting it would write the value over
     // the text the user is typing there (a "2" typed on the way to "2.5" would become "2.00").
     const QSignalBlocker blockK(inverseRadiusBox_);
@@ -1134,7 +1599,13 @@ void TForm1::chooseCurve(int index)
 
 void TForm1::applyView(const ViewSetup& setup, const LayerSet& layers)
 {
-    applyViewSetup(state_, setup);
+    applyView(setup, layers, state_.sharedCurve(setup.curveIndex));
+}
+
+void TForm1::applyView(const ViewSetup& setup, const LayerSet& layers,
+                       std::shared_ptr<const qv_curve> curve)
+{
+    applyViewSetup(state_, setup, std::move(curve));
     state_.scene.layers = layers;
     refreshCurveList();
     showSceneControls();
@@ -1196,13 +1667,21 @@ void TForm1::showStatus()
     if (osculatingDue_) {
         const Scene& scene = state_.scene;
         osculating_ =
-            scene.layers.test(layerIndex("osculating")) && scene.curve != nullptr
-                ? osculatingCircleNearest(*scene.curve, scene.curve->tMin, scene.curve->tMax,
-                                          scene.curve->tStep, scene.pedalPoint)
-                : OsculatingCircle{};
+            !scene.layers.test(layerIndex("osculating")) || scene.curve == nullptr
+                ? OsculatingCircle{}
+            // With the t-cursor on, the circle the plot shows stands at P(t).
+            : scene.tCursor
+                ? osculatingCircleAt(*scene.curve, scene.t, scene.curve->tMin, scene.curve->tMax,
+                                     scene.curve->tStep)
+                : osculatingCircleNearest(*scene.curve, scene.curve->tMin, scene.curve->tMax,
+                                          scene.curve->tStep, scene.pedalPoint);
         osculatingDue_ = false;
     }
     statusLine_->setText(statusText());
+    const Scene& scene = state_.scene;
+    tReadout_->setText(scene.tCursor && scene.curve != nullptr
+                           ? QString::fromStdString(cursorReadout(cursorPointOf(scene)))
+                           : QStringLiteral("Construction at t is off (View menu, Ctrl+T)"));
 }
 
 void TForm1::refreshCurveList()

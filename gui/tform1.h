@@ -27,6 +27,7 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
+class QSlider;
 class QStatusBar;
 class QToolButton;
 class TForm2;
@@ -60,6 +61,9 @@ public:
     // Shows a view given on the command line: its curve, Q, zoom, pan, k and d, and exactly the
     // layers `layers` on. Repaints once.
     void applyView(const ViewSetup& setup, const LayerSet& layers);
+    // The same with the curve given itself (one whose constants --set changed).
+    void applyView(const ViewSetup& setup, const LayerSet& layers,
+                   std::shared_ptr<const qv_curve> curve);
     // Selects the curve of that name (letter case ignored) if there is one; repaints in any case.
     void selectCurveByName(const char* name);
     // Opens a scene file, or a PNG or SVG picture that carries a scene, as one step that can be
@@ -113,6 +117,19 @@ private:
     void copyPicture();
     void zoomModeTriggered(bool on);
     void fineDrawingTriggered(bool on);
+    // View > Place Q: asks for Q's coordinates.
+    void placeQ();
+    // View > Construction at t: the t-cursor on or off.
+    void tCursorTriggered(bool on);
+    // The t slider or number field moved the cursor to `t`.
+    void tChanged(double t);
+    // Play and Pause: t runs through its range, a run every `speed` seconds, and starts again.
+    void playTriggered(bool on);
+    void playTick();
+    // Puts t at the curve point nearest the pointer at (X, Y); whether the scene changed.
+    bool moveTToPointer(int X, int Y);
+    // A key pressed while the drawing area has the focus; whether it was one of its keys.
+    bool areaKey(const QKeyEvent& key);
     void zoomIn();
     void zoomOut();
     void showAbout();
@@ -171,6 +188,20 @@ private:
     // the record's zoom mode.
     void showZoomMode();
     void showStatus();
+    // Builds the row of the t-cursor under the drawing area: its slider, number field, Play and
+    // speed.
+    void buildTRow();
+    // Gives k and d each a slider beside its number field.
+    void buildKDSliders();
+    // Makes one slider per constant of the scene's curve when its constants are not those shown,
+    // and shows their values.
+    void showConstantSliders();
+    // A constant's slider or field set it to `value`.
+    void constantChanged(const QString& name, double value);
+    // Asks for the range and step of constant slider `index`.
+    void editConstantRange(std::size_t index);
+    // Curves > Keep these values: the typed curve in the list takes the constants shown.
+    void keepConstantValues();
     // The drawing area's size now, in device pixels.
     AreaSize areaSize() const;
 
@@ -208,6 +239,33 @@ private:
     QAction* deleteCurveAction_ = nullptr;
     QAction* zoomModeAction_ = nullptr;
     QAction* fineAction_ = nullptr;
+    QWidget* tRow_ = nullptr;
+    QSlider* tSlider_ = nullptr;
+    QDoubleSpinBox* tBox_ = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QDoubleSpinBox* speedBox_ = nullptr;  // seconds per run
+    // The readouts of the cursor point: t, P, κ, 1/κ and s.
+    QLabel* tReadout_ = nullptr;
+    QAction* tCursorAction_ = nullptr;
+    QAction* keepValuesAction_ = nullptr;
+    QSlider* kSlider_ = nullptr;
+    QSlider* dSlider_ = nullptr;
+    // The constants' sliders: each constant's name, slider, field and the slider's range and step.
+    struct ConstantSlider {
+        QString name;
+        QSlider* slider = nullptr;
+        QDoubleSpinBox* box = nullptr;
+        double low = -1.0;
+        double high = 1.0;
+        double step = 0.01;
+    };
+    std::vector<ConstantSlider> constantSliders_;
+    QWidget* constantsRow_ = nullptr;
+    QTimer playTimer_;
+    // A drag of P along the curve (Shift held at the press) and the scene it started from: one
+    // undo step.
+    bool draggingT_ = false;
+    Scene tDragStart_;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusLine_ = nullptr;
 

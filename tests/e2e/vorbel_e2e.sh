@@ -7,7 +7,8 @@
 #
 # The window's client area is 475 wide. From the top: the menu bar, the drawing area of 475 x 455,
 # the splitter (8 rows), the bottom strip of 114 rows with the switches and the curve list, the row
-# of the associated curves and the status line. Keys go to the X window that has the focus, and
+# of the associated curves with k and d, the t-cursor's row and its readouts, the constants' row
+# (for a typed curve with constants) and the status line. Keys go to the X window that has the focus, and
 # so to the focused control; with no window manager here the script gives the focus back to the
 # main window where a desktop would.
 set -euo pipefail
@@ -366,5 +367,60 @@ for bad in "$work/bad.vorbel" "$work/missing.vorbel"; do
   [ ! -s "$work/out.txt" ] || fail "vorbel $bad wrote to standard output"
 done
 ! xdotool search --name "^$form_title" >/dev/null 2>&1 || fail "a window opened for a bad scene"
+
+# 12. Motion: Tab walks to the drawing area, which shows its focus frame; the arrows move Q (a
+#     step there and back gives the picture back); Ctrl+T shows the construction at t, ] and [
+#     step t; Space plays, so the picture changes by itself, and Space again pauses, so it holds;
+#     a drag of a constant's slider changes the curve. The rows under the associated curves,
+#     from the bottom: the status line, the constants' sliders, the readouts, the t-cursor's row.
+printf 'a = 1; x(t) = a*cos(t); y(t) = sin(2*t); name = Oval\n' >"$work/oval.txt"
+start --curves "$work/oval.txt" --curve Oval --layers curve,pedal --q 0.3,0.2 --zoom 0.5
+find_area
+settle "no Oval at start-up" eval 'grey_background && curve_drawn'
+area "$work/oval.png"
+focus_main
+framed() { [ "$(pixel 0 $((top + 200)))" != "808080" ]; }
+for _ in $(seq 60); do
+  shot
+  framed && break
+  xdotool key Tab
+  sleep 0.1
+done
+framed || fail "Tab never reached the drawing area (no focus frame)"
+area "$work/focused.png"
+xdotool key shift+Right shift+Right Up
+settle "the arrow keys did not move Q" other_area "$work/focused.png"
+xdotool key shift+Left shift+Left Down
+# Back where it was up to the last bit of its figures: a few pixels of the pedal may differ.
+near_area() { area "$work/now.png" && [ "$(differing "$work/now.png" "$1")" -lt 30 ]; }
+settle "the arrow keys back did not bring Q back" near_area "$work/focused.png"
+xdotool key ctrl+t
+settle "Ctrl+T did not show the construction at t" other_area "$work/focused.png"
+area "$work/t0.png"
+xdotool key bracketright
+settle "] did not step t" other_area "$work/t0.png"
+xdotool key bracketleft
+settle "[ did not step t back" near_area "$work/t0.png"
+xdotool key space
+settle "Play did not change the picture" other_area "$work/t0.png"
+area "$work/playing.png"
+settle "the picture stood still while playing" other_area "$work/playing.png"
+xdotool key space
+sleep 0.5
+shot
+area "$work/paused.png"
+sleep 1
+shot
+same_area "$work/paused.png" || fail "the picture moved after Pause"
+# The slider of a: its handle stands at 3/4 of the groove (a = 1 in -2 .. 2); dragged right.
+constants_y=$((HEIGHT - 34))
+xdotool mousemove --window "$window" 211 "$constants_y" mousedown 1
+for step in 1 2 3 4; do
+  xdotool mousemove --window "$window" $((211 + step * 12)) "$constants_y"
+  sleep 0.05
+done
+xdotool mouseup 1
+settle "dragging the slider of a did not change the curve" other_area "$work/paused.png"
+stop
 
 echo "e2e: all checks passed"

@@ -143,8 +143,11 @@ void DesktopTest::windowGrowsOnlyByTheNewBars()
 {
     QCOMPARE(ui->PaintBox1->size(), kOpeningArea);
     QCOMPARE(form->width(), kOpeningWindowWidth);
-    QCOMPARE(form->height(),
-             kFormHeight + ui->menuBar->height() + ui->Panel5->height() + ui->statusBar->height());
+    // The t-cursor's row lies between the associated curves and the status bar.
+    const QWidget* tRow = form->findChild<QWidget*>(QStringLiteral("tRow"));
+    QVERIFY(tRow != nullptr);
+    QCOMPARE(form->height(), kFormHeight + ui->menuBar->height() + ui->Panel5->height() +
+                                 tRow->height() + ui->statusBar->height());
     QCOMPARE(ui->menuBar->geometry().top(), 0);
     QCOMPARE(ui->Splitter1->geometry().top(), ui->menuBar->height());
     QCOMPARE(ui->Splitter1->height(), kFormHeight);
@@ -333,7 +336,8 @@ void DesktopTest::menuBarHoldsTheMenus()
     QStringList curveCommands;
     for (QAction* action : ui->menu("menuCurves")->actions())
         curveCommands << plain(action->text());
-    QCOMPARE(curveCommands, QStringList({"New Curve\u2026", "Edit Curve\u2026", "Delete Curve"}));
+    QCOMPARE(curveCommands, QStringList({"New Curve\u2026", "Edit Curve\u2026", "Delete Curve",
+                                         "Keep these values"}));
 
     // A menu opens under the pointer and closes with Escape.
     QTest::mouseClick(ui->menuBar, Qt::LeftButton, {},

@@ -96,11 +96,20 @@ void movePointer(QWidget* widget, QPoint position, Qt::MouseButtons held)
 
 // Whether the window, as the window system holds it, shows the drawing area's canvas in every
 // pixel of the area.
+// With the keyboard focus the area shows its one-pixel focus frame over its edge: then the pixels
+// inside the frame, and the frame in the focus colour.
 bool windowShowsCanvas(TForm1& form, const PaintBox& box)
 {
     const QImage window = form.screen()->grabWindow(form.winId()).toImage();
     const QRect area(box.mapTo(&form, QPoint(0, 0)), box.size());
-    return window.copy(area).convertToFormat(QImage::Format_RGB32) == rasterImage(box.canvas());
+    const QImage shown = window.copy(area).convertToFormat(QImage::Format_RGB32);
+    const QImage canvas = rasterImage(box.canvas()).convertToFormat(QImage::Format_RGB32);
+    if (!box.hasFocus())
+        return shown == canvas;
+    const QRect inside = QRect(QPoint(0, 0), box.size()).adjusted(1, 1, -1, -1);
+    const QRgb focus = box.palette().color(QPalette::Highlight).rgb();
+    return shown.copy(inside) == canvas.copy(inside) && shown.pixel(0, 0) == focus &&
+           shown.pixel(box.width() - 1, box.height() - 1) == focus;
 }
 
 }  // namespace

@@ -105,6 +105,8 @@ void PaintBoxTest::exposeShowsTheFrameCrisp()
         canvas.setBrushColor(x % 2 == 0 ? kBlack : kWhite);
         canvas.FillRect(x, 0, x + 1, h);
     }
+    // Without the focus, so no focus frame lies over the edge.
+    box->clearFocus();
     box->update();
     box->repaint();
     QCOMPARE(requests->count(), 0);
