@@ -6,6 +6,7 @@
 #include "render/layer_table.h"
 #include "render/layers.h"
 #include "render/plot.h"
+#include "render/theme.h"
 
 namespace {
 
@@ -65,8 +66,9 @@ void FrameCache::invalidate()
     samples_.reset(nullptr);
 }
 
-ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area)
+ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale)
 {
+    scale = std::max<std::int32_t>(scale, 1);
     if (area.canvas == nullptr || scene.curve == nullptr) {
         invalidate();
         return {};
@@ -76,17 +78,18 @@ ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area)
         static_cast<std::uint64_t>(canvas->width()) * static_cast<std::uint64_t>(canvas->height()) >
             kMaxCachedPixels) {
         invalidate();
-        renderPlot(scene, area);
+        renderScaledPlot(scene, area, scale);
         return wholeArea(area.width, area.height);
     }
     const int width = area.width;
     const int height = area.height;
 
     if (!valid_ || !sameButQ(scene, kept_) || width != keptWidth_ || height != keptHeight_ ||
-        canvas->revision() != canvasRevision_) {
+        scale != keptScale_ || canvas->revision() != canvasRevision_) {
         kept_ = scene;
         keptWidth_ = width;
         keptHeight_ = height;
+        keptScale_ = scale;
         drawWhole(*canvas);
         rememberFrame(scene.pedalPoint, *canvas);
         return wholeArea(width, height);
@@ -110,7 +113,7 @@ void FrameCache::rememberFrame(const Point3& q, const RasterCanvas& canvas)
 
 ScreenMapping FrameCache::keptMapping() const
 {
-    return ScreenMapping(viewWindowOf(kept_), keptWidth_, keptHeight_);
+    return screenMappingOf(kept_, keptWidth_, keptHeight_);
 }
 
 void FrameCache::drawWhole(RasterCanvas& canvas)
@@ -132,10 +135,13 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
 
     // The pass as renderPlot runs it, the curve asked in the same order; the logs of the layers
     // that depend on Q and of those they lie under are taken between its layers.
-    canvas.setBrushColor(kBackgroundGray);
-    canvas.FillRect(0, 0, width, height);
+    ThemedCanvas themed(canvas, kept_.theme);
+    themed.setBrushColor(kBackgroundGray);
+    themed.FillRect(0, 0, width, height);
+    if (kept_.lineWidth * keptScale_ != 1)
+        themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
-    PlotPass pass(kept_, samples_, keptMapping(), canvas, work);
+    PlotPass pass(kept_, samples_, keptMapping(), themed, work, keptScale_);
     bool sawQLayer = false;
     int position = 0;
     for (const LayerKind& layer : kLayers) {
@@ -187,9 +193,12 @@ ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
         pixels[last.log[k]] = last.log.previous(k);
 
     // renderPlot's brush, which fills the markers of Q.
-    canvas.setBrushColor(kBackgroundGray);
+    ThemedCanvas themed(canvas, kept_.theme);
+    themed.setBrushColor(kBackgroundGray);
+    if (kept_.lineWidth * keptScale_ != 1)
+        themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
-    PlotPass pass(kept_, samples_, keptMapping(), canvas, work);
+    PlotPass pass(kept_, samples_, keptMapping(), themed, work, keptScale_);
     now.log.clear();
     {
         const PaintLogScope log(canvas, now.log);

@@ -31,7 +31,9 @@ bool sameButQ(const Scene& a, const Scene& b)
 {
     return a.curve == b.curve && sameBits(a.zoom, b.zoom) && sameBits(a.panOffset, b.panOffset) &&
            sameBits(a.inverseRadius, b.inverseRadius) &&
-           sameBits(a.offsetDistance, b.offsetDistance) && a.layers == b.layers && a.fine == b.fine;
+           sameBits(a.offsetDistance, b.offsetDistance) && a.layers == b.layers &&
+           a.fine == b.fine && a.equalScales == b.equalScales && a.theme == b.theme &&
+           a.lineWidth == b.lineWidth;
 }
 
 bool operator==(const Scene& a, const Scene& b)
@@ -68,4 +70,15 @@ ViewWindow viewWindowOf(const Scene& scene)
 bool isFinite(const ViewWindow& window)
 {
     return isFinite(window.min) && isFinite(window.max) && isFinite(window.size);
+}
+
+ViewWindow viewWindowOf(const Scene& scene, const AreaSize& area)
+{
+    const ViewWindow window = viewWindowOf(scene);
+    return scene.equalScales ? equalScaled(window, area) : window;
+}
+
+ScreenMapping screenMappingOf(const Scene& scene, int width, int height)
+{
+    return ScreenMapping(viewWindowOf(scene, AreaSize{width, height}), width, height);
 }

@@ -16,6 +16,9 @@ void applyViewSetup(WindowState& window, const ViewSetup& setup,
     window.scene.inverseRadius = setup.inverseRadius;
     window.scene.offsetDistance = setup.offset;
     window.scene.fine = setup.fine;
+    window.scene.equalScales = setup.equalScales;
+    window.scene.theme = setup.theme;
+    window.scene.lineWidth = setup.lineWidth;
     window.setZoom(setup.zoom);
     window.setPanOffset(setup.panX, setup.panY);
 }

@@ -22,11 +22,14 @@ struct ViewSetup {
     double inverseRadius = 1.0;  // k, world units
     double offset = 0.5;         // d, world units
     bool fine = false;           // Fine Drawing
+    bool equalScales = false;    // Equal Scales
+    Theme theme = Theme::Dark;
+    int lineWidth = 1;  // pixels
 };
 
-// Selects the setup's curve in `window` (whose curves are loaded), puts Q, k, d and Fine Drawing,
-// then zooms and pans as the window's own zoom and pan do. The size is for the caller's drawing
-// area.
+// Selects the setup's curve in `window` (whose curves are loaded), puts Q, k, d, Fine Drawing,
+// Equal Scales, the theme and the line width, then zooms and pans as the window's own zoom and pan
+// do. The size is for the caller's drawing area.
 void applyViewSetup(WindowState& window, const ViewSetup& setup);
 // The same with a curve given itself, which need not be in the table.
 void applyViewSetup(WindowState& window, const ViewSetup& setup,
