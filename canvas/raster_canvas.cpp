@@ -1,5 +1,7 @@
 #include "canvas/raster_canvas.h"
 
+#include "canvas/bitmap_font.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -301,6 +303,10 @@ void RasterCanvas::LineTo(int x, int y)
     penX_ = x;
     penY_ = y;
 
+    if (penWidth_ > 1) {
+        wideLineTo(fromX, fromY, x, y);
+        return;
+    }
     const std::int64_t dx = x - fromX;
     const std::int64_t dy = y - fromY;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -408,6 +414,104 @@ void RasterCanvas::Ellipse(int left, int top, int right, int bottom)
         paintSpan(y, span.lo, lo - 1, pen_);
         paintSpan(y, lo, hi, brush_);
         paintSpan(y, hi + 1, span.hi, pen_);
+    }
+}
+
+void RasterCanvas::setPenWidth(int width)
+{
+    penWidth_ = std::max(width, 1);
+}
+
+void RasterCanvas::wideLineTo(std::int64_t fromX, std::int64_t fromY, std::int64_t toX,
+                              std::int64_t toY)
+{
+    const std::int64_t dx = toX - fromX;
+    const std::int64_t dy = toY - fromY;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const std::int64_t n = std::llabs(xMajor ? dx : dy);
+    if (n == 0)
+        return;
+    const std::int64_t m = std::llabs(xMajor ? dy : dx);
+    const std::int64_t before = (penWidth_ - 1) / 2;
+    const std::int64_t after = penWidth_ / 2;
+    const std::int64_t majorStart = xMajor ? fromX : fromY;
+    const std::int64_t minorStart = xMajor ? fromY : fromX;
+    const std::int64_t majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const std::int64_t minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const std::int64_t majorSize = xMajor ? width_ : height_;
+    const std::int64_t minorSize = xMajor ? height_ : width_;
+
+    // The steps whose square reaches the buffer: those whose pixel lies in the buffer grown by
+    // the square's reach, found by exact division as for the thin line.
+    Int128 first = 0;
+    Int128 last = n - 1;
+    const auto keepSteps = [&](Int128 lo, Int128 hi) {
+        first = std::max(first, lo);
+        last = std::min(last, hi);
+    };
+    // The grown buffer on each axis, as the lowest and highest coordinate of a reaching pixel.
+    const Int128 majorLo = -after;
+    const Int128 majorHi = majorSize - 1 + before;
+    const Int128 minorLo = -after;
+    const Int128 minorHi = minorSize - 1 + before;
+    if (majorSign > 0)
+        keepSteps(majorLo - majorStart, majorHi - majorStart);
+    else
+        keepSteps(majorStart - majorHi, majorStart - majorLo);
+    const Int128 qLo = minorSign > 0 ? minorLo - minorStart : minorStart - minorHi;
+    const Int128 qHi = minorSign > 0 ? minorHi - minorStart : minorStart - minorLo;
+    if (m == 0) {
+        if (qLo > 0 || qHi < 0)
+            return;
+    } else {
+        keepSteps(ceilDiv(2 * n * qLo - n, 2 * m), floorDiv(2 * n * qHi + n - 1, 2 * m));
+    }
+    for (Int128 i = first; i <= last; ++i) {
+        const auto offset = static_cast<std::int64_t>((2 * i * m + n) / (2 * n));
+        const std::int64_t major = majorStart + majorSign * static_cast<std::int64_t>(i);
+        const std::int64_t minor = minorStart + minorSign * offset;
+        const std::int64_t px = xMajor ? major : minor;
+        const std::int64_t py = xMajor ? minor : major;
+        for (std::int64_t y = std::max<std::int64_t>(py - before, 0);
+             y <= std::min<std::int64_t>(py + after, height_ - 1); ++y)
+            paintSpan(y, px - before, px + after, pen_);
+    }
+}
+
+void RasterCanvas::TextOut(int x, int y, std::string_view text, int pixelSize)
+{
+    ++change_;
+    if (pixelSize < 1)
+        return;
+    const std::int64_t size = pixelSize;
+    std::int64_t cellLeft = x;
+    for (const char c : text) {
+        const std::uint8_t* rows = glyphRows(c);
+        for (int row = 0; rows != nullptr && row < kGlyphHeight; ++row) {
+            // Each run of set bits of the row is one span per pixel row it covers.
+            int column = 0;
+            while (column < kGlyphWidth) {
+                const auto set = [&](int i) {
+                    return ((rows[row] >> (kGlyphWidth - 1 - i)) & 1) != 0;
+                };
+                if (!set(column)) {
+                    ++column;
+                    continue;
+                }
+                int end = column;
+                while (end < kGlyphWidth && set(end))
+                    ++end;
+                const std::int64_t x0 = cellLeft + column * size;
+                const std::int64_t x1 = cellLeft + end * size - 1;
+                for (std::int64_t dy = 0; dy < size; ++dy) {
+                    const std::int64_t py = std::int64_t{y} + row * size + dy;
+                    if (py >= 0 && py < height_)
+                        paintSpan(py, x0, x1, pen_);
+                }
+                column = end;
+            }
+        }
+        cellLeft += kGlyphAdvance * size;
     }
 }
 

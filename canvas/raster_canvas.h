@@ -69,6 +69,10 @@ private:
 // evaluated exactly in integers: the set is symmetric left to right and top to bottom within the
 // box. Inside pixels with a 4-neighbour outside take the pen colour, the rest the brush colour.
 //
+// With a pen wider than one pixel, LineTo paints, for each pixel (x, y) of that line, the square
+// [x - (w - 1) / 2, x + w / 2] x [y - (w - 1) / 2, y + w / 2] of the pen width w, one row at a
+// time.
+//
 // For redrawing only what changed in a frame the canvas can log the pixels it paints, and tells by
 // its revision whether its pixels may have changed since a given moment.
 class RasterCanvas : public Canvas {
@@ -122,14 +126,18 @@ public:
 
     void setPenColor(Rgb color) override;
     void setBrushColor(Rgb color) override;
+    void setPenWidth(int width) override;
     void FillRect(int left, int top, int right, int bottom) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void Ellipse(int left, int top, int right, int bottom) override;
+    void TextOut(int x, int y, std::string_view text, int pixelSize) override;
 
 private:
     // Paints the pixels of row y with x in [x0, x1], clipped to the buffer; y must be visible.
     void paintSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, std::uint32_t color);
+    // LineTo with a pen wider than one pixel: the thin line's pixels stamped with squares.
+    void wideLineTo(std::int64_t fromX, std::int64_t fromY, std::int64_t toX, std::int64_t toY);
     // Logs the `count` pixels from `first` on, when logging: called before they are painted.
     void logRun(const std::uint32_t* first, std::int64_t count);
 
@@ -138,6 +146,7 @@ private:
     std::vector<std::uint32_t> pixels_;
     std::uint32_t pen_;
     std::uint32_t brush_;
+    int penWidth_ = 1;
     int penX_ = 0;
     int penY_ = 0;
     PaintLog* log_ = nullptr;

@@ -1,5 +1,6 @@
 #include "canvas/svg_canvas.h"
 
+#include "canvas/bitmap_font.h"
 #include "curves/quoted_text.h"
 
 #include <algorithm>
@@ -53,13 +54,15 @@ void appendAttribute(std::string& out, const char* name, std::int64_t twice)
     out += '"';
 }
 
-void appendPath(std::string& out, const std::string& data, Rgb color)
+void appendPath(std::string& out, const std::string& data, Rgb color, int width)
 {
     out += "<path d=\"";
     out += data;
     out += "\" fill=\"none\" stroke=\"";
     appendColor(out, color);
-    out += "\" stroke-width=\"1\"/>\n";
+    out += "\" stroke-width=\"";
+    appendInteger(out, width);
+    out += "\"/>\n";
 }
 
 }  // namespace
@@ -83,7 +86,7 @@ std::string SvgCanvas::document() const
     out += "\">\n";
     out += shapes_;
     if (!runPath_.empty()) {
-        appendPath(out, runPath_, runColor_);
+        appendPath(out, runPath_, runColor_, runWidth_);
     }
     out += "</svg>\n";
     return out;
@@ -95,6 +98,13 @@ void SvgCanvas::setPenColor(Rgb color)
         endRun();
     }
     pen_ = color;
+}
+
+void SvgCanvas::setPenWidth(int width)
+{
+    if (std::max(width, 1) != penWidth_)
+        endRun();
+    penWidth_ = std::max(width, 1);
 }
 
 void SvgCanvas::setBrushColor(Rgb color)
@@ -137,6 +147,7 @@ void SvgCanvas::LineTo(int x, int y)
         runPath_ += ' ';
         appendCentre(runPath_, penY_);
         runColor_ = pen_;
+        runWidth_ = penWidth_;
     }
     runPath_ += " L ";
     appendCentre(runPath_, x);
@@ -169,7 +180,27 @@ void SvgCanvas::Ellipse(int left, int top, int right, int bottom)
 void SvgCanvas::endRun()
 {
     if (!runPath_.empty()) {
-        appendPath(shapes_, runPath_, runColor_);
+        appendPath(shapes_, runPath_, runColor_, runWidth_);
         runPath_.clear();
     }
+}
+
+void SvgCanvas::TextOut(int x, int y, std::string_view text, int pixelSize)
+{
+    endRun();
+    if (text.empty() || pixelSize < 1)
+        return;
+    // The baseline at the foot of the cells; a monospaced digit is about 0.6 of the font size
+    // across, which puts the glyphs about where the bitmap font has them.
+    const std::int64_t size = pixelSize;
+    shapes_ += "<text";
+    appendAttribute(shapes_, "x", 2 * std::int64_t{x});
+    appendAttribute(shapes_, "y", 2 * (std::int64_t{y} + kGlyphHeight * size));
+    appendAttribute(shapes_, "font-size", 2 * (kGlyphHeight + 3) * size);
+    shapes_ += " font-family=\"monospace\" fill=\"";
+    appendColor(shapes_, pen_);
+    shapes_ += "\">";
+    // The font's characters need no escaping in XML.
+    shapes_ += text;
+    shapes_ += "</text>\n";
 }

@@ -1,5 +1,7 @@
 #include "canvas/tikz_canvas.h"
 
+#include "canvas/bitmap_font.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -122,6 +124,22 @@ void TikzCanvas::setPenColor(Rgb color)
     pen_ = color;
 }
 
+void TikzCanvas::setPenWidth(int width)
+{
+    if (std::max(width, 1) != penWidth_)
+        endRun();
+    penWidth_ = std::max(width, 1);
+}
+
+std::string TikzCanvas::widthOption() const
+{
+    // The picture's usual line is a pen of one pixel; a wider one is that many times as wide.
+    if (penWidth_ <= frame_.unitsPerPixel)
+        return {};
+    return ", line width=" +
+           number(kLineWidthPt * penWidth_ / std::max(frame_.unitsPerPixel, 1), 3) + "pt";
+}
+
 void TikzCanvas::setBrushColor(Rgb color)
 {
     brush_ = color;
@@ -173,7 +191,7 @@ void TikzCanvas::LineTo(int x, int y)
     // A run goes on where the last segment ended, when neither was cut there.
     if (run_.empty() || ax != runEndX_ || ay != runEndY_) {
         endRun();
-        run_ = "\\draw[" + colourName(pen_) + "] ";
+        run_ = "\\draw[" + colourName(pen_) + widthOption() + "] ";
         appendPoint(run_, toWorld(ax, ay));
     }
     run_ += " -- ";
@@ -244,4 +262,27 @@ std::string TikzCanvas::document(const std::string& comment) const
         out += run_ + ";\n";
     out += "\\end{tikzpicture}\n";
     return out;
+}
+
+void TikzCanvas::TextOut(int x, int y, std::string_view text, int pixelSize)
+{
+    endRun();
+    if (text.empty() || pixelSize < 1)
+        return;
+    if (x > frame_.across || y > frame_.down || x + textWidth(text) * pixelSize < 0 ||
+        y + kGlyphHeight * pixelSize < 0)
+        return;
+    // \tiny is about as tall as the cells of a picture printed at 96 pixels to the inch.
+    shapes_ +=
+        "\\node[anchor=north west, inner sep=0, font=\\tiny, text=" + colourName(pen_) + "] at ";
+    appendPoint(shapes_, toWorld(x, y));
+    shapes_ += " {";
+    // The font's characters are plain in TeX, but for the minus sign, set as one.
+    for (const char c : text) {
+        if (c == '-')
+            shapes_ += "$-$";
+        else
+            shapes_ += c;
+    }
+    shapes_ += "};\n";
 }

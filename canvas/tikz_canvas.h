@@ -17,6 +17,8 @@ struct TikzFrame {
     double down = 1.0;
     // The printed width of the picture, centimetres; its height keeps the view's proportions.
     double widthCm = 12.0;
+    // Canvas units to a pixel of the picture: a pen this wide draws the picture's usual line.
+    int unitsPerPixel = 1;
 };
 
 // A canvas that keeps the picture as one `tikzpicture` environment, for a LaTeX document that
@@ -40,10 +42,12 @@ public:
 
     void setPenColor(Rgb color) override;
     void setBrushColor(Rgb color) override;
+    void setPenWidth(int width) override;
     void FillRect(int left, int top, int right, int bottom) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void Ellipse(int left, int top, int right, int bottom) override;
+    void TextOut(int x, int y, std::string_view text, int pixelSize) override;
 
 private:
     struct WorldPoint {
@@ -54,6 +58,8 @@ private:
     void appendPoint(std::string& out, WorldPoint p) const;
     // The colour's name, defining it first when it is new.
     std::string colourName(Rgb colour);
+    // The \draw option for the pen's width: empty for the picture's usual line.
+    std::string widthOption() const;
     void endRun();
 
     TikzFrame frame_;
@@ -65,6 +71,7 @@ private:
     int digits_ = 6;
     Rgb pen_{0, 0, 0};
     Rgb brush_{255, 255, 255};
+    int penWidth_ = 1;
     int penX_ = 0;
     int penY_ = 0;
     std::string colours_;   // \definecolor lines

@@ -51,3 +51,18 @@ void TraceCanvas::record(const char* verb, std::initializer_list<int> numbers)
     }
     text_ += '\n';
 }
+
+void TraceCanvas::TextOut(int x, int y, std::string_view text, int pixelSize)
+{
+    record("text", {x, y, pixelSize});
+    // The line ends the record: the text goes in its place, before the line break.
+    text_.pop_back();
+    text_ += ' ';
+    text_ += text;
+    text_ += '\n';
+}
+
+void TraceCanvas::setPenWidth(int width)
+{
+    record("width", {width});
+}

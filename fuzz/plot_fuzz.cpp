@@ -60,10 +60,15 @@ public:
     {}
     void setPenColor(Rgb c) override { ++calls, inner_.setPenColor(c); }
     void setBrushColor(Rgb c) override { ++calls, inner_.setBrushColor(c); }
+    void setPenWidth(int w) override { ++calls, inner_.setPenWidth(w); }
     void FillRect(int l, int t, int r, int b) override { ++calls, inner_.FillRect(l, t, r, b); }
     void MoveTo(int x, int y) override { ++calls, inner_.MoveTo(x, y); }
     void LineTo(int x, int y) override { ++calls, inner_.LineTo(x, y); }
     void Ellipse(int l, int t, int r, int b) override { ++calls, inner_.Ellipse(l, t, r, b); }
+    void TextOut(int x, int y, std::string_view text, int size) override
+    {
+        ++calls, inner_.TextOut(x, y, text, size);
+    }
 
     long calls = 0;
 

@@ -16,10 +16,10 @@ constexpr int kDotsPerMetre = 3937;
 
 }  // namespace
 
-std::string pngPicture(const Scene& scene, int width, int height)
+std::string pngPicture(const Scene& scene, int width, int height, int scale)
 {
-    RasterCanvas canvas(width, height);
-    renderPlot(scene, {&canvas, canvas.width(), canvas.height()});
+    RasterCanvas canvas(width * scale, height * scale);
+    renderScaledPlot(scene, {&canvas, canvas.width(), canvas.height()}, scale);
     QImage image = rasterImage(canvas);
     // The resolution written into the file is fixed, not the screen's: the same view makes the
     // same bytes in the window and in the render tool. 100 dots per inch (in dots per metre) is
@@ -35,10 +35,10 @@ std::string pngPicture(const Scene& scene, int width, int height)
     return pngWithScene(bytes.toStdString(), sceneText(scene, &size));
 }
 
-std::string svgPicture(const Scene& scene, int width, int height)
+std::string svgPicture(const Scene& scene, int width, int height, int scale)
 {
-    SvgCanvas canvas(width, height);
-    renderPlot(scene, {&canvas, width, height});
+    SvgCanvas canvas(width * scale, height * scale);
+    renderScaledPlot(scene, {&canvas, width * scale, height * scale}, scale);
     const AreaSize size{width, height};
     return svgWithScene(canvas.document(), sceneText(scene, &size));
 }

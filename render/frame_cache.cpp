@@ -7,6 +7,7 @@
 #include "render/layer_table.h"
 #include "render/layers.h"
 #include "render/plot.h"
+#include "render/theme.h"
 
 namespace {
 
@@ -66,8 +67,9 @@ void FrameCache::invalidate()
     samples_.reset(nullptr);
 }
 
-ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area)
+ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale)
 {
+    scale = std::max<std::int32_t>(scale, 1);
     if (area.canvas == nullptr || scene.curve == nullptr) {
         invalidate();
         return {};
@@ -77,17 +79,18 @@ ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area)
         static_cast<std::uint64_t>(canvas->width()) * static_cast<std::uint64_t>(canvas->height()) >
             kMaxCachedPixels) {
         invalidate();
-        renderPlot(scene, area);
+        renderScaledPlot(scene, area, scale);
         return wholeArea(area.width, area.height);
     }
     const int width = area.width;
     const int height = area.height;
 
     if (!valid_ || !sameButQAndT(scene, kept_) || width != keptWidth_ || height != keptHeight_ ||
-        canvas->revision() != canvasRevision_) {
+        scale != keptScale_ || canvas->revision() != canvasRevision_) {
         kept_ = scene;
         keptWidth_ = width;
         keptHeight_ = height;
+        keptScale_ = scale;
         drawWhole(*canvas);
         rememberFrame(scene, *canvas);
         return wholeArea(width, height);
@@ -115,7 +118,7 @@ void FrameCache::rememberFrame(const Scene& scene, const RasterCanvas& canvas)
 
 ScreenMapping FrameCache::keptMapping() const
 {
-    return ScreenMapping(viewWindowOf(kept_), keptWidth_, keptHeight_);
+    return screenMappingOf(kept_, keptWidth_, keptHeight_);
 }
 
 void FrameCache::drawWhole(RasterCanvas& canvas)
@@ -137,10 +140,13 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
 
     // The pass as renderPlot runs it, the curve asked in the same order; the logs of the layers
     // that depend on Q and of those they lie under are taken between its layers.
-    canvas.setBrushColor(kBackgroundGray);
-    canvas.FillRect(0, 0, width, height);
+    ThemedCanvas themed(canvas, kept_.theme);
+    themed.setBrushColor(kBackgroundGray);
+    themed.FillRect(0, 0, width, height);
+    if (kept_.lineWidth * keptScale_ != 1)
+        themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
-    PlotPass pass(kept_, samples_, keptMapping(), canvas, work);
+    PlotPass pass(kept_, samples_, keptMapping(), themed, work, keptScale_);
     bool sawQLayer = false;
     int position = 0;
     for (const LayerKind& layer : kLayers) {
@@ -198,9 +204,12 @@ ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
         pixels[last.log[k]] = last.log.previous(k);
 
     // renderPlot's brush, which fills the markers of Q.
-    canvas.setBrushColor(kBackgroundGray);
+    ThemedCanvas themed(canvas, kept_.theme);
+    themed.setBrushColor(kBackgroundGray);
+    if (kept_.lineWidth * keptScale_ != 1)
+        themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
-    PlotPass pass(kept_, samples_, keptMapping(), canvas, work);
+    PlotPass pass(kept_, samples_, keptMapping(), themed, work, keptScale_);
     now.log.clear();
     {
         const PaintLogScope log(canvas, now.log);

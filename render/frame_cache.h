@@ -67,7 +67,10 @@ public:
     // what Q touches. Without a canvas or a curve nothing is drawn, as renderPlot draws nothing,
     // and the region is empty. A canvas other than a RasterCanvas of the area's size is drawn by
     // renderPlot itself.
-    ChangedRegion drawFrame(const Scene& scene, const DrawingArea& area);
+    //
+    // With a `scale` above 1 the frame is renderScaledPlot's: for a screen of that many device
+    // pixels to a pixel, the lines, marks and numbers are that many times as wide.
+    ChangedRegion drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale = 1);
 
     // Forgets everything kept: the next frame is drawn whole. Needed only for a change the cache
     // cannot see: a curve changed in place.
@@ -110,6 +113,7 @@ private:
     bool valid_ = false;
     Scene kept_;
     int keptWidth_ = 0;
+    std::int32_t keptScale_ = 1;
     int keptHeight_ = 0;
     RasterCanvas::Revision canvasRevision_;
     // Q and t of the last frame by the bits of their figures: a frame with the same Q and t

@@ -1,51 +1,84 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
 
 #include "canvas/canvas.h"
+#include "render/grid.h"
 #include "render/layers.h"
+#include "render/legend.h"
 #include "view/scene.h"
 
 // One kind of layer: the name the render tool, scene files and the layer lists use; the caption of
-// its switch; the colour of its swatch and that colour's name for a tooltip; how it draws; and
+// its switch; the colour of its swatch (in the dark theme; render/theme.h gives the light one) and
+// that colour's name for a tooltip in each theme; how it draws; and
 // whether what it draws depends on the point Q (a layer that does not draws the same pixels
-// wherever Q is); and how it is made at the t-cursor's point.
+// wherever Q is); and whether it is built from the curve, as every layer is but the axes and grid
+// under the picture and the legend over it: "all" in a list of layers means those built from the
+// curve, and the legend lists them; and how it is made at the t-cursor's point (none for those
+// not built from the curve).
 struct LayerKind {
     const char* name;
     const char* caption;
     Rgb color;
     const char* colorName;
+    const char* lightColorName;  // in the light theme
     void (*draw)(PlotPass&);
     bool dependsOnQ;
-    Construction (*construct)(const Scene&, const CursorPoint&);
+    bool builtFromCurve = true;
+    Construction (*construct)(const Scene&, const CursorPoint&) = nullptr;
 };
 
 // The layers in the order a pass draws them, later ones over earlier ones. Row i is bit i of a
 // LayerSet: everything that lists, switches, names or caches layers is made from this table.
 inline constexpr LayerKind kLayers[] = {
-    {"normals", "Normals", kNormalAheadColor, "red", drawNormalLines, false, constructNormalLines},
-    {"tangents", "Tangents", kTangentAheadColor, "cyan and green", drawTangentLines, false,
-     constructTangentLines},
-    {"curve", "Curve", kCurveColor, "white", drawCurve, false, constructCurve},
-    {"pedal", "Pedal", kPedalColor, "yellow", drawPedal, true, constructPedal},
-    {"inverse-pedal", "Inverse Pedal", kInversePedalColor, "orange", drawInversePedal, true,
-     constructInversePedal},
-    {"evolute", "Evolute", kEvoluteColor, "yellow-green", drawEvolute, false, constructEvolute},
-    {"tangent-evolute", "Tangent Evolute", kTangentEvoluteColor, "magenta", drawTangentEvolute,
-     false, constructTangentEvolute},
-    {"doddle", "Doddle", kDoddleColor, "cyan", drawDoddle, true, constructDoddle},
-    {"orthotomic", "Orthotomic", kOrthotomicColor, "pink", drawOrthotomic, true,
+    {"grid", "Axes and Grid", kAxisColor, "dark grey", "dark grey", drawGrid, false, false},
+    {"normals", "Normals", kNormalAheadColor, "red", "red", drawNormalLines, false, true,
+     constructNormalLines},
+    {"tangents", "Tangents", kTangentAheadColor, "cyan and green", "teal and green",
+     drawTangentLines, false, true, constructTangentLines},
+    {"curve", "Curve", kCurveColor, "white", "black", drawCurve, false, true, constructCurve},
+    {"pedal", "Pedal", kPedalColor, "yellow", "ochre", drawPedal, true, true, constructPedal},
+    {"inverse-pedal", "Inverse Pedal", kInversePedalColor, "orange", "dark orange",
+     drawInversePedal, true, true, constructInversePedal},
+    {"evolute", "Evolute", kEvoluteColor, "yellow-green", "olive green", drawEvolute, false, true,
+     constructEvolute},
+    {"tangent-evolute", "Tangent Evolute", kTangentEvoluteColor, "magenta", "magenta",
+     drawTangentEvolute, false, true, constructTangentEvolute},
+    {"doddle", "Doddle", kDoddleColor, "cyan", "teal", drawDoddle, true, true, constructDoddle},
+    {"orthotomic", "Orthotomic", kOrthotomicColor, "pink", "raspberry", drawOrthotomic, true, true,
      constructOrthotomic},
-    {"caustic", "Caustic", kCausticColor, "deep orange", drawCaustic, true, constructCaustic},
-    {"inverse", "Inverse", kInverseColor, "light blue", drawInverse, true, constructInverse},
-    {"involute", "Involute", kInvoluteColor, "lavender", drawInvolute, false, constructInvolute},
-    {"parallel", "Parallels", kParallelColor, "blue", drawParallels, false, constructParallels},
-    {"osculating", "Osculating Circle", kOsculatingColor, "black", drawOsculatingCircle, true,
-     constructOsculatingCircle},
+    {"caustic", "Caustic", kCausticColor, "deep orange", "deep orange", drawCaustic, true, true,
+     constructCaustic},
+    {"inverse", "Inverse", kInverseColor, "light blue", "blue", drawInverse, true, true,
+     constructInverse},
+    {"involute", "Involute", kInvoluteColor, "lavender", "violet", drawInvolute, false, true,
+     constructInvolute},
+    {"parallel", "Parallels", kParallelColor, "blue", "navy", drawParallels, false, true,
+     constructParallels},
+    {"osculating", "Osculating Circle", kOsculatingColor, "black", "grey", drawOsculatingCircle,
+     true, true, constructOsculatingCircle},
+    {"legend", "Legend", kAxisColor, "dark grey", "dark grey", drawLegend, false, false},
 };
 static_assert(std::size(kLayers) == kLayerCount, "a LayerSet has one bit per row of kLayers");
+
+// The rows in the order the lists of layer names give them (--help, --list-layers, a refusal): the
+// layers built from the curve in the table's order, then the others.
+constexpr std::array<std::size_t, kLayerCount> layerListingOrder()
+{
+    std::array<std::size_t, kLayerCount> order{};
+    std::size_t next = 0;
+    for (const bool fromCurve : {true, false}) {
+        for (std::size_t i = 0; i < kLayerCount; ++i) {
+            if (kLayers[i].builtFromCurve == fromCurve)
+                order[next++] = i;
+        }
+    }
+    return order;
+}
+inline constexpr std::array<std::size_t, kLayerCount> kLayerListingOrder = layerListingOrder();
 
 // The row of the layer of that name, or kLayerCount when no layer has it.
 constexpr std::size_t layerIndex(std::string_view name)
@@ -68,8 +101,11 @@ inline LayerSet layersNamed(std::initializer_list<std::string_view> names)
     return layers;
 }
 
-// Every layer on.
+// Every layer built from the curve on: what "all" means in a list of layers.
 inline LayerSet allLayers()
 {
-    return LayerSet().set();
+    LayerSet layers;
+    for (std::size_t i = 0; i < kLayerCount; ++i)
+        layers.set(i, kLayers[i].builtFromCurve);
+    return layers;
 }

@@ -3,6 +3,7 @@
 #include "render/construction.h"
 #include "render/layer_table.h"
 #include "render/layers.h"
+#include "render/theme.h"
 
 void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas)
 {
@@ -14,11 +15,17 @@ void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas,
 {
     if (scene.curve == nullptr)
         return;
-    // The brush stays grey for the pass: it fills the markers of Q.
-    canvas.setBrushColor(kBackgroundGray);
-    canvas.FillRect(0, 0, screen.width(), screen.height());
+    // The layers draw in the dark theme's colours; the canvas puts them in the scene's.
+    ThemedCanvas themed(canvas, scene.theme);
+    // The brush stays the background's for the pass: it fills the markers of Q.
+    themed.setBrushColor(kBackgroundGray);
+    themed.FillRect(0, 0, screen.width(), screen.height());
+    // Wider lines for a wider scene line and for a picture drawn finer than its pixels.
+    const std::int64_t penWidth = std::int64_t{scene.lineWidth} * unitsPerPixel;
+    if (penWidth != 1)
+        themed.setPenWidth(static_cast<int>(penWidth));
     WorkPoints work;
-    PlotPass pass(scene, *scene.curve, screen, canvas, work, unitsPerPixel);
+    PlotPass pass(scene, *scene.curve, screen, themed, work, unitsPerPixel);
     for (std::size_t i = 0; i < kLayerCount; ++i) {
         if (scene.layers.test(i))
             kLayers[i].draw(pass);
@@ -27,9 +34,16 @@ void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas,
         drawConstructions(pass);
 }
 
+void renderScaledPlot(const Scene& scene, const DrawingArea& area, std::int32_t scale)
+{
+    if (area.canvas == nullptr)
+        return;
+    renderPlot(scene, screenMappingOf(scene, area.width, area.height), *area.canvas, scale);
+}
+
 void renderPlot(const Scene& scene, const DrawingArea& area)
 {
     if (area.canvas == nullptr)
         return;
-    renderPlot(scene, ScreenMapping(viewWindowOf(scene), area.width, area.height), *area.canvas);
+    renderPlot(scene, screenMappingOf(scene, area.width, area.height), *area.canvas);
 }

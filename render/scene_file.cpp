@@ -14,6 +14,7 @@
 #include "curves/quoted_text.h"
 #include "curves/typed_curve.h"
 #include "render/layer_table.h"
+#include "render/theme.h"
 
 namespace {
 
@@ -180,11 +181,30 @@ int versionOf(std::string_view item)
 }
 
 // The items a scene knows, as the options they stand for.
-constexpr std::string_view kViewItems[] = {"curve",          "layers", "q",    "zoom", "pan",
-                                           "inverse-radius", "offset", "size", "t"};
+constexpr std::string_view kViewItems[] = {"curve",  "layers", "q",     "zoom",      "pan",
+                                           "inverse-radius", "offset", "size", "t", "theme",
+                                           "line-width"};
 constexpr std::string_view kDefineItem = "define";
-// Fine Drawing: "on" or "off", written only when on.
-constexpr std::string_view kFineItem = "fine";
+// The switches of a scene: "on" or "off", each written only when on, so that a scene that leaves
+// them all off reads the same in a build that does not know them.
+struct SwitchItem {
+    std::string_view name;
+    bool Scene::*scene;
+    bool ViewSetup::*setup;
+};
+constexpr SwitchItem kSwitchItems[] = {
+    {"fine", &Scene::fine, &ViewSetup::fine},
+    {"equal-scales", &Scene::equalScales, &ViewSetup::equalScales},
+};
+
+const SwitchItem* findSwitchItem(std::string_view name)
+{
+    for (const SwitchItem& item : kSwitchItems) {
+        if (name == item.name)
+            return &item;
+    }
+    return nullptr;
+}
 
 bool isViewItem(std::string_view name)
 {
@@ -356,9 +376,20 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
     appendNumber(out, scene.inverseRadius);
     appendItem(out, "offset");
     appendNumber(out, scene.offsetDistance);
-    if (scene.fine) {
-        appendItem(out, kFineItem);
-        out += "on";
+    for (const SwitchItem& item : kSwitchItems) {
+        if (scene.*item.scene) {
+            appendItem(out, item.name);
+            out += "on";
+        }
+    }
+    // Written only when it is not the dark theme every older scene has.
+    if (scene.theme != Theme::Dark) {
+        appendItem(out, "theme");
+        out += themeName(scene.theme);
+    }
+    if (scene.lineWidth != 1) {
+        appendItem(out, "line-width");
+        out += std::to_string(scene.lineWidth);
     }
     // The t-cursor, written only when on: a scene without it reads as it always has.
     if (scene.tCursor) {
@@ -417,10 +448,10 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
             definition = item.value;
         } else if (item.name == "curve") {
             curveName = item.value;
-        } else if (item.name == kFineItem) {
+        } else if (const SwitchItem* known = findSwitchItem(item.name)) {
             if (item.value != "on" && item.value != "off")
-                return refuse(std::string(kFineItem) + ": on or off, not " + quoted(item.value));
-            reading.setup.fine = item.value == "on";
+                return refuse(item.name + ": on or off, not " + quoted(item.value));
+            reading.setup.*known->setup = item.value == "on";
         } else if (isViewItem(item.name)) {
             std::string why = parseViewOption("--" + item.name, item.value, window, reading.setup,
                                               reading.layers);

@@ -50,7 +50,7 @@ std::string tikzPicture(const Scene& scene, int width, int height)
 {
     if (scene.curve == nullptr)
         return {};
-    const ViewWindow view = viewWindowOf(scene);
+    const ViewWindow view = viewWindowOf(scene, AreaSize{width, height});
     const std::int32_t fineness = finenessOf(scene, view, width, height);
     const int across = static_cast<int>(width * std::int64_t{fineness});
     const int down = static_cast<int>(height * std::int64_t{fineness});
@@ -62,6 +62,7 @@ std::string tikzPicture(const Scene& scene, int width, int height)
     frame.across = across;
     frame.down = down;
     frame.widthCm = width * kCentimetresPerPixel;
+    frame.unitsPerPixel = fineness;
     TikzCanvas canvas(frame);
     renderPlot(scene, ScreenMapping(view, across, down), canvas, fineness);
     const AreaSize size{width, height};

@@ -12,13 +12,26 @@
 #include "curves/quoted_text.h"
 #include "curves/typed_curve.h"
 #include "render/layer_table.h"
+#include "render/theme.h"
 
 namespace {
 
 constexpr std::string_view kLayersNone = "none";
 constexpr std::string_view kLayersAll = "all";
 
-enum class ViewOptionId { Curve, Size, Layers, Q, Zoom, Pan, InverseRadius, Offset, T };
+enum class ViewOptionId {
+    Curve,
+    Size,
+    Layers,
+    Q,
+    Zoom,
+    Pan,
+    InverseRadius,
+    Offset,
+    T,
+    Theme,
+    LineWidth
+};
 
 struct ViewOption {
     std::string_view name;
@@ -35,7 +48,28 @@ constexpr ViewOption kViewOptions[] = {
     {"--inverse-radius", ViewOptionId::InverseRadius},
     {"--offset", ViewOptionId::Offset},
     {"--t", ViewOptionId::T},
+    {"--theme", ViewOptionId::Theme},
+    {"--line-width", ViewOptionId::LineWidth},
 };
+
+struct ViewSwitch {
+    std::string_view name;
+    bool ViewSetup::*setting;
+};
+
+constexpr ViewSwitch kViewSwitches[] = {
+    {"--fine", &ViewSetup::fine},
+    {"--equal-scales", &ViewSetup::equalScales},
+};
+
+const ViewSwitch* findViewSwitch(std::string_view name)
+{
+    for (const ViewSwitch& known : kViewSwitches) {
+        if (name == known.name)
+            return &known;
+    }
+    return nullptr;
+}
 
 const ViewOption* findViewOption(std::string_view name)
 {
@@ -144,10 +178,10 @@ std::string parseSize(std::string_view text, int& width, int& height)
 std::string layerNameList()
 {
     std::string out;
-    for (const LayerKind& layer : kLayers) {
+    for (const std::size_t row : kLayerListingOrder) {
         if (!out.empty())
             out += ", ";
-        out += layer.name;
+        out += kLayers[row].name;
     }
     return out;
 }
@@ -215,6 +249,17 @@ bool isViewOption(std::string_view name)
     return findViewOption(name) != nullptr;
 }
 
+bool isViewSwitch(std::string_view name)
+{
+    return findViewSwitch(name) != nullptr;
+}
+
+void applyViewSwitch(std::string_view name, ViewSetup& setup)
+{
+    if (const ViewSwitch* known = findViewSwitch(name))
+        setup.*known->setting = true;
+}
+
 std::string parseViewOption(std::string_view name, std::string_view value,
                             const WindowState& window, ViewSetup& setup, LayerSet& layers)
 {
@@ -253,6 +298,16 @@ std::string parseViewOption(std::string_view name, std::string_view value,
         why = parseNumber(value, setup.t);
         if (why.empty())
             setup.tCursor = true;
+        break;
+    case ViewOptionId::LineWidth:
+        if (value.size() == 1 && value[0] >= '0' + kMinLineWidth && value[0] <= '0' + kMaxLineWidth)
+            setup.lineWidth = value[0] - '0';
+        else
+            why = "expected 1, 2 or 3 pixels, got " + quoted(value);
+        break;
+    case ViewOptionId::Theme:
+        if (!themeNamed(value, setup.theme))
+            why = "expected light or dark, got " + quoted(value);
         break;
     }
     return why.empty() ? why : std::string(option->name) + ": " + why;

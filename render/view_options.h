@@ -12,7 +12,7 @@
 
 // The options that set up a view, as the render tool and the desktop program accept them:
 //   --curve NAME  --size WxH  --layers LIST  --q X,Y  --zoom F  --pan X,Y
-//   --inverse-radius K  --offset D  --t T
+//   --inverse-radius K  --offset D  --t T  --theme light|dark  --line-width N
 // Every one takes a value. Numbers are decimal in the C locale; NaN and infinities are refused.
 
 // The largest drawing area --size accepts, in pixels (also the largest side): 2^28 pixels are
@@ -22,6 +22,13 @@ constexpr long long kMaxAreaPixels = 1LL << 28;
 
 // Whether `name` (e.g. "--zoom") is a view option, and so takes a value.
 bool isViewOption(std::string_view name);
+
+// The view switches, options that take no value and switch a setting of the scene on:
+//   --fine  --equal-scales
+// Whether `name` is one.
+bool isViewSwitch(std::string_view name);
+// Switches on the setting of the view switch `name` in `setup`; any other name changes nothing.
+void applyViewSwitch(std::string_view name, ViewSetup& setup);
 
 // Parses one view option's value into `setup` and `layers`; `window` must have its curves loaded
 // (--curve is looked up the way the window's list finds a name). Returns the one-line reason for

@@ -34,7 +34,8 @@ bool sameButQAndT(const Scene& a, const Scene& b)
     return a.curve == b.curve && sameBits(a.zoom, b.zoom) && sameBits(a.panOffset, b.panOffset) &&
            sameBits(a.inverseRadius, b.inverseRadius) &&
            sameBits(a.offsetDistance, b.offsetDistance) && a.layers == b.layers &&
-           a.fine == b.fine && a.tCursor == b.tCursor;
+           a.fine == b.fine && a.tCursor == b.tCursor && a.equalScales == b.equalScales &&
+           a.theme == b.theme && a.lineWidth == b.lineWidth;
 }
 
 bool sameButQ(const Scene& a, const Scene& b)
@@ -83,4 +84,15 @@ TRange tRangeOf(const qv_curve& curve)
     if (const auto* typed = dynamic_cast<const qv_curve_typed*>(&curve))
         return {curve.tMin, typed->rangeEnd()};
     return {curve.tMin, curve.tMax - curve.tStep};
+}
+
+ViewWindow viewWindowOf(const Scene& scene, const AreaSize& area)
+{
+    const ViewWindow window = viewWindowOf(scene);
+    return scene.equalScales ? equalScaled(window, area) : window;
+}
+
+ScreenMapping screenMappingOf(const Scene& scene, int width, int height)
+{
+    return ScreenMapping(viewWindowOf(scene, AreaSize{width, height}), width, height);
 }

@@ -8,16 +8,25 @@
 #include "curves/qv_curve.h"
 #include "view/screen_mapping.h"
 
+// The widths a scene's lines may have, pixels.
+constexpr int kMinLineWidth = 1;
+constexpr int kMaxLineWidth = 3;
+
 // How many layers the plot knows. Each is one row of the layer table (render/layer_table.h), which
 // checks that it has exactly this many rows.
-constexpr std::size_t kLayerCount = 14;
+constexpr std::size_t kLayerCount = 16;
 
 // Which layers are on: bit i switches row i of the layer table.
 using LayerSet = std::bitset<kLayerCount>;
 
+// The colours a picture is drawn in: Dark, the grey background the layers' colours were first
+// chosen for; Light, a white background with colours chosen for contrast on it, for paper and
+// projectors.
+enum class Theme { Dark, Light };
+
 // What the user builds, as one plain value: the curve, the view (zoom and pan), the point Q, the
-// inverse's radius k, the parallels' distance d, the layers that are on, Fine Drawing and the
-// t-cursor. The plot
+// inverse's radius k, the parallels' distance d, the layers that are on, Fine Drawing, the
+// t-cursor, Equal Scales, the theme and the line width. The plot
 // pass draws a scene and writes nothing back; a scene file, an undo step and the scene inside an
 // exported picture are this value written down.
 //
@@ -44,6 +53,12 @@ struct Scene {
     // t is kept but draws nothing.
     bool tCursor = false;
     double t = 0.0;
+    // Equal Scales: the view window widened along one axis, over the drawing area it is shown on,
+    // so that a world unit is as many pixels across as down (equalScaled).
+    bool equalScales = false;
+    Theme theme = Theme::Dark;
+    // The width of the layers' lines, pixels: 1, 2 or 3.
+    int lineWidth = 1;
 };
 
 // The range of t a user picks from: from tMin to the nominal end of the curve's range, the end a
@@ -72,6 +87,14 @@ ViewWindow viewWindowOf(const qv_curve& curve, double zoom, const Point3& pan);
 
 // The view window of the scene; a scene without a curve has an empty one at the origin.
 ViewWindow viewWindowOf(const Scene& scene);
+
+// The view window the scene shows over a drawing area of `area` pixels: viewWindowOf(scene), made
+// equalScaled when the scene has Equal Scales on.
+ViewWindow viewWindowOf(const Scene& scene, const AreaSize& area);
+
+// The mapping of the scene's view onto a width x height drawing area: what every pass, pointer and
+// export of the scene uses.
+ScreenMapping screenMappingOf(const Scene& scene, int width, int height);
 
 // Whether every figure of the window is finite: a window that is not could never be mapped back
 // from a pixel.

@@ -67,6 +67,13 @@ struct ViewWindow {
     Point3 size;
 };
 
+// `window` widened along one axis so that, over a drawing area of `area` pixels, a world unit is
+// the same number of pixels across as down: the axis with more pixels per unit grows to the other
+// axis's scale, about the window's centre, and the other axis is kept as it is. So all of the
+// window stays in view, centred. A window of an empty area, or of an empty or not finite size, is
+// returned as it is.
+ViewWindow equalScaled(const ViewWindow& window, const AreaSize& area);
+
 // The mapping between the world and the pixels of one drawing area: the view window stretched
 // over the area, world y upward. One value converts both ways.
 class ScreenMapping {

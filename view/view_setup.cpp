@@ -18,6 +18,9 @@ void applyViewSetup(WindowState& window, const ViewSetup& setup,
     window.scene.fine = setup.fine;
     window.scene.tCursor = setup.tCursor;
     window.scene.t = setup.t;
+    window.scene.equalScales = setup.equalScales;
+    window.scene.theme = setup.theme;
+    window.scene.lineWidth = setup.lineWidth;
     window.setZoom(setup.zoom);
     window.setPanOffset(setup.panX, setup.panY);
 }

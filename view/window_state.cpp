@@ -139,7 +139,7 @@ void WindowState::setPanOffset(double x, double y)
 
 ScreenMapping WindowState::screenMapping(int width, int height) const
 {
-    return ScreenMapping(viewWindow(), width, height);
+    return screenMappingOf(scene, width, height);
 }
 
 void WindowState::toggleZoomMode()

@@ -111,7 +111,8 @@ public:
     void setPanOffset(double x, double y);
     // The scene's view window.
     ViewWindow viewWindow() const { return viewWindowOf(scene); }
-    // The scene's view window over a width x height drawing area (pixels).
+    // The scene's view window over a width x height drawing area (pixels), widened there when the
+    // scene has Equal Scales on.
     ScreenMapping screenMapping(int width, int height) const;
 
     // --- The pointer -------------------------------------------------------------------------

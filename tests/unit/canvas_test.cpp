@@ -280,6 +280,52 @@ TEST(RasterCanvas, FarOffLinesPaintExactlyTheirVisiblePixels)
     EXPECT_GT(paintedTotal, lines.size() * 10);
 }
 
+// A wide pen stamps every pixel of the thin line with a width x width square, the extra row and
+// column of an even width right and down: pixel (px, py) is painted when some pixel of the thin
+// line lies within the square's reach of it. Lines through, along and beyond the edges.
+TEST(RasterCanvas, WideLinesStampEveryPixelOfTheThinLine)
+{
+    constexpr int kSide = 24;
+    std::mt19937 rng(20261216);
+    std::uniform_int_distribution<int> end(-6, kSide + 5);
+    for (const int width : {2, 3, 6}) {
+        const int before = (width - 1) / 2;
+        const int after = width / 2;
+        for (int trial = 0; trial < 150; ++trial) {
+            const int x0 = end(rng), y0 = end(rng), x1 = end(rng), y1 = end(rng);
+            RasterCanvas canvas = preparedCanvas(kSide, kSide);
+            canvas.setPenWidth(width);
+            canvas.MoveTo(x0, y0);
+            canvas.LineTo(x1, y1);
+            Pixels expected;
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    bool stamped = false;
+                    // The thin pixel whose square covers (x, y) lies up to `after` left and up
+                    // of it and `before` right and down.
+                    for (int sy = y - after; sy <= y + before && !stamped; ++sy) {
+                        for (int sx = x - after; sx <= x + before && !stamped; ++sx)
+                            stamped = onLine(x0, y0, x1, y1, sx, sy);
+                    }
+                    if (stamped)
+                        expected.emplace_back(x, y);
+                }
+            }
+            ASSERT_EQ(paintedPixels(canvas), expected)
+                << "width " << width << ", line " << x0 << "," << y0 << " -> " << x1 << "," << y1;
+        }
+    }
+    // A pen of width 1 (or less) is the thin line.
+    RasterCanvas thin = preparedCanvas(12, 12);
+    thin.setPenWidth(0);
+    thin.MoveTo(1, 1);
+    thin.LineTo(9, 4);
+    RasterCanvas plain = preparedCanvas(12, 12);
+    plain.MoveTo(1, 1);
+    plain.LineTo(9, 4);
+    EXPECT_EQ(paintedPixels(thin), paintedPixels(plain));
+}
+
 TEST(RasterCanvas, FillRectIsHalfOpenAndClipped)
 {
     struct Case {

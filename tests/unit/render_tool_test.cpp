@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -710,9 +711,10 @@ TEST(RenderTool, ListLayersNamesWhatLayersTakesInTheHelpsOrder)
         const std::size_t at = help.find(" " + name + (&name == &names.back() ? "\n" : ","), from);
         ASSERT_NE(at, std::string::npos) << "not next in --help's list";
         from = at + name.size();
-        all += (all.empty() ? "" : ",") + name;
+        if (kLayers[layerIndex(name)].builtFromCurve)
+            all += (all.empty() ? "" : ",") + name;
     }
-    // Together they are every layer, and --layers takes each of them.
+    // Those built from the curve are every layer "all" draws, and --layers takes each of them.
     const RunResult listed = runTool({"--layers", all, "--size", "60x40", "--trace", "-"}, scratch);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out,
@@ -766,6 +768,8 @@ TEST(RenderTool, APictureReopensToTheSamePictureByteForByte)
         {"--define", "r(t) = cos(5*t); name = Rose \u03b8", "--layers", "all", "--q", "0.3,-0.0",
          "--zoom", "1.5", "--pan", "0.1,1e-9", "--size", "123x77"},
         {"--curve", "wacky 1", "--layers", "none", "--inverse-radius", "3", "--offset", "0.01"},
+        {"--curve", "Circle", "--equal-scales", "--fine", "--size", "300x100", "--theme", "light",
+         "--layers", "grid,curve"},
     };
     for (const auto& view : views) {
         SCOPED_TRACE(joined(view));
@@ -814,6 +818,139 @@ TEST(RenderTool, OptionsOverrideTheScenesItems)
     EXPECT_EQ(saved.out, "vorbel-scene 1; curve = Cardiod; layers = curve,pedal; q = 1, 0.5; "
                          "zoom = 2; pan = 0, 0; inverse-radius = 1; offset = 0.5; "
                          "size = 200x150\n");
+}
+
+// The smallest box [left, right] x [top, bottom] of the pixels of one colour, in pixels.
+struct PixelBox {
+    int left = INT32_MAX;
+    int top = INT32_MAX;
+    int right = -1;
+    int bottom = -1;
+};
+
+PixelBox boxOfColour(const DecodedPng& png, Rgb colour)
+{
+    PixelBox box;
+    for (int y = 0; y < static_cast<int>(png.height); ++y) {
+        for (int x = 0; x < static_cast<int>(png.width); ++x) {
+            if (png.at(x, y) != colour)
+                continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+        }
+    }
+    return box;
+}
+
+TEST(RenderTool, EqualScalesDrawTheUnitCircleRoundAndCentred)
+{
+    TempDir dir;
+    TempDir scratch;
+    const std::string png = (dir.path() / "circle.png").string();
+    const struct {
+        const char* size;
+        int width, height;
+    } areas[] = {{"800x400", 800, 400}, {"300x700", 300, 700}, {"475x455", 475, 455}};
+    for (const auto& area : areas) {
+        SCOPED_TRACE(area.size);
+        const RunResult run = runTool(
+            {"--curve", "Circle", "--equal-scales", "--size", area.size, "--png", png}, scratch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const DecodedPng picture = decodePng(readFile(png));
+        ASSERT_EQ(picture.width, static_cast<std::uint32_t>(area.width));
+        const PixelBox box = boxOfColour(picture, kCurveColor);
+        // The circle's window is 6 x 6 units; the shorter side of the area spans it, so the unit
+        // circle is a third of that side across, in both directions: to a pixel of each other,
+        // and to two of the third (each end is truncated to a whole pixel, rows upward).
+        const double across = std::min(area.width, area.height) / 3.0;
+        EXPECT_NEAR(box.right - box.left, box.bottom - box.top, 1.0);
+        EXPECT_NEAR(box.right - box.left + 1, across, 2.0);
+        EXPECT_NEAR(box.bottom - box.top + 1, across, 2.0);
+        // Centred: as far from the left edge as from the right, and from the top as the bottom.
+        EXPECT_NEAR(box.left, area.width - 1 - box.right, 2.0);
+        EXPECT_NEAR(box.top, area.height - 1 - box.bottom, 2.0);
+    }
+}
+
+// The curve's pixels down column x from the top, as a run: its first row and its length.
+std::pair<int, int> runDown(const DecodedPng& png, int x, Rgb colour)
+{
+    int top = 0;
+    while (top < static_cast<int>(png.height) && png.at(x, top) != colour)
+        ++top;
+    int bottom = top;
+    while (bottom < static_cast<int>(png.height) && png.at(x, bottom) == colour)
+        ++bottom;
+    return {top, bottom - top};
+}
+
+TEST(RenderTool, LineWidthAndScaleWidenTheLines)
+{
+    TempDir dir;
+    TempDir scratch;
+    const std::string png = (dir.path() / "wide.png").string();
+    const std::string svg = (dir.path() / "wide.svg").string();
+    // The unit circle's top crosses the middle column as a flat stretch one pixel thick; a pen N
+    // pixels wide stamps N rows there, (N - 1) / 2 of them above the thin line's row. A scale of
+    // S draws the view of S times the size with a pen S times as wide.
+    const struct {
+        int width;
+        int scale;
+    } cases[] = {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {2, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("width " + std::to_string(c.width) + ", scale " + std::to_string(c.scale));
+        const int across = 300 * c.scale;
+        const std::string size = std::to_string(across) + "x" + std::to_string(across);
+        ASSERT_EQ(runTool({"--curve", "Circle", "--size", size, "--png", png}, scratch).status, 0);
+        const auto [thinTop, thinRows] = runDown(decodePng(readFile(png)), across / 2, kCurveColor);
+        ASSERT_EQ(thinRows, 1);
+
+        const RunResult run = runTool({"--curve", "Circle", "--size", "300x300", "--line-width",
+                                       std::to_string(c.width), "--scale", std::to_string(c.scale),
+                                       "--png", png, "--svg", svg},
+                                      scratch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const DecodedPng picture = decodePng(readFile(png));
+        ASSERT_EQ(picture.width, static_cast<std::uint32_t>(across));
+        ASSERT_EQ(picture.height, static_cast<std::uint32_t>(across));
+        const int strokes = c.width * c.scale;
+        const auto [top, rows] = runDown(picture, across / 2, kCurveColor);
+        EXPECT_EQ(rows, strokes);
+        EXPECT_EQ(top, thinTop - (strokes - 1) / 2);
+        EXPECT_NE(readFile(svg).find("stroke-width=\"" + std::to_string(strokes) + "\""),
+                  std::string::npos);
+    }
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--line-width", "4", "--trace", "-"},
+          {"--line-width", "0", "--trace", "-"},
+          {"--scale", "9", "--trace", "-"},
+          {"--scale", "2", "--size", "16384x16384", "--trace", "-"}}) {
+        SCOPED_TRACE(joined(bad));
+        const RunResult refused = runTool(bad, scratch);
+        EXPECT_EQ(refused.status, kRefused);
+    }
+}
+
+TEST(RenderTool, TheLightThemeDrawsOnWhite)
+{
+    TempDir dir;
+    TempDir scratch;
+    const std::string png = (dir.path() / "light.png").string();
+    const RunResult run = runTool(
+        {"--curve", "Circle", "--theme", "light", "--size", "120x90", "--png", png}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const DecodedPng picture = decodePng(readFile(png));
+    EXPECT_EQ(picture.at(0, 0), (Rgb{255, 255, 255}));
+    EXPECT_EQ(picture.at(119, 89), (Rgb{255, 255, 255}));
+    // The curve, white on grey in the dark theme, is black here, and nothing is grey.
+    EXPECT_GT(boxOfColour(picture, Rgb{0, 0, 0}).right, 0);
+    EXPECT_EQ(boxOfColour(picture, kBackgroundGray).right, -1);
+    const RunResult refused = runTool({"--theme", "blue", "--trace", "-"}, scratch);
+    EXPECT_EQ(refused.status, kRefused);
+    EXPECT_NE(refused.err.find("--theme: expected light or dark"), std::string::npos)
+        << refused.err;
 }
 
 TEST(RenderTool, HelpIsUsageOnStandardOutput)

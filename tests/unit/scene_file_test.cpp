@@ -88,6 +88,12 @@ bool sameBits(double a, double b)
     if (a.tCursor != b.tCursor || (a.tCursor && !sameBits(a.t, b.t)))
         return ::testing::AssertionFailure()
                << "t-cursor " << a.tCursor << " at " << a.t << " vs " << b.tCursor << " at " << b.t;
+    if (a.theme != b.theme || a.lineWidth != b.lineWidth)
+        return ::testing::AssertionFailure() << "another theme or line width";
+    if (a.fine != b.fine || a.equalScales != b.equalScales)
+        return ::testing::AssertionFailure()
+               << "fine " << a.fine << " vs " << b.fine << ", equal scales " << a.equalScales
+               << " vs " << b.equalScales;
     return ::testing::AssertionSuccess();
 }
 
@@ -97,8 +103,10 @@ TEST_F(SceneFileTest, ScenesReadBackAsTheyWereWrittenAndDrawTheSameTrace)
         const char* curve;
         LayerSet layers;
         double q[2], zoom, pan[2], k, d;
+        bool equalScales = false;
     } cases[] = {
         {"Cardiod", layersNamed({"curve", "pedal", "evolute"}), {1, 0.5}, 2, {0.1, 0}, 1, 0.5},
+        {"Cardiod", layersNamed({"curve", "pedal"}), {1, 0.5}, 2, {0.1, 0}, 1, 0.5, true},
         {"Circle", LayerSet(), {0, 0}, 1, {0, 0}, 1, 0.5},
         {"Wacky 1", allLayers(), {-0.0, 1e-300}, 1.25, {-2.5e-7, 3}, 0.0625, 7},
         {"Fermat's Spiral (2)",
@@ -133,8 +141,10 @@ TEST_F(SceneFileTest, ScenesReadBackAsTheyWereWrittenAndDrawTheSameTrace)
         window.setPanOffset(c.pan[0], c.pan[1]);
         window.scene.inverseRadius = c.k;
         window.scene.offsetDistance = c.d;
+        window.scene.equalScales = c.equalScales;
 
         const std::string text = sceneText(window.scene);
+        EXPECT_EQ(text.find("equal-scales = on") != std::string::npos, c.equalScales) << text;
         EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line";
         const Scene back = reread(text);
         EXPECT_TRUE(sameScene(back, window.scene)) << text;
@@ -164,6 +174,10 @@ TEST_F(SceneFileTest, RandomScenesReadBackAsTheyWereWritten)
         window.scene.pedalPoint = {number(false), number(false), 0};
         window.scene.inverseRadius = number(true);
         window.scene.offsetDistance = number(true);
+        window.scene.fine = rng() % 2 == 0;
+        window.scene.equalScales = rng() % 2 == 0;
+        window.scene.theme = rng() % 2 == 0 ? Theme::Light : Theme::Dark;
+        window.scene.lineWidth = 1 + static_cast<int>(rng() % 3);
         // Zoom and pan only as the window's own rules let them be.
         window.setZoom(number(true));
         window.setPanOffset(number(false), number(false));
@@ -243,6 +257,9 @@ TEST_F(SceneFileTest, BadScenesAreRefusedInOneLine)
         {"vorbel-scene 1; curve = Astroid", "unknown curve \"Astroid\""},
         {"vorbel-scene 1; layers = curve,cusps", "layers: unknown layer \"cusps\""},
         {"vorbel-scene 1; q = 1", "q: expected two numbers"},
+        {"vorbel-scene 1; equal-scales = yes", "equal-scales: on or off"},
+        {"vorbel-scene 1; theme = sepia", "theme: expected light or dark"},
+        {"vorbel-scene 1; line-width = 4", "line-width: expected 1, 2 or 3"},
         {"vorbel-scene 1; zoom = -2", "zoom: must be greater than 0"},
         {"vorbel-scene 1; offset = nan", "offset:"},
         {"vorbel-scene 1; zoom = 1e-308", "beyond the range of numbers"},

@@ -411,6 +411,77 @@ TEST_F(WindowStateTest, WheelNotchesWhoseWindowWouldNotBeFiniteChangeNothing)
     EXPECT_TRUE(WindowSnapshot(fresh) == before);
 }
 
+struct EqualScalesCase {
+    const char* what;
+    int curve;
+    AreaSize area;
+    double zoom;
+    Point3 pan;
+    // The window shown, worked out by hand: the axis with more pixels per unit widened.
+    double minX, maxX, minY, maxY;
+};
+
+TEST_F(WindowStateTest, EqualScalesWidenOneAxisAboutTheCentreAndKeepTheWholeWindow)
+{
+    const EqualScalesCase cases[] = {
+        // 800 / 6 pixels per unit across against 400 / 6 down: x grows to 12 units.
+        {"wide area", kCircle, {800, 400}, 1.0, {0, 0, 0}, -6, 6, -3, 3},
+        {"tall area", kCircle, {300, 600}, 1.0, {0, 0, 0}, -3, 3, -6, 6},
+        {"square area", kCircle, {600, 600}, 1.0, {0, 0, 0}, -3, 3, -3, 3},
+        // The nephroid's window is 8 x 8 about (-1, 0).
+        {"off-origin, wide", kNephroid, {1000, 500}, 1.0, {0, 0, 0}, -9, 7, -4, 4},
+        {"off-origin, tall", kNephroid, {400, 800}, 1.0, {0, 0, 0}, -5, 3, -8, 8},
+        // Zoomed 2 and panned: 3 x 3 about (1, 0.5), then 6 across.
+        {"zoomed and panned", kCircle, {800, 400}, 2.0, {1, 0.5, 0}, -2, 4, -1, 2},
+    };
+    for (const EqualScalesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.makeCurrent(c.curve);
+        w.setZoom(c.zoom);
+        w.setPanOffset(c.pan.x, c.pan.y);
+        // Off, the window is the scene's own.
+        w.scene.equalScales = false;
+        const ViewWindow own = w.screenMapping(c.area.width, c.area.height).view();
+        EXPECT_EQ(own.min.x, w.viewWindow().min.x);
+        EXPECT_EQ(own.max.y, w.viewWindow().max.y);
+
+        w.scene.equalScales = true;
+        const ScreenMapping mapping = w.screenMapping(c.area.width, c.area.height);
+        EXPECT_NEAR(mapping.view().min.x, c.minX, kRounding);
+        EXPECT_NEAR(mapping.view().max.x, c.maxX, kRounding);
+        EXPECT_NEAR(mapping.view().min.y, c.minY, kRounding);
+        EXPECT_NEAR(mapping.view().max.y, c.maxY, kRounding);
+        EXPECT_NEAR(mapping.scale().x / -mapping.scale().y, 1.0, kRounding);
+    }
+}
+
+TEST_F(WindowStateTest, ZoomClicksTheWheelAndResetKeepEqualScales)
+{
+    constexpr AreaSize kWide = {800, 400};
+    const auto expectEqual = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const ScreenMapping mapping = w.screenMapping(kWide.width, kWide.height);
+        EXPECT_NEAR(mapping.scale().x / -mapping.scale().y, 1.0, kRounding);
+    };
+    w.makeCurrent(kNephroid);
+    w.scene.equalScales = true;
+    w.toggleZoomMode();
+    w.mouseDown(kWide, MouseButton::Left, 700, 100);
+    expectEqual("a zoom click in");
+    w.mouseDown(kWide, MouseButton::Right, 20, 380);
+    expectEqual("a zoom click out");
+    // The wheel keeps the pointed world point under the pointer in the widened window as well.
+    const Point3 pointed = w.screenMapping(kWide.width, kWide.height).toWorld(650, 50);
+    w.wheelZoom(kWide, 650, 50, kZoomInFactor);
+    expectEqual("a wheel notch");
+    const Point3 still = w.screenMapping(kWide.width, kWide.height).toWorld(650, 50);
+    EXPECT_NEAR(still.x, pointed.x, kRounding);
+    EXPECT_NEAR(still.y, pointed.y, kRounding);
+    w.resetView();
+    expectEqual("1:1");
+    EXPECT_TRUE(w.scene.equalScales);
+}
+
 TEST(WindowStateOwnership, TableBorrowsTheSetsCurves)
 {
     WindowState w;

@@ -36,13 +36,15 @@ struct Refusal {
 std::string renderTrace(const Scene& scene, const RenderOptions& options)
 {
     TraceCanvas canvas;
-    renderPlot(scene, {&canvas, options.width, options.height});
+    renderScaledPlot(scene,
+                     {&canvas, options.width * options.scale, options.height * options.scale},
+                     options.scale);
     return canvas.text();
 }
 
 std::string renderSvg(const Scene& scene, const RenderOptions& options)
 {
-    return svgPicture(scene, options.width, options.height);
+    return svgPicture(scene, options.width, options.height, options.scale);
 }
 
 std::string renderTikz(const Scene& scene, const RenderOptions& options)
@@ -58,7 +60,7 @@ std::string renderScene(const Scene& scene, const RenderOptions& options)
 
 std::string renderPng(const Scene& scene, const RenderOptions& options)
 {
-    std::string bytes = pngPicture(scene, options.width, options.height);
+    std::string bytes = pngPicture(scene, options.width, options.height, options.scale);
     if (bytes.empty())
         throw Refusal{"--png: the picture could not be encoded as PNG"};
     return bytes;

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr std::string_view kCurveOption = "--curve";
+// The largest --scale: 8 times a full-screen view is still a printable picture.
+constexpr int kMaxScale = 8;
 
 // The tool's own options; the view options come from render/view_options.h.
 enum class OptionId {
@@ -23,7 +25,7 @@ enum class OptionId {
     Tikz,
     SaveScene,
     Frames,
-    Fine,
+    Scale,
     ListCurves,
     ListLayers,
     Help
@@ -42,7 +44,7 @@ constexpr KnownOption kOptions[] = {
     {"--tikz", OptionId::Tikz, true},
     {"--save-scene", OptionId::SaveScene, true},
     {"--frames", OptionId::Frames, true},
-    {"--fine", OptionId::Fine, false},
+    {"--scale", OptionId::Scale, true},
     {"--list-curves", OptionId::ListCurves, false},
     {"--list-layers", OptionId::ListLayers, false},
     {"--help", OptionId::Help, false},
@@ -79,7 +81,7 @@ std::string wrappedLayerNames()
     std::string out(kIndent);
     std::size_t lineStart = 0;
     for (std::size_t i = 0; i < std::size(kLayers); ++i) {
-        std::string item = kLayers[i].name;
+        std::string item = kLayers[kLayerListingOrder[i]].name;
         if (i + 1 < std::size(kLayers))
             item += ',';
         const std::size_t lineLength = out.size() - lineStart;
@@ -145,9 +147,13 @@ std::string applyOption(OptionId id, std::string_view value, RenderOptions& opti
         options.frames = frames;
         return {};
     }
-    case OptionId::Fine:
-        options.fine = true;
-        return {};
+    case OptionId::Scale:
+        if (value.size() == 1 && value[0] >= '1' && value[0] <= '0' + kMaxScale) {
+            options.scale = value[0] - '0';
+            return {};
+        }
+        return "expected a whole number from 1 to " + std::to_string(kMaxScale) + ", got " +
+               quoted(value);
     case OptionId::ListCurves:
         options.listCurves = true;
         return {};
@@ -212,6 +218,13 @@ std::string checkTogether(const RenderOptions& options)
         }
     }
 
+    // The scaled area must fit the bound of --size as well.
+    const long long scaledPixels =
+        static_cast<long long>(options.width) * options.scale * options.height * options.scale;
+    if (options.scale > 1 && scaledPixels > kMaxAreaPixels)
+        return "--scale: " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+               " times " + std::to_string(options.scale) + " is too large: at most " +
+               std::to_string(kMaxAreaPixels) + " pixels in all";
     const bool picture =
         !options.pngPath.empty() || !options.svgPath.empty() || !options.tikzPath.empty();
     if (picture && (options.width == 0 || options.height == 0))
@@ -255,7 +268,8 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
         }
         const KnownOption* option = findOption(name);
         const bool viewOption = isViewOption(name);
-        if (option == nullptr && !viewOption) {
+        const bool viewSwitch = isViewSwitch(name);
+        if (option == nullptr && !viewOption && !viewSwitch) {
             result.error = "unknown option " + quoted(name) + " (see --help)";
             return result;
         }
@@ -265,7 +279,7 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
         }
         seen.push_back(name);
 
-        const bool takesValue = viewOption || option->takesValue;
+        const bool takesValue = viewOption || (option != nullptr && option->takesValue);
         std::string_view value;
         if (equals != std::string_view::npos) {
             if (!takesValue) {
@@ -287,7 +301,9 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& args,
             curveName = value;
             continue;
         }
-        if (name == kTOption && value.find(kSpan) != std::string_view::npos) {
+        if (viewSwitch) {
+            applyViewSwitch(name, options);
+        } else if (name == kTOption && value.find(kSpan) != std::string_view::npos) {
             result.error = parseTSpan(value, window, options);
         } else if (viewOption) {
             result.error = parseViewOption(name, value, window, options, options.layers);
@@ -426,6 +442,13 @@ std::string renderUsage()
            "                   output)\n"
            "  --fine           Fine Drawing: the curve's layers drawn to the pixel (a built-in,\n"
            "                   or a typed curve without samples)\n"
+           "  --equal-scales   Equal Scales: the view widened along one axis so that a world\n"
+           "                   unit is as many pixels across as down\n"
+           "  --theme NAME     dark (the grey background, default) or light (white, with colours\n"
+           "                   chosen for contrast on it)\n"
+           "  --line-width N   the layers' lines N pixels wide: 1 (default), 2 or 3\n"
+           "  --scale N        the trace, PNG and SVG drawn N times as large (1 to 8, default 1),\n"
+           "                   for print: the size and the line width times N\n"
            "  --list-curves    list the curves with their formulas\n"
            "  --list-layers    list the layer names, one per line\n"
            "  --help           show this text\n"
@@ -466,8 +489,8 @@ std::string curveListing(const WindowState& window)
 std::string layerListing()
 {
     std::string out;
-    for (const LayerKind& layer : kLayers) {
-        out += layer.name;
+    for (const std::size_t row : kLayerListingOrder) {
+        out += kLayers[row].name;
         out += '\n';
     }
     return out;

@@ -21,6 +21,8 @@ struct RenderOptions : ViewSetup {
     std::string svgPath;
     std::string tikzPath;
     std::string scenePath;  // --save-scene
+    // --scale: the trace, PNG and SVG drawn this many times as large, for print.
+    int scale = 1;
     bool listCurves = false;
     bool listLayers = false;
     bool help = false;
