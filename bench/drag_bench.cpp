@@ -1,6 +1,7 @@
 // One step of a drag of Q with every layer on, beside a full repaint and a bare fill of a buffer
 // of the same size; one step of the t-cursor (TStep), which should cost at most a drag step; and
 // one move of a typed cardioid's constant slider (ConstantStep), at most two full repaints of it.
+// TCacheStep is the frame cache's share of a step of t, as CacheStep is of a drag step.
 //
 //   build/bench/drag_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
@@ -315,6 +316,25 @@ void cacheStep(benchmark::State& state, const char* curve, Size size)
     }
 }
 
+// The frame cache's share of a step of t, as cacheStep is of a drag step: the t-cursor on, t
+// stepped forty steps on and forty back, the frame redrawn into a bare raster canvas.
+void tCacheStep(benchmark::State& state, const char* curve, Size size)
+{
+    BareScene scene(curve, size);
+    WindowState& w = scene.window;
+    const TRange range = tRangeOf(*w.currentCurve());
+    w.setT(0.5 * (range.low + range.high));
+    scene.moveQ(0);
+    FrameCache cache;
+    cache.drawFrame(w.scene, scene.area);
+    constexpr int kRun = 40;
+    int step = 0;
+    for (auto _ : state) {
+        w.stepT((step++ / kRun) % 2 == 0 ? 1 : -1);
+        benchmark::DoNotOptimize(cache.drawFrame(w.scene, scene.area));
+    }
+}
+
 // The layers that depend on Q, drawn over the kept samples as a drag step draws them, with nothing
 // else: no undo of the last step, no paint log, no changed region, no window. What a drag step
 // cannot go below however it keeps and presents the frame.
@@ -361,7 +381,7 @@ struct CurveEntry {
 constexpr CurveEntry kCurveEntries[] = {
     {"DragStep", dragStep},   {"FullRepaint", fullRepaint},
     {"CacheStep", cacheStep}, {"QLayers", qLayers},
-    {"TStep", tStep},
+    {"TStep", tStep},         {"TCacheStep", tCacheStep},
 };
 
 const bool registered = [] {

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -845,6 +846,7 @@ void TForm1::tChanged(double t)
 {
     const Scene before = state_.scene;
     state_.setT(t);
+    const QScopedValueRollback<bool> moving(tMoving_, true);
     commitScene(before, QStringLiteral("Move t"), kTEdit);
 }
 
@@ -867,6 +869,7 @@ void TForm1::playTick()
     Scene playing = state_.scene;
     state_.playT(kPlayTickMs / 1000.0 / speedBox_->value());
     std::swap(playing, state_.scene);
+    const QScopedValueRollback<bool> moving(tMoving_, true);
     showScene(playing);
 }
 
@@ -894,6 +897,7 @@ bool TForm1::areaKey(const QKeyEvent& key)
         const bool back = key.key() == Qt::Key_BracketLeft || key.key() == Qt::Key_BraceLeft;
         const bool ten = shift || key.key() == Qt::Key_BraceLeft || key.key() == Qt::Key_BraceRight;
         state_.stepT((back ? -1 : 1) * (ten ? kShiftSteps : kKeyStep));
+        const QScopedValueRollback<bool> moving(tMoving_, true);
         commitScene(before, QStringLiteral("Move t"), kTEdit);
         return true;
     }
@@ -1038,11 +1042,11 @@ void TForm1::editConstantRange(std::size_t index)
         QStringLiteral("%1 .. %2, %3").arg(c.low).arg(c.high).arg(c.step), &accepted);
     if (!accepted)
         return;
-    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s*(\\.\\.|,)\\s*")));
+    const QStringList fields = text.split(QRegularExpression(QStringLiteral("\\s*(\\.\\.|,)\\s*")));
     bool ok[3] = {false, false, false};
-    const double low = parts.size() == 3 ? parts[0].trimmed().toDouble(&ok[0]) : 0.0;
-    const double high = parts.size() == 3 ? parts[1].trimmed().toDouble(&ok[1]) : 0.0;
-    const double step = parts.size() == 3 ? parts[2].trimmed().toDouble(&ok[2]) : 0.0;
+    const double low = fields.size() == 3 ? fields[0].trimmed().toDouble(&ok[0]) : 0.0;
+    const double high = fields.size() == 3 ? fields[1].trimmed().toDouble(&ok[1]) : 0.0;
+    const double step = fields.size() == 3 ? fields[2].trimmed().toDouble(&ok[2]) : 0.0;
     if (!ok[0] || !ok[1] || !ok[2] || !(low < high) || !(step > 0.0) ||
         !std::isfinite(high - low)) {
         QMessageBox::warning(this, QStringLiteral("Slider of %1").arg(c.name),
@@ -1623,10 +1627,15 @@ void TForm1::repaintPlot()
     osculatingDue_ = true;
     // While Q is dragged the line follows at a reading pace: laying out and drawing the label
     // at every pointer move would cost more than the drag step itself.
-    if (state_.dragging == 1)
+    if (state_.dragging == 1) {
         statusDue_.start();
-    else
+    } else if (draggingT_ || tMoving_) {
+        // t moving by keys, slider or Play: the readouts follow at that pace too, while it moves.
+        if (!statusDue_.isActive())
+            statusDue_.start();
+    } else {
         showStatus();
+    }
 }
 
 void TForm1::showZoomMode()

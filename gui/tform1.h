@@ -266,6 +266,8 @@ private:
     // undo step.
     bool draggingT_ = false;
     Scene tDragStart_;
+    // A change of t by keys, slider or Play is being shown: the readouts follow at a reading pace.
+    bool tMoving_ = false;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusLine_ = nullptr;
 

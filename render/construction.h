@@ -82,6 +82,6 @@ struct Construction {
 void drawConstructions(PlotPass& pass);
 
 // Draws one construction in `color`: strokes clipped to the view, the circle, the arrow and the
-// markers of its points (filled circles seven pixels across). Parts with a point that is far or
+// markers of its points (filled circles seven pixels across). Pieces with a point that is far or
 // not finite are left out.
 void drawConstruction(PlotPass& pass, const Construction& construction, Rgb color);

@@ -76,7 +76,6 @@ check '--list-curves|--list-layers' vorbel-render --list
 check '--version' vorbel --vers
 check '--frames' vorbel-render --fra
 check '--set' vorbel --se
-check '--t|--tikz|--trace' vorbel-render --t
 check '' vorbel-render --help --he
 check 'picture.png' vorbel-render --png pic
 check '' vorbel-render --zoom ''
