@@ -78,7 +78,7 @@ struct Source {
 
 template <typename S> Vec<S> pointAt(const Source& c, const S& t)
 {
-    Vec<S> p;
+    Vec<S> p{};
     c.curve.pointAs(t, p.x, p.y, std::get<std::vector<S>>(c.scratch));
     return p;
 }
