@@ -330,6 +330,15 @@ Interval signum(const Interval& a)
     return {-1.0, 1.0, a.gaps};
 }
 
+Interval signumSlope(const Interval& a)
+{
+    if (a.none())
+        return kNone;
+    if (a.lo > 0.0 || a.hi < 0.0)
+        return {0.0, 0.0, a.gaps};
+    return everything(true);
+}
+
 bool isZero(const Interval& a)
 {
     return a.lo == 0.0 && a.hi == 0.0 && !a.gaps;

@@ -63,6 +63,7 @@ void FrameCache::invalidate()
     // The kept scene lets its curve go, and the samples with it.
     kept_ = Scene();
     samples_.reset(nullptr);
+    faithful_.reset();
 }
 
 ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area)
@@ -135,7 +136,8 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
     canvas.setBrushColor(kBackgroundGray);
     canvas.FillRect(0, 0, width, height);
     WorkPoints work;
-    PlotPass pass(kept_, samples_, keptMapping(), canvas, work);
+    faithful_ = faithfulCurveOf(kept_);
+    PlotPass pass(kept_, samples_, keptMapping(), canvas, work, faithful_);
     bool sawQLayer = false;
     int position = 0;
     for (const LayerKind& layer : kLayers) {
@@ -189,7 +191,7 @@ ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
     // renderPlot's brush, which fills the markers of Q.
     canvas.setBrushColor(kBackgroundGray);
     WorkPoints work;
-    PlotPass pass(kept_, samples_, keptMapping(), canvas, work);
+    PlotPass pass(kept_, samples_, keptMapping(), canvas, work, faithful_);
     now.log.clear();
     {
         const PaintLogScope log(canvas, now.log);

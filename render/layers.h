@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "canvas/canvas.h"
 #include "curves/qv_curve.h"
@@ -34,6 +35,13 @@ struct WorkPoints {
 struct PlotPass {
     PlotPass(const Scene& scene, const qv_curve& curve, const ScreenMapping& screen, Canvas& canvas,
              WorkPoints& work, std::int32_t unitsPerPixel = 1)
+        : PlotPass(scene, curve, screen, canvas, work, faithfulCurveOf(scene), unitsPerPixel)
+    {}
+    // With the scene's faithful curve (faithfulCurveOf) already made: a frame cache keeps it from
+    // pass to pass.
+    PlotPass(const Scene& scene, const qv_curve& curve, const ScreenMapping& screen, Canvas& canvas,
+             WorkPoints& work, std::shared_ptr<const qv_curve_typed> faithful,
+             std::int32_t unitsPerPixel = 1)
         : scene(scene)
         , curve(curve)
         , screen(screen)
@@ -44,7 +52,7 @@ struct PlotPass {
         , tMax(scene.curve->tMax)
         , tStep(scene.curve->tStep)
         , unitsPerPixel(unitsPerPixel)
-        , faithful(faithfulCurveOf(scene))
+        , faithful(std::move(faithful))
         , typed(isTypedCurve(scene))
     {}
 

@@ -100,6 +100,15 @@ Jet ellipse(double t)
             {-2.0 * std::sin(t), std::cos(t)},
             {-2.0 * std::cos(t), -std::sin(t)}};
 }
+// The astroid (cos^3 t, sin^3 t): its speed is 0 at its four cusps.
+Jet astroid(double t)
+{
+    const double c = std::cos(t);
+    const double s = std::sin(t);
+    return {{c * c * c, s * s * s},
+            {-3.0 * c * c * s, 3.0 * s * s * c},
+            {6.0 * c * s * s - 3.0 * c * c * c, 6.0 * s * c * c - 3.0 * s * s * s}};
+}
 // The unit circle run round many times: (cos t^3, sin t^3).
 Jet woundCircle(double t)
 {
@@ -420,6 +429,7 @@ TEST_P(LayersToThePixel, DrawEveryExactPointAndNothingElse)
 
 constexpr char kCardioid[] = "r(t) = 2*(1 + cos(t))";
 constexpr char kEllipse[] = "x(t) = 2*cos(t); y(t) = sin(t)";
+constexpr char kAstroid[] = "x(t) = cos(t)^3; y(t) = sin(t)^3; window = -1.5 .. 1.5, -1.5 .. 1.5";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LayersToThePixel,
@@ -441,6 +451,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CardioidInverse", kCardioid, cardioid, FaithfulLayer::Inverse, {0.5, 0.3}},
         Case{"CardioidParallelAhead", kCardioid, cardioid, FaithfulLayer::ParallelAhead, {}},
         Case{"CardioidParallelBehind", kCardioid, cardioid, FaithfulLayer::ParallelBehind, {}},
+        // Layers through the cusp of the cardioid, where its speed is 0.
+        Case{"CardioidOrthotomic", kCardioid, cardioid, FaithfulLayer::Orthotomic, {0.5, 0.3}},
+        Case{"CardioidCaustic", kCardioid, cardioid, FaithfulLayer::Caustic, {0.5, 0.3}},
+        Case{"CardioidCausticFromFar", kCardioid, cardioid, FaithfulLayer::Caustic, {-3.0, 0.5}},
+        Case{"AstroidPedal", kAstroid, astroid, FaithfulLayer::Pedal, {0.3, 0.1}},
+        Case{"AstroidEvolute", kAstroid, astroid, FaithfulLayer::Evolute, {}},
+        Case{"AstroidParallelAhead", kAstroid, astroid, FaithfulLayer::ParallelAhead, {}},
         Case{"EllipseEvolute", kEllipse, ellipse, FaithfulLayer::Evolute, {}},
         Case{"EllipseCaustic", kEllipse, ellipse, FaithfulLayer::Caustic, {1.0, 0.2}},
         Case{"EllipseCausticFromOutside", kEllipse, ellipse, FaithfulLayer::Caustic, {0.5, 1.5}},
@@ -502,6 +519,15 @@ INSTANTIATE_TEST_SUITE_P(
                   folium,
                   FaithfulLayer::Curve,
                   {}},
+                 2},
+        // The tangent turns at once at the kink of |x|, and the pedal jumps there.
+        Branches{{"PedalAcrossAKink",
+                  "y(x) = x^2 + abs(x); x = -1 .. 1; window = -1 .. 1, -0.5 .. 1.5",
+                  [](double x) {
+                      return graphOf(x, x * x + std::fabs(x), 2.0 * x + (x < 0.0 ? -1.0 : 1.0));
+                  },
+                  FaithfulLayer::Pedal,
+                  {0.2, 0.6}},
                  2},
         Branches{{"Spike",
                   "y(x) = exp(-20000*(x - 0.0123)^2); x = -1 .. 1",
