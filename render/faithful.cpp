@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -685,38 +684,6 @@ void drawHatch(Canvas& canvas, const PixelBox& box, int width, int height)
 
 }  // namespace
 
-namespace {
-
-// The formulas and ranges of the built-in curves as definitions, each giving the built-in's points
-// bit for bit (as their typed copies with `samples` do), without `samples`: what Fine Drawing
-// draws them from.
-struct BuiltInFormula {
-    const char* name;
-    const char* definition;
-};
-constexpr BuiltInFormula kBuiltInFormulas[] = {
-    {"Circle", "r(t) = 1; t = -2*3.14159265359 .. 2*3.14159265359"},
-    {"Line", "y(x) = 0; x = -1 .. 1"},
-    {"Sine", "y(x) = sin(x); x = -2*3.14159265359 .. 2*3.14159265359"},
-    {"Tangent", "y(x) = tan(x); x = -1.2*3.14159265359 .. 1.2*3.14159265359"},
-    {"Polynomial (5th degree)", "y(x) = 0.5*x*x; x = -8 .. 8"},
-    {"Hyperbola", "y(x) = 1/x; x = -3 .. 3"},
-    {"lissajous", "a = 1; b = 2; x(t) = cos(a*t); y(t) = sin(b*t); "
-                  "t = -3.14159265359 .. 3.14159265359"},
-    {"Clover", "r(t) = 0.4*sin(5*t) + 1.4; t = -3.14159265359 .. 3.14159265359"},
-    {"Freeth's Nephroid", "r(t) = (2*sin(0.5*t) + 1) * 1; t = -2*3.14159265359 .. 2*3.14159265359"},
-    {"Spiral 1", "r(t) = t; t = 0 .. 6*3.14159265359"},
-    {"Exponent", "y(x) = exp(x); x = -7 .. 4"},
-    {"Wacky 1", "a = 0.3; y(x) = 1 / (x*x + a); x = -3 .. 3"},
-    {"Fermat's Spiral", "x(t) = t*cos((t*t)/(1*1)); y(t) = t*sin((t*t)/(1*1)); "
-                        "t = 0 .. 1.5*3.14159265359"},
-    {"Fermat's Spiral (2)", "r(t) = sqrt(t); t = 0.001 .. 7*3.14159265359"},
-    {"Hyperbolic Spiral", "r(t) = 1/t; t = 0.3 .. 10*3.14159265359"},
-    {"Cardiod", "r(t) = (cos(t) + 1) * 2; t = -3.14159265359 .. 3.14159265359"},
-};
-
-}  // namespace
-
 std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene)
 {
     // Off by default: drawing to the pixel is still far slower than the equal steps (a drag of a
@@ -725,11 +692,9 @@ std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene)
         return nullptr;
     if (const auto typed = std::dynamic_pointer_cast<const qv_curve_typed>(scene.curve))
         return typed->equalSteps() ? nullptr : typed;
-    for (const BuiltInFormula& formula : kBuiltInFormulas) {
-        if (std::strcmp(formula.name, scene.curve->name) == 0)
-            return parseCurveDefinition(formula.definition).curve;
-    }
-    return nullptr;
+    if (scene.curve->typedTwin == nullptr)
+        return nullptr;
+    return parseCurveDefinition(scene.curve->typedTwin).curve;
 }
 
 bool isTypedCurve(const Scene& scene)

@@ -14,7 +14,8 @@ class qv_curve_typed;
 
 // The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
 // steps of its range: with Fine Drawing on, a typed curve without `samples`, or a built-in's
-// formulas as a typed curve.
+// typed twin (qv_curve::typedTwin), parsed anew at each call (a few milliseconds): the frame
+// cache keeps it for the drag.
 std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene);
 // Whether the scene's curve is a typed one.
 bool isTypedCurve(const Scene& scene);
