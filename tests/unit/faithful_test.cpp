@@ -642,6 +642,81 @@ TEST(FrameCacheToThePixel, DragFramesAreThoseOfTheWholePass)
     }
 }
 
+// The same for a built-in, drawn to the pixel from its typed twin, which the cache makes once for
+// the whole drag.
+TEST(FrameCacheToThePixel, DragFramesOfABuiltInAreThoseOfTheWholePass)
+{
+    WindowState window;
+    window.loadCurves();
+    window.makeCurrent(window.curveIndexByName("Cardiod"));
+    Scene scene = window.scene;
+    scene.fine = true;
+    scene.layers = allLayers();
+    RasterCanvas cached(kWidth, kHeight);
+    RasterCanvas whole(kWidth, kHeight);
+    FrameCache cache;
+    const std::size_t bytes = sizeof(std::uint32_t) * kWidth * kHeight;
+    for (const Point3& q :
+         {Point3{0.5, 0.3, 0.0}, Point3{0.52, 0.3, 0.0}, Point3{-1.0, 1.5, 0.0}}) {
+        scene.pedalPoint = q;
+        cache.drawFrame(scene, {&cached, kWidth, kHeight});
+        renderPlot(scene, {&whole, kWidth, kHeight});
+        EXPECT_EQ(std::memcmp(cached.data(), whole.data(), bytes), 0)
+            << "Q at " << q.x << ", " << q.y;
+    }
+}
+
+// Products of bounds against the products of densely sampled values, for every sign of the
+// factors: each lies within the product's bounds, and the bounds are those of the ends' products
+// but for the rounding margin. A sum or product with the constant 0 is exact.
+TEST(IntervalProducts, HoldEveryProductAndNoMore)
+{
+    const Interval factors[] = {{0.5, 2.0, false}, {-3.0, -0.25, false}, {-1.5, 2.5, false},
+                                {0.0, 4.0, false}, {-2.0, 0.0, false},   {-0.75, 0.5, false}};
+    constexpr int kSamples = 200;
+    for (const Interval& a : factors) {
+        for (const Interval& b : factors) {
+            const Interval r = a * b;
+            double least = std::numeric_limits<double>::infinity();
+            double greatest = -least;
+            for (int i = 0; i <= kSamples; ++i) {
+                const double x = a.lo + (a.hi - a.lo) * i / kSamples;
+                for (int j = 0; j <= kSamples; ++j) {
+                    const double y = b.lo + (b.hi - b.lo) * j / kSamples;
+                    least = std::min(least, x * y);
+                    greatest = std::max(greatest, x * y);
+                }
+            }
+            SCOPED_TRACE(testing::Message()
+                         << "[" << a.lo << ", " << a.hi << "] * [" << b.lo << ", " << b.hi << "]");
+            EXPECT_LE(r.lo, least);
+            EXPECT_GE(r.hi, greatest);
+            EXPECT_NEAR(r.lo, least, 1e-12);
+            EXPECT_NEAR(r.hi, greatest, 1e-12);
+        }
+    }
+    const Interval zero(0.0);
+    const Interval wide(-std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::infinity(), true);
+    const Interval product = zero * wide;
+    EXPECT_EQ(product.lo, 0.0);
+    EXPECT_EQ(product.hi, 0.0);
+    EXPECT_TRUE(product.gaps);
+    const Interval sum = Interval(0.1, 0.3, false) + zero;
+    EXPECT_EQ(sum.lo, 0.1);
+    EXPECT_EQ(sum.hi, 0.3);
+}
+
+// The derivative of signum is 0 on a stretch on one side of 0 and has no bound across it, so no
+// second derivative through abs is bounded across a kink.
+TEST(IntervalProducts, SignumHasNoSlopeBoundAcrossZero)
+{
+    EXPECT_TRUE(isZero(signumSlope(Interval(0.5, 1.0, false))));
+    EXPECT_TRUE(isZero(signumSlope(Interval(-1.0, -0.5, false))));
+    EXPECT_FALSE(signumSlope(Interval(-1.0, 1.0, false)).bounded());
+    EXPECT_FALSE(signumSlope(Interval(0.0, 1.0, false)).bounded());
+}
+
 // Fine Drawing draws a built-in from its formulas to the pixel, and only when it is on; a scene
 // file carries it as "fine = on".
 TEST(FineDrawing, DrawsTheBuiltInsToThePixelWhenOn)
