@@ -68,9 +68,18 @@ template <typename S> Dual<S> abs(const Dual<S>& a)
     using std::abs;
     return {abs(a.v), signum(a.v) * a.d};
 }
+// The derivative of signum: 0 away from 0; at 0 none (a step), which bounds must not miss.
+inline double signumSlope(double)
+{
+    return 0.0;
+}
+template <typename S> Dual<S> signumSlope(const Dual<S>& a)
+{
+    return {signumSlope(a.v), signumSlope(a.v)};
+}
 template <typename S> Dual<S> signum(const Dual<S>& a)
 {
-    return {signum(a.v), S(0.0)};
+    return {signum(a.v), signumSlope(a.v)};
 }
 template <typename S> Dual<S> sin(const Dual<S>& a)
 {

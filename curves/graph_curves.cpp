@@ -36,6 +36,7 @@ qv_curve_line::qv_curve_line()
     const Box box = graphBox(tMin, tMax, 1.1, 0.0);
     setBox(box.min, box.max);
     setTexts("Line", "x = t\ny = 0", "A line.");
+    typedTwin = "y(x) = 0; x = -1 .. 1";
 }
 
 void qv_curve_line::point(double t, Point3& out) const
@@ -56,6 +57,7 @@ qv_curve_sine::qv_curve_sine()
     const Box box = graphBox(tMin, tMax, 1.1, 0.0);
     setBox(box.min, box.max);
     setTexts("Sine", "x = t\ny= sin(t)", "A Sine Wave");
+    typedTwin = "y(x) = sin(x); x = -2*3.14159265359 .. 2*3.14159265359";
 }
 
 void qv_curve_sine::point(double t, Point3& out) const
@@ -74,6 +76,7 @@ qv_curve_tangent::qv_curve_tangent()
     const Box box = graphBox(tMin, tMax, 1.1, 0.0);
     setBox(box.min, box.max);
     setTexts("Tangent", "x = t\ny = tan(t)", "AKA sin/cos");
+    typedTwin = "y(x) = tan(x); x = -1.2*3.14159265359 .. 1.2*3.14159265359";
 }
 
 void qv_curve_tangent::point(double t, Point3& out) const
@@ -94,6 +97,7 @@ qv_curve_polynomial5::qv_curve_polynomial5()
     setBox(box.min, box.max);
     setTexts("Polynomial (5th degree)", "x = t\ny = a + b*t + c*t^2 + d*t^3 + e*t^4 + f*t^5",
              "La La");
+    typedTwin = "y(x) = 0.5*x*x; x = -8 .. 8";
 }
 
 void qv_curve_polynomial5::point(double t, Point3& out) const
@@ -127,6 +131,7 @@ qv_curve_hyperbola::qv_curve_hyperbola()
     const Box box = graphBox(tMin, tMax, 1.1, 0.0);
     setBox(box.min, box.max);
     setTexts("Hyperbola", "x = t\ny = 1/t", "La La");
+    typedTwin = "y(x) = 1/x; x = -3 .. 3";
 }
 
 void qv_curve_hyperbola::point(double t, Point3& out) const
@@ -145,6 +150,7 @@ qv_curve_exponent::qv_curve_exponent()
     const Box box = graphBox(tMin, tMax, 1.8, 8.0);
     setBox(box.min, box.max);
     setTexts("Exponent", "x = t\ny = e^t", "La La");
+    typedTwin = "y(x) = exp(x); x = -7 .. 4";
 }
 
 void qv_curve_exponent::point(double t, Point3& out) const
@@ -166,6 +172,7 @@ qv_curve_wacky1::qv_curve_wacky1()
         "Wacky 1", "x = t\ny = 1 / (a + t^2)",
         "I think this might be the witch of agnesi.\nI find this curve interesting because the "
         "doddle and the pedal seem to line up more than usual.");
+    typedTwin = "a = 0.3; y(x) = 1 / (x*x + a); x = -3 .. 3";
 }
 
 void qv_curve_wacky1::point(double t, Point3& out) const

@@ -139,10 +139,32 @@ double exactSum(double a, double b)
 
 }  // namespace
 
+namespace {
+
+// With the constant 0 a sum and a product are exact: no widening. Forward derivatives are full
+// of such zeros (a constant's derivative, the seeds' parts), and widening each of them would both
+// cost and loosen every bound built on them.
+bool isExactZero(const Interval& a)
+{
+    return a.lo == 0.0 && a.hi == 0.0;
+}
+
+Interval withGaps(Interval a, bool gaps)
+{
+    a.gaps = a.gaps || gaps;
+    return a;
+}
+
+}  // namespace
+
 Interval operator+(const Interval& a, const Interval& b)
 {
     if (a.none() || b.none())
         return kNone;
+    if (isExactZero(b))
+        return withGaps(a, b.gaps);
+    if (isExactZero(a))
+        return withGaps(b, a.gaps);
     if (isPoint(a) && isPoint(b)) {
         if (const double s = exactSum(a.lo, b.lo); !std::isnan(s))
             return s;
@@ -154,6 +176,10 @@ Interval operator-(const Interval& a, const Interval& b)
 {
     if (a.none() || b.none())
         return kNone;
+    if (isExactZero(b))
+        return withGaps(a, b.gaps);
+    if (isExactZero(a))
+        return withGaps(-b, a.gaps);
     if (isPoint(a) && isPoint(b)) {
         if (const double s = exactSum(a.lo, -b.lo); !std::isnan(s))
             return s;
@@ -170,9 +196,31 @@ Interval operator*(const Interval& a, const Interval& b)
 {
     if (a.none() || b.none())
         return kNone;
-    const double p[4] = {boundProduct(a.lo, b.lo), boundProduct(a.lo, b.hi),
-                         boundProduct(a.hi, b.lo), boundProduct(a.hi, b.hi)};
-    return outward(*std::min_element(p, p + 4), *std::max_element(p, p + 4), a.gaps || b.gaps);
+    if (isExactZero(a) || isExactZero(b))
+        return {0.0, 0.0, a.gaps || b.gaps};
+    // The least and greatest of the four products of ends, found from the signs of the factors:
+    // two products where a factor keeps to one side of 0, four only where both cross it.
+    const bool gaps = a.gaps || b.gaps;
+    if (a.lo >= 0.0) {
+        if (b.lo >= 0.0)
+            return outward(boundProduct(a.lo, b.lo), boundProduct(a.hi, b.hi), gaps);
+        if (b.hi <= 0.0)
+            return outward(boundProduct(a.hi, b.lo), boundProduct(a.lo, b.hi), gaps);
+        return outward(boundProduct(a.hi, b.lo), boundProduct(a.hi, b.hi), gaps);
+    }
+    if (a.hi <= 0.0) {
+        if (b.lo >= 0.0)
+            return outward(boundProduct(a.lo, b.hi), boundProduct(a.hi, b.lo), gaps);
+        if (b.hi <= 0.0)
+            return outward(boundProduct(a.hi, b.hi), boundProduct(a.lo, b.lo), gaps);
+        return outward(boundProduct(a.lo, b.hi), boundProduct(a.lo, b.lo), gaps);
+    }
+    if (b.lo >= 0.0)
+        return outward(boundProduct(a.lo, b.hi), boundProduct(a.hi, b.hi), gaps);
+    if (b.hi <= 0.0)
+        return outward(boundProduct(a.hi, b.lo), boundProduct(a.lo, b.lo), gaps);
+    return outward(std::min(boundProduct(a.lo, b.hi), boundProduct(a.hi, b.lo)),
+                   std::max(boundProduct(a.lo, b.lo), boundProduct(a.hi, b.hi)), gaps);
 }
 
 Interval operator/(const Interval& a, const Interval& b)
@@ -328,6 +376,15 @@ Interval signum(const Interval& a)
     if (a.hi < 0.0)
         return {-1.0, -1.0, a.gaps};
     return {-1.0, 1.0, a.gaps};
+}
+
+Interval signumSlope(const Interval& a)
+{
+    if (a.none())
+        return kNone;
+    if (a.lo > 0.0 || a.hi < 0.0)
+        return {0.0, 0.0, a.gaps};
+    return everything(true);
 }
 
 bool isZero(const Interval& a)

@@ -58,5 +58,9 @@ Interval log(const Interval& a);
 Interval pow(const Interval& a, const Interval& b);
 // -1, 0 or 1 as the sign of the values; [-1, 1] across 0: the derivative of abs.
 Interval signum(const Interval& a);
+// The derivative of signum over a stretch: 0 when the stretch keeps to one side of 0, else
+// unbounded with gaps (signum steps there), so that a second derivative through abs is never
+// bounded across a kink.
+Interval signumSlope(const Interval& a);
 // Whether the interval is the constant 0.
 bool isZero(const Interval& a);

@@ -12,6 +12,8 @@ qv_curve_lissajous::qv_curve_lissajous()
     setRange(-kCurvePi, kCurvePi, 1.0 / 300.0);
     setBox({-2.0, -2.0, -1.0}, {2.0, 2.0, 1.0});
     setTexts("lissajous", "x = cos(a*t)\ny = sin(b*t)", "La La");
+    typedTwin =
+        "a = 1; b = 2; x(t) = cos(a*t); y(t) = sin(b*t); t = -3.14159265359 .. 3.14159265359";
 }
 
 void qv_curve_lissajous::point(double t, Point3& out) const

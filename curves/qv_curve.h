@@ -58,6 +58,10 @@ public:
     char name[32];
     char formula[128];
     char description[256];
+    // A built-in's formulas and range as a typed curve's definition without `samples`
+    // (typed_curve.h), whose points are the built-in's bit for bit: what Fine Drawing draws the
+    // built-in from. Null for a curve that has none.
+    const char* typedTwin = nullptr;
 
 protected:
     // tMin := start; tStep := (end - start) * factor; tMax := end + tStep.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -14,6 +13,12 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The most parts an open stretch is split into at once.
 constexpr double kMostParts = 16.0;
+// A zero of the curve's speed is located to within this part of the range (a few ulps of the
+// range: P' there is then as small as doubles tell), with at most kZeroSearch bounds.
+constexpr double kZeroWidth = 0x1p-44;
+constexpr int kZeroSearch = 4000;
+// Newton's steps toward the least speed from there, at most.
+constexpr int kNewtonSteps = 4;
 // How far the mark of an undecided stretch without bounds reaches about its ends, in pixels.
 constexpr double kEndMarkPixels = 6.0;
 
@@ -78,7 +83,7 @@ struct Source {
 
 template <typename S> Vec<S> pointAt(const Source& c, const S& t)
 {
-    Vec<S> p;
+    Vec<S> p{};
     c.curve.pointAs(t, p.x, p.y, std::get<std::vector<S>>(c.scratch));
     return p;
 }
@@ -107,10 +112,67 @@ template <typename S> Jet2<S> jet2(const Source& c, const S& t)
     return {{p.x.v.v, p.y.v.v}, {p.x.v.d, p.y.v.d}, {p.x.d.d, p.y.d.d}};
 }
 
-// The foot of the perpendicular from Q on the tangent line at t.
-template <typename S> Vec<S> pedalFoot(const Source& c, const S& t)
+// Where layerPoint takes the curve's jets from. A layer is a formula of P, of P' only through its
+// direction (each is unchanged when P' is scaled by any number but 0, save the parallels, which
+// keep its sign), and of P'' and P' x P'' where the envelope's point moves along the line by a
+// length proportional to |P'| (the evolute's, the caustic's). So the jets may carry any g with
+// P' = lambda g in place of P', with lambda kept apart.
+//
+// Plain: from the formulas, g = P' and lambda = 1.
+struct PlainJets {
+    static constexpr bool kScaled = false;
+    const Source& c;
+    template <typename S> Jet1<S> first(const S& t) const { return jet1(c, t); }
+    template <typename S> Jet2<S> second(const S& t) const { return jet2(c, t); }
+};
+
+// Near a zero s of the curve's speed, over a stretch T on one side of it: lambda = t - s and
+// g = P' / (t - s). Its bounds come from P'(t) = P'(s) + (t - s) times the mean of P'' over
+// [s, t]:
+//   g = P'(s) / (t - s) + G(t),  G(t) = the integral over u in [0, 1] of P''(s + u (t - s)),
+// so G, G' and G'' lie in P'', P''' / 2 and P'''' / 3 over the hull of s and T, and P'(s) is
+// tiny. Bounds of P' / |P'| taken as they stand blow up near s (a quotient of two small
+// stretches); those of g stay as tight as P'' is smooth. Only for bounds (S = Bound).
+struct NearZeroJets {
+    static constexpr bool kScaled = true;
+    // t - s with its derivative 1, and its sign over the stretch.
+    Bound lambda;
+    double side;
+    // P, and g in place of P', each with two derivatives by t.
+    Jet1<Dual<Bound>> jet;
+
+    Jet1<Bound> first(const Bound&) const
+    {
+        return {{jet.p.x.v, jet.p.y.v}, {jet.d1.x.v, jet.d1.y.v}};
+    }
+    Jet2<Bound> second(const Bound&) const
+    {
+        return {{jet.p.x.v, jet.p.y.v}, {jet.d1.x.v, jet.d1.y.v}, {jet.d1.x.d, jet.d1.y.d}};
+    }
+    Jet1<Dual<Bound>> first(const Dual<Bound>&) const { return jet; }
+};
+
+// The offset of an envelope's point from P, for a true P' = lambda g.
+template <typename J, typename S> Vec<S> alongP(const J& jets, const Vec<S>& offset)
 {
-    const Jet1<S> j = jet1(c, t);
+    if constexpr (J::kScaled)
+        return jets.lambda * offset;
+    else
+        return offset;
+}
+
+// The sign of lambda: the side a parallel lies on turns with P'.
+template <typename J> double sideOf(const J& jets)
+{
+    if constexpr (J::kScaled)
+        return jets.side;
+    else
+        return 1.0;
+}
+
+// The foot of the perpendicular from Q on the tangent line at t.
+template <typename S> Vec<S> pedalFoot(const Source& c, const Jet1<S>& j)
+{
     const Vec<S> q = constantVec<S>(c.q);
     return j.p + (dot(q - j.p, j.d1) / dot(j.d1, j.d1)) * j.d1;
 }
@@ -125,7 +187,8 @@ template <typename S> Vec<S> reflectedDirection(const Source& c, const Jet1<S>& 
 // Each layer as a formula of t, the same formula over doubles (to draw) and over bounds (to
 // refine). An envelope of lines X = P + mu r(t) (the inverse pedal's, the evolute's, the
 // caustic's) is its point where (X - P) x r = 0 and its derivative by t, P' x r = mu (r x r').
-template <typename S> Vec<S> layerPoint(const Source& c, FaithfulLayer layer, const S& t)
+template <typename S, typename J>
+Vec<S> layerPoint(const Source& c, const J& jets, FaithfulLayer layer, const S& t)
 {
     using std::sqrt;
     switch (layer) {
@@ -134,37 +197,37 @@ template <typename S> Vec<S> layerPoint(const Source& c, FaithfulLayer layer, co
         // The envelope of the tangent lines is the curve itself.
         return pointAt(c, t);
     case FaithfulLayer::Pedal:
-        return pedalFoot(c, t);
+        return pedalFoot(c, jets.first(t));
     case FaithfulLayer::Orthotomic:
-        return S(2.0) * pedalFoot(c, t) - constantVec<S>(c.q);
+        return S(2.0) * pedalFoot(c, jets.first(t)) - constantVec<S>(c.q);
     case FaithfulLayer::Doddle: {
-        const Jet1<S> j = jet1(c, t);
+        const Jet1<S> j = jets.first(t);
         const Vec<S> n = rightTurn(j.d1);
         return j.p + (dot(constantVec<S>(c.q) - j.p, n) / dot(j.d1, j.d1)) * n;
     }
     case FaithfulLayer::InversePedal: {
         // Lines through P along r, u = P - Q turned a quarter turn: (X - P) . u = 0, whose
         // derivative by t (u' = P') gives mu (r . P') = P' . u.
-        const Jet1<S> j = jet1(c, t);
+        const Jet1<S> j = jets.first(t);
         const Vec<S> u = j.p - constantVec<S>(c.q);
         const Vec<S> r = leftTurn(u);
         return j.p + (dot(j.d1, u) / dot(r, j.d1)) * r;
     }
     case FaithfulLayer::Evolute: {
         // The centre of curvature: P + |P'|^2 / (P' x P'') P' turned counter-clockwise.
-        const Jet2<S> j = jet2(c, t);
-        return j.p + (dot(j.d1, j.d1) / cross(j.d1, j.d2)) * leftTurn(j.d1);
+        const Jet2<S> j = jets.second(t);
+        return j.p + alongP(jets, (dot(j.d1, j.d1) / cross(j.d1, j.d2)) * leftTurn(j.d1));
     }
     case FaithfulLayer::Caustic: {
         // The reflected ray and its derivative, from the curve's jet over Dual<S>.
         using D = Dual<S>;
-        const Jet1<D> j = jet1(c, D(t, S(1.0)));
+        const Jet1<D> j = jets.first(D(t, S(1.0)));
         const Vec<D> r = reflectedDirection(c, j);
         const Vec<S> p = {j.p.x.v, j.p.y.v};
-        const Vec<S> d1 = {j.p.x.d, j.p.y.d};
+        const Vec<S> d1 = {j.d1.x.v, j.d1.y.v};
         const Vec<S> rv = {r.x.v, r.y.v};
         const Vec<S> rd = {r.x.d, r.y.d};
-        return p + (cross(d1, rv) / cross(rv, rd)) * rv;
+        return p + alongP(jets, (cross(d1, rv) / cross(rv, rd)) * rv);
     }
     case FaithfulLayer::Inverse: {
         const Vec<S> u = pointAt(c, t) - constantVec<S>(c.q);
@@ -173,8 +236,9 @@ template <typename S> Vec<S> layerPoint(const Source& c, FaithfulLayer layer, co
     }
     case FaithfulLayer::ParallelAhead:
     case FaithfulLayer::ParallelBehind: {
-        const Jet1<S> j = jet1(c, t);
-        const double d = layer == FaithfulLayer::ParallelAhead ? c.offset : -c.offset;
+        const Jet1<S> j = jets.first(t);
+        const double d =
+            (layer == FaithfulLayer::ParallelAhead ? c.offset : -c.offset) * sideOf(jets);
         return j.p + (S(d) / sqrt(dot(j.d1, j.d1))) * rightTurn(j.d1);
     }
     }
@@ -214,15 +278,27 @@ public:
         pointWidth_ = std::fabs(range) * kPointWidth;
         const PixelBox whole = {0.0, 0.0, static_cast<double>(screen_.width()),
                                 static_cast<double>(screen_.height())};
+        reach_ = std::fabs(range) / kStartCells;
+        findSpeedZeros(start, end, out.bounds);
+        std::vector<double> ends;
+        ends.reserve(kStartCells + zeros_.size());
+        for (int i = 1; i <= kStartCells; ++i)
+            ends.push_back(i == kStartCells ? end : start + range * i / kStartCells);
+        // The stretches start on either side of each zero, never across one.
+        for (const double zero : zeros_) {
+            if (std::fabs(zero - start) > pointWidth_ && std::fabs(end - zero) > pointWidth_)
+                ends.push_back(zero);
+        }
+        std::sort(ends.begin(), ends.end());
         std::vector<Cell> cells;
         std::vector<Cell> next;
-        cells.reserve(kStartCells);
+        cells.reserve(ends.size());
+        double previousT = start;
         Point3 previous = point(start);
-        for (int i = 1; i <= kStartCells; ++i) {
-            const double t1 = i == kStartCells ? end : start + range * i / kStartCells;
+        for (const double t1 : ends) {
             const Point3 p1 = point(t1);
-            cells.push_back(
-                {i == 1 ? start : cells.back().t1, t1, previous, p1, State::Open, whole});
+            cells.push_back({previousT, t1, previous, p1, State::Open, whole});
+            previousT = t1;
             previous = p1;
         }
         for (;;) {
@@ -275,20 +351,44 @@ public:
 private:
     Point3 point(double t) const
     {
-        const Vec<double> p = layerPoint(source_, layer_, t);
+        const Vec<double> p = layerPoint(source_, PlainJets{source_}, layer_, t);
         return {p.x, p.y, 0.0};
     }
 
     // Settles the cell's state from the bounds over it, or leaves it open (returning false) to be
-    // split into `parts`; sets its box to the bounds in pixels either way.
+    // split into `parts`; sets its box to the bounds in pixels either way. Where the bounds as
+    // the formulas stand cannot settle it and a zero of the speed lies near, the bounds through
+    // NearZeroJets may.
     bool judge(Cell& cell, int& parts) const
     {
-        const Vec<Bound> b =
-            layerPoint(source_, layer_, Bound(Interval(cell.t0, cell.t1, false), Interval(1.0)));
+        const Bound t(Interval(cell.t0, cell.t1, false), Interval(1.0));
+        const Vec<Bound> b = layerPoint(source_, PlainJets{source_}, layer_, t);
         if (b.x.v.none() || b.y.v.none()) {
             cell.state = State::Nowhere;
             return true;
         }
+        if (settle(cell, b, parts, true))
+            return true;
+        double zero = 0.0;
+        if (!usesDirection() || !nearZero(cell, zero))
+            return false;
+        Cell near = cell;
+        int nearParts = 2;
+        const Vec<Bound> c = layerPoint(source_, nearZeroJets(cell, zero), layer_, t);
+        if (c.x.v.none() || c.y.v.none())
+            return false;
+        if (settle(near, c, nearParts, false)) {
+            cell = near;
+            return true;
+        }
+        parts = std::min(parts, nearParts);
+        return false;
+    }
+
+    // Settles the cell from the bounds b of the layer and its derivative over it.
+    // With `secondOrder`, a stretch the bounds of L' leave open is tried with those of L''.
+    bool settle(Cell& cell, const Vec<Bound>& b, int& parts, bool secondOrder) const
+    {
         const ViewWindow& view = screen_.view();
         const Point3& scale = screen_.scale();
         // Pixels, unrounded: u = (x - min.x) sx, v = (y - min.y) sy + height.
@@ -308,7 +408,10 @@ private:
             return false;
         // L - chord vanishes at both ends and its derivative stays within the width of L''s
         // bounds, so it is at most a quarter of that width times the stretch (largest midway).
-        const double deviation = 0.25 * (cell.t1 - cell.t0) * std::hypot(du.width(), dv.width());
+        const double span = cell.t1 - cell.t0;
+        double deviation = 0.25 * span * std::hypot(du.width(), dv.width());
+        if (!(deviation <= kTolerancePixels) && secondOrder)
+            deviation = std::fmin(deviation, secondOrderDeviation(cell));
         if (!(deviation <= kTolerancePixels)) {
             // The bound shrinks about as the square of the stretch: split into as many parts as
             // that asks for at once, rather than halving pass after pass.
@@ -320,6 +423,164 @@ private:
         cell.state = State::Drawn;
         return true;
     }
+
+    // The same from the bounds of L'': L - chord vanishes at both ends, so on each axis it is at
+    // most span^2 / 8 times the largest |L''| over the stretch. Where the bounds of L' are wide
+    // for want of cancellation between the terms of the formula, those of L'' are wide only by
+    // its own size, so far fewer stretches are needed; each costs more, so it is asked only where
+    // the bounds of L' leave a stretch open. Infinite where L'' has no finite bound (a kink of
+    // abs has none: see signumSlope).
+    double secondOrderDeviation(const Cell& cell) const
+    {
+        const Bound t(Interval(cell.t0, cell.t1, false), Interval(1.0));
+        const Vec<Dual<Bound>> b =
+            layerPoint(source_, PlainJets{source_}, layer_, Dual<Bound>(t, Bound(1.0, 0.0)));
+        const Interval& ddx = b.x.d.d;
+        const Interval& ddy = b.y.d.d;
+        if (!ddx.bounded() || !ddy.bounded())
+            return kInfinity;
+        const Point3& scale = screen_.scale();
+        const double mx = std::fmax(std::fabs(ddx.lo), std::fabs(ddx.hi)) * std::fabs(scale.x);
+        const double my = std::fmax(std::fabs(ddy.lo), std::fabs(ddy.hi)) * std::fabs(scale.y);
+        const double span = cell.t1 - cell.t0;
+        return 0.125 * span * span * std::hypot(mx, my);
+    }
+
+    // Whether the layer reads P' (all but the curve, the tangent evolute and the inverse).
+    bool usesDirection() const
+    {
+        return layer_ != FaithfulLayer::Curve && layer_ != FaithfulLayer::TangentEvolute &&
+               layer_ != FaithfulLayer::Inverse;
+    }
+
+    // The zero of the speed within reach_ of the whole cell, if any, in `zero`. The cells are
+    // cut at the zeros, so none lies inside one.
+    bool nearZero(const Cell& cell, double& zero) const
+    {
+        const auto after = std::lower_bound(zeros_.begin(), zeros_.end(), cell.t1);
+        if (after != zeros_.end() && *after - cell.t0 <= reach_ && !(*after < cell.t1)) {
+            zero = *after;
+            return true;
+        }
+        if (after != zeros_.begin()) {
+            const double before = *(after - 1);
+            if (cell.t1 - before <= reach_ && !(before > cell.t0)) {
+                zero = before;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The jets of the curve over the cell as NearZeroJets has them about `zero`.
+    NearZeroJets nearZeroJets(const Cell& cell, double zero) const
+    {
+        const Interval span(cell.t0, cell.t1, false);
+        // P with two derivatives over the cell.
+        const Vec<Dual<Bound>> p =
+            pointAt(source_, Dual<Bound>(Bound(span, Interval(1.0)), Bound(1.0, 0.0)));
+        // P'', P''' and P'''' over the hull of the zero and the cell.
+        using Bound3 = Dual<Dual<Bound>>;
+        const Interval hull(std::fmin(zero, cell.t0), std::fmax(zero, cell.t1), false);
+        const Bound3 inner(Dual<Bound>(Bound(hull, Interval(1.0)), Bound(1.0, 0.0)),
+                           Dual<Bound>(1.0));
+        const Vec<Dual<Bound3>> h = pointAt(source_, Dual<Bound3>(inner, Bound3(1.0)));
+        // P' at the zero itself, which is small but need not be 0.
+        const Vec<Bound> at = pointAt(source_, Bound(Interval(zero), Interval(1.0)));
+        const Interval lambda = span - Interval(zero);
+        const Interval inverse = Interval(1.0) / lambda;
+        const auto g = [&](const Interval& slope, const Interval& second, const Interval& third,
+                           const Interval& fourth) {
+            const Interval g0 = slope * inverse + second;
+            const Interval g1 = -(slope * inverse * inverse) + Interval(0.5) * third;
+            const Interval g2 =
+                Interval(2.0) * slope * inverse * inverse * inverse + fourth / Interval(3.0);
+            return Dual<Bound>(Bound(g0, g1), Bound(g1, g2));
+        };
+        NearZeroJets jets;
+        jets.lambda = Bound(lambda, Interval(1.0));
+        jets.side = cell.t0 >= zero ? 1.0 : -1.0;
+        jets.jet.p = {p.x, p.y};
+        jets.jet.d1 = {g(at.x.d, h.x.d.d.v.v, h.x.d.d.d.v, h.x.d.d.d.d),
+                       g(at.y.d, h.y.d.d.v.v, h.y.d.d.d.v, h.y.d.d.d.d)};
+        return jets;
+    }
+
+    // The zeros of the curve's speed over [start, end], each to within kZeroWidth of the range:
+    // the stretches where the bounds of both coordinates of P' hold 0, halved until that narrow,
+    // at most kZeroSearch bounds in all (counted in `bounds`). Zeros missed cost time, never
+    // soundness: they only lend the refinement tighter bounds.
+    void findSpeedZeros(double start, double end, int& bounds)
+    {
+        zeros_.clear();
+        if (!usesDirection() || !(start < end))
+            return;
+        const double narrow = (end - start) * kZeroWidth;
+        std::vector<std::pair<double, double>> open;
+        for (int i = kStartCells; i-- > 0;)
+            open.push_back(
+                {i == 0 ? start : start + (end - start) * i / kStartCells,
+                 i == kStartCells - 1 ? end : start + (end - start) * (i + 1) / kStartCells});
+        int searched = 0;
+        while (!open.empty() && searched < kZeroSearch) {
+            const auto [t0, t1] = open.back();
+            open.pop_back();
+            ++searched;
+            const Vec<Bound> d = pointAt(source_, Bound(Interval(t0, t1, false), Interval(1.0)));
+            if (!holdsZero(d.x.d) || !holdsZero(d.y.d))
+                continue;
+            const double middle = 0.5 * (t0 + t1);
+            if (t1 - t0 <= narrow) {
+                if (zeros_.empty() || middle - zeros_.back() > 4.0 * narrow)
+                    zeros_.push_back(closestToZero(middle, t0 - narrow, t1 + narrow));
+                continue;
+            }
+            // Later part first on the stack: the zeros come out in order.
+            open.push_back({middle, t1});
+            open.push_back({t0, middle});
+        }
+        bounds += searched;
+        std::sort(zeros_.begin(), zeros_.end());
+    }
+
+    // From t, Newton's steps toward the least speed within [low, high]: |P'|^2 is least where
+    // P' . P'' = 0. NearZeroJets' bounds grow with |P'| at the zero over a power of the distance
+    // from it, so a zero found as the last ulps allow keeps them tight the closest to it.
+    double closestToZero(double t, double low, double high) const
+    {
+        using D3 = Dual<Dual<Dual<double>>>;
+        const auto jetAt = [&](double at) {
+            return pointAt(source_, D3(Dual<Dual<double>>(Dual<double>(at, 1.0), 1.0), 1.0));
+        };
+        const auto speed2 = [](const Vec<D3>& p) {
+            return p.x.d.v.v * p.x.d.v.v + p.y.d.v.v * p.y.d.v.v;
+        };
+        double best = t;
+        Vec<D3> p = jetAt(t);
+        double bestSpeed = speed2(p);
+        for (int step = 0; step < kNewtonSteps; ++step) {
+            // The derivative of order k is the part reached by k steps along d, then along v.
+            const double d1x = p.x.d.v.v;
+            const double d1y = p.y.d.v.v;
+            const double d2x = p.x.d.d.v;
+            const double d2y = p.y.d.d.v;
+            const double d3x = p.x.d.d.d;
+            const double d3y = p.y.d.d.d;
+            const double slope = d2x * d2x + d2y * d2y + d1x * d3x + d1y * d3y;
+            const double next = best - (d1x * d2x + d1y * d2y) / slope;
+            if (!(next >= low && next <= high))
+                break;
+            p = jetAt(next);
+            const double speed = speed2(p);
+            if (!(speed < bestSpeed))
+                break;
+            best = next;
+            bestSpeed = speed;
+        }
+        return best;
+    }
+
+    static bool holdsZero(const Interval& a) { return !a.none() && a.lo <= 0.0 && a.hi >= 0.0; }
 
     // The mark of an undecided stretch: the bounds of the layer over it, or where those run to
     // infinity (a layer unbounded near a cusp or a pole), the pixels of its ends with
@@ -363,7 +624,10 @@ private:
             joined = false;
             if (cell.state != State::Undecided)
                 continue;
-            const PixelBox mark = markOf(cell);
+            // A mark covers every pixel its bounds touch, however little of it.
+            PixelBox mark = markOf(cell);
+            mark = {std::floor(mark.left), std::floor(mark.top), std::ceil(mark.right),
+                    std::ceil(mark.bottom)};
             if (!(mark.left <= mark.right))
                 continue;
             if (marking) {
@@ -383,6 +647,9 @@ private:
     const FaithfulLayer layer_;
     const ScreenMapping& screen_;
     double pointWidth_ = 0.0;
+    // The zeros of the speed, in order, and how far from one NearZeroJets is tried.
+    std::vector<double> zeros_;
+    double reach_ = 0.0;
 };
 
 // The spacing of the hatching of an undecided stretch, in pixels along each axis.
@@ -417,38 +684,6 @@ void drawHatch(Canvas& canvas, const PixelBox& box, int width, int height)
 
 }  // namespace
 
-namespace {
-
-// The formulas and ranges of the built-in curves as definitions, each giving the built-in's points
-// bit for bit (as their typed copies with `samples` do), without `samples`: what Fine Drawing
-// draws them from.
-struct BuiltInFormula {
-    const char* name;
-    const char* definition;
-};
-constexpr BuiltInFormula kBuiltInFormulas[] = {
-    {"Circle", "r(t) = 1; t = -2*3.14159265359 .. 2*3.14159265359"},
-    {"Line", "y(x) = 0; x = -1 .. 1"},
-    {"Sine", "y(x) = sin(x); x = -2*3.14159265359 .. 2*3.14159265359"},
-    {"Tangent", "y(x) = tan(x); x = -1.2*3.14159265359 .. 1.2*3.14159265359"},
-    {"Polynomial (5th degree)", "y(x) = 0.5*x*x; x = -8 .. 8"},
-    {"Hyperbola", "y(x) = 1/x; x = -3 .. 3"},
-    {"lissajous", "a = 1; b = 2; x(t) = cos(a*t); y(t) = sin(b*t); "
-                  "t = -3.14159265359 .. 3.14159265359"},
-    {"Clover", "r(t) = 0.4*sin(5*t) + 1.4; t = -3.14159265359 .. 3.14159265359"},
-    {"Freeth's Nephroid", "r(t) = (2*sin(0.5*t) + 1) * 1; t = -2*3.14159265359 .. 2*3.14159265359"},
-    {"Spiral 1", "r(t) = t; t = 0 .. 6*3.14159265359"},
-    {"Exponent", "y(x) = exp(x); x = -7 .. 4"},
-    {"Wacky 1", "a = 0.3; y(x) = 1 / (x*x + a); x = -3 .. 3"},
-    {"Fermat's Spiral", "x(t) = t*cos((t*t)/(1*1)); y(t) = t*sin((t*t)/(1*1)); "
-                        "t = 0 .. 1.5*3.14159265359"},
-    {"Fermat's Spiral (2)", "r(t) = sqrt(t); t = 0.001 .. 7*3.14159265359"},
-    {"Hyperbolic Spiral", "r(t) = 1/t; t = 0.3 .. 10*3.14159265359"},
-    {"Cardiod", "r(t) = (cos(t) + 1) * 2; t = -3.14159265359 .. 3.14159265359"},
-};
-
-}  // namespace
-
 std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene)
 {
     // Off by default: drawing to the pixel is still far slower than the equal steps (a drag of a
@@ -457,11 +692,9 @@ std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene)
         return nullptr;
     if (const auto typed = std::dynamic_pointer_cast<const qv_curve_typed>(scene.curve))
         return typed->equalSteps() ? nullptr : typed;
-    for (const BuiltInFormula& formula : kBuiltInFormulas) {
-        if (std::strcmp(formula.name, scene.curve->name) == 0)
-            return parseCurveDefinition(formula.definition).curve;
-    }
-    return nullptr;
+    if (scene.curve->typedTwin == nullptr)
+        return nullptr;
+    return parseCurveDefinition(scene.curve->typedTwin).curve;
 }
 
 bool isTypedCurve(const Scene& scene)

@@ -18,17 +18,26 @@
 // both in pixels. A stretch is then
 // - drawn as the segment from L(t0) to L(t1) when L and L' are bounded and defined throughout
 //   and (t1 - t0) / 4 |width of L'| <= kTolerancePixels: the layer then stays within that of the
-//   segment, and the segment within that of the layer, both ways at once;
+//   segment, and the segment within that of the layer, both ways at once. Where that fails, the
+//   bounds of L'' may show it instead: (t1 - t0)^2 / 8 |largest L''| <= kTolerancePixels;
 // - left out when the bounds of L lie wholly outside the drawing area (kMarginPixels beyond its
 //   edge), or L has no value anywhere in it;
 // - otherwise split: in as many parts as the bound asks for when it is finite (it shrinks with the
 //   square of the stretch), at most 16, else in two. A stretch narrower than kPointWidth of the
 //   range is a single point as doubles see it (a pole, the end of a domain): the layer breaks
 //   there.
+// The speed |P'| of the curve vanishes at a cusp, and every layer that reads the direction of P'
+// is a quotient of small numbers near it, whose bounds as written blow up. So the zeros of the
+// speed are found first (stretches where the bounds of P' hold 0, halved down to a few ulps, then
+// Newton's steps), the start stretches are cut there, and a stretch near a zero s that the plain
+// bounds cannot settle is bounded again through P' = (t - s) g, with g bounded from P'(s) and the
+// higher derivatives of P over the stretch and s (see NearZeroJets in faithful.cpp).
+//
 // Each pass splits every open stretch; when the stretches still open would take more than what
 // is left of kBoundBudget bounds, refinement stops and they are undecided: each run of them is
-// marked by a hatched rectangle in the layer's colour over the bounds of L there, clipped to the
-// area, and nothing else is drawn for them. Nothing is joined across a stretch that is not drawn.
+// marked by a hatched rectangle in the layer's colour over the bounds of L there (the whole
+// pixels they touch), clipped to the area, and nothing else is drawn for them. Nothing is joined
+// across a stretch that is not drawn.
 //
 // Whether a pass draws this way: with Fine Drawing on, a typed curve without `samples` and a
 // built-in (see faithfulCurveOf in layers.h).

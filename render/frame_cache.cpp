@@ -65,6 +65,7 @@ void FrameCache::invalidate()
     // The kept scene lets its curve go, and the samples with it.
     kept_ = Scene();
     samples_.reset(nullptr);
+    faithful_.reset();
 }
 
 ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale)
@@ -146,7 +147,8 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
     if (kept_.lineWidth * keptScale_ != 1)
         themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
-    PlotPass pass(kept_, samples_, keptMapping(), themed, work, keptScale_);
+    faithful_ = faithfulCurveOf(kept_);
+    PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
     bool sawQLayer = false;
     int position = 0;
     for (const LayerKind& layer : kLayers) {
@@ -209,7 +211,7 @@ ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
     if (kept_.lineWidth * keptScale_ != 1)
         themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
-    PlotPass pass(kept_, samples_, keptMapping(), themed, work, keptScale_);
+    PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
     now.log.clear();
     {
         const PaintLogScope log(canvas, now.log);

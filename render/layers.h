@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "canvas/canvas.h"
 #include "curves/qv_curve.h"
@@ -14,7 +15,8 @@ class qv_curve_typed;
 
 // The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
 // steps of its range: with Fine Drawing on, a typed curve without `samples`, or a built-in's
-// formulas as a typed curve.
+// typed twin (qv_curve::typedTwin), parsed anew at each call (a few milliseconds): the frame
+// cache keeps it for the drag.
 std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene);
 // Whether the scene's curve is a typed one.
 bool isTypedCurve(const Scene& scene);
@@ -35,6 +37,13 @@ struct WorkPoints {
 struct PlotPass {
     PlotPass(const Scene& scene, const qv_curve& curve, const ScreenMapping& screen, Canvas& canvas,
              WorkPoints& work, std::int32_t unitsPerPixel = 1)
+        : PlotPass(scene, curve, screen, canvas, work, faithfulCurveOf(scene), unitsPerPixel)
+    {}
+    // With the scene's faithful curve (faithfulCurveOf) already made: a frame cache keeps it from
+    // pass to pass.
+    PlotPass(const Scene& scene, const qv_curve& curve, const ScreenMapping& screen, Canvas& canvas,
+             WorkPoints& work, std::shared_ptr<const qv_curve_typed> faithful,
+             std::int32_t unitsPerPixel = 1)
         : scene(scene)
         , curve(curve)
         , screen(screen)
@@ -45,7 +54,7 @@ struct PlotPass {
         , tMax(scene.curve->tMax)
         , tStep(scene.curve->tStep)
         , unitsPerPixel(unitsPerPixel)
-        , faithful(faithfulCurveOf(scene))
+        , faithful(std::move(faithful))
         , typed(isTypedCurve(scene))
     {}
 

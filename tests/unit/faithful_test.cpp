@@ -100,6 +100,15 @@ Jet ellipse(double t)
             {-2.0 * std::sin(t), std::cos(t)},
             {-2.0 * std::cos(t), -std::sin(t)}};
 }
+// The astroid (cos^3 t, sin^3 t): its speed is 0 at its four cusps.
+Jet astroid(double t)
+{
+    const double c = std::cos(t);
+    const double s = std::sin(t);
+    return {{c * c * c, s * s * s},
+            {-3.0 * c * c * s, 3.0 * s * s * c},
+            {6.0 * c * s * s - 3.0 * c * c * c, 6.0 * s * c * c - 3.0 * s * s * s}};
+}
 // The unit circle run round many times: (cos t^3, sin t^3).
 Jet woundCircle(double t)
 {
@@ -420,6 +429,7 @@ TEST_P(LayersToThePixel, DrawEveryExactPointAndNothingElse)
 
 constexpr char kCardioid[] = "r(t) = 2*(1 + cos(t))";
 constexpr char kEllipse[] = "x(t) = 2*cos(t); y(t) = sin(t)";
+constexpr char kAstroid[] = "x(t) = cos(t)^3; y(t) = sin(t)^3; window = -1.5 .. 1.5, -1.5 .. 1.5";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LayersToThePixel,
@@ -441,6 +451,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CardioidInverse", kCardioid, cardioid, FaithfulLayer::Inverse, {0.5, 0.3}},
         Case{"CardioidParallelAhead", kCardioid, cardioid, FaithfulLayer::ParallelAhead, {}},
         Case{"CardioidParallelBehind", kCardioid, cardioid, FaithfulLayer::ParallelBehind, {}},
+        // Layers through the cusp of the cardioid, where its speed is 0.
+        Case{"CardioidOrthotomic", kCardioid, cardioid, FaithfulLayer::Orthotomic, {0.5, 0.3}},
+        Case{"CardioidCaustic", kCardioid, cardioid, FaithfulLayer::Caustic, {0.5, 0.3}},
+        Case{"CardioidCausticFromFar", kCardioid, cardioid, FaithfulLayer::Caustic, {-3.0, 0.5}},
+        Case{"AstroidPedal", kAstroid, astroid, FaithfulLayer::Pedal, {0.3, 0.1}},
+        Case{"AstroidEvolute", kAstroid, astroid, FaithfulLayer::Evolute, {}},
+        Case{"AstroidParallelAhead", kAstroid, astroid, FaithfulLayer::ParallelAhead, {}},
         Case{"EllipseEvolute", kEllipse, ellipse, FaithfulLayer::Evolute, {}},
         Case{"EllipseCaustic", kEllipse, ellipse, FaithfulLayer::Caustic, {1.0, 0.2}},
         Case{"EllipseCausticFromOutside", kEllipse, ellipse, FaithfulLayer::Caustic, {0.5, 1.5}},
@@ -502,6 +519,15 @@ INSTANTIATE_TEST_SUITE_P(
                   folium,
                   FaithfulLayer::Curve,
                   {}},
+                 2},
+        // The tangent turns at once at the kink of |x|, and the pedal jumps there.
+        Branches{{"PedalAcrossAKink",
+                  "y(x) = x^2 + abs(x); x = -1 .. 1; window = -1 .. 1, -0.5 .. 1.5",
+                  [](double x) {
+                      return graphOf(x, x * x + std::fabs(x), 2.0 * x + (x < 0.0 ? -1.0 : 1.0));
+                  },
+                  FaithfulLayer::Pedal,
+                  {0.2, 0.6}},
                  2},
         Branches{{"Spike",
                   "y(x) = exp(-20000*(x - 0.0123)^2); x = -1 .. 1",
@@ -614,6 +640,81 @@ TEST(FrameCacheToThePixel, DragFramesAreThoseOfTheWholePass)
         EXPECT_EQ(std::memcmp(cached.data(), whole.data(), bytes), 0)
             << "Q at " << q.x << ", " << q.y;
     }
+}
+
+// The same for a built-in, drawn to the pixel from its typed twin, which the cache makes once for
+// the whole drag.
+TEST(FrameCacheToThePixel, DragFramesOfABuiltInAreThoseOfTheWholePass)
+{
+    WindowState window;
+    window.loadCurves();
+    window.makeCurrent(window.curveIndexByName("Cardiod"));
+    Scene scene = window.scene;
+    scene.fine = true;
+    scene.layers = allLayers();
+    RasterCanvas cached(kWidth, kHeight);
+    RasterCanvas whole(kWidth, kHeight);
+    FrameCache cache;
+    const std::size_t bytes = sizeof(std::uint32_t) * kWidth * kHeight;
+    for (const Point3& q :
+         {Point3{0.5, 0.3, 0.0}, Point3{0.52, 0.3, 0.0}, Point3{-1.0, 1.5, 0.0}}) {
+        scene.pedalPoint = q;
+        cache.drawFrame(scene, {&cached, kWidth, kHeight});
+        renderPlot(scene, {&whole, kWidth, kHeight});
+        EXPECT_EQ(std::memcmp(cached.data(), whole.data(), bytes), 0)
+            << "Q at " << q.x << ", " << q.y;
+    }
+}
+
+// Products of bounds against the products of densely sampled values, for every sign of the
+// factors: each lies within the product's bounds, and the bounds are those of the ends' products
+// but for the rounding margin. A sum or product with the constant 0 is exact.
+TEST(IntervalProducts, HoldEveryProductAndNoMore)
+{
+    const Interval factors[] = {{0.5, 2.0, false}, {-3.0, -0.25, false}, {-1.5, 2.5, false},
+                                {0.0, 4.0, false}, {-2.0, 0.0, false},   {-0.75, 0.5, false}};
+    constexpr int kSamples = 200;
+    for (const Interval& a : factors) {
+        for (const Interval& b : factors) {
+            const Interval r = a * b;
+            double least = std::numeric_limits<double>::infinity();
+            double greatest = -least;
+            for (int i = 0; i <= kSamples; ++i) {
+                const double x = a.lo + (a.hi - a.lo) * i / kSamples;
+                for (int j = 0; j <= kSamples; ++j) {
+                    const double y = b.lo + (b.hi - b.lo) * j / kSamples;
+                    least = std::min(least, x * y);
+                    greatest = std::max(greatest, x * y);
+                }
+            }
+            SCOPED_TRACE(testing::Message()
+                         << "[" << a.lo << ", " << a.hi << "] * [" << b.lo << ", " << b.hi << "]");
+            EXPECT_LE(r.lo, least);
+            EXPECT_GE(r.hi, greatest);
+            EXPECT_NEAR(r.lo, least, 1e-12);
+            EXPECT_NEAR(r.hi, greatest, 1e-12);
+        }
+    }
+    const Interval zero(0.0);
+    const Interval wide(-std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::infinity(), true);
+    const Interval product = zero * wide;
+    EXPECT_EQ(product.lo, 0.0);
+    EXPECT_EQ(product.hi, 0.0);
+    EXPECT_TRUE(product.gaps);
+    const Interval sum = Interval(0.1, 0.3, false) + zero;
+    EXPECT_EQ(sum.lo, 0.1);
+    EXPECT_EQ(sum.hi, 0.3);
+}
+
+// The derivative of signum is 0 on a stretch on one side of 0 and has no bound across it, so no
+// second derivative through abs is bounded across a kink.
+TEST(IntervalProducts, SignumHasNoSlopeBoundAcrossZero)
+{
+    EXPECT_TRUE(isZero(signumSlope(Interval(0.5, 1.0, false))));
+    EXPECT_TRUE(isZero(signumSlope(Interval(-1.0, -0.5, false))));
+    EXPECT_FALSE(signumSlope(Interval(-1.0, 1.0, false)).bounded());
+    EXPECT_FALSE(signumSlope(Interval(0.0, 1.0, false)).bounded());
 }
 
 // Fine Drawing draws a built-in from its formulas to the pixel, and only when it is on; a scene

@@ -355,6 +355,33 @@ protected:
 };
 qv_curveList1 BuiltInCopies::set;
 
+// Every built-in names its typed twin, which Fine Drawing draws it from: a definition without
+// `samples` that starts where the built-in does and has its points, bit for bit, at each of its
+// samples up to the end of its range.
+TEST(TypedTwins, EveryBuiltInHasOneWithItsPoints)
+{
+    const qv_curveList1 set;
+    ASSERT_EQ(set.count, 16);
+    for (int i = 0; i < set.count; ++i) {
+        const qv_curve& original = *set.curves[i];
+        SCOPED_TRACE(original.name);
+        ASSERT_NE(original.typedTwin, nullptr);
+        const auto twin = parsed(original.typedTwin);
+        ASSERT_TRUE(twin);
+        EXPECT_FALSE(twin->equalSteps());
+        EXPECT_TRUE(sameBits(twin->tMin, original.tMin)) << twin->tMin << " " << original.tMin;
+        int samples = 0;
+        for (double t = original.tMin; t <= twin->rangeEnd(); t = t + original.tStep, ++samples) {
+            Point3 p1{0, 0, 9}, p2{0, 0, 9};
+            original.point(t, p1);
+            twin->point(t, p2);
+            ASSERT_TRUE(sameBits(p1, p2)) << "t = " << t << ": (" << p1.x << ", " << p1.y
+                                          << ") against (" << p2.x << ", " << p2.y << ")";
+        }
+        EXPECT_GE(samples, 300);
+    }
+}
+
 TEST_P(BuiltInCopies, HaveTheBuiltInsRangeWindowPointsAndTangents)
 {
     const CopyCase& c = GetParam();
