@@ -1,6 +1,8 @@
 #include "curves/expression_program.h"
 
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -62,6 +64,36 @@ constexpr std::size_t kStackSlots = 128;
 }
 
 }  // namespace
+
+const char* opName(ExprOp op)
+{
+    static const char* const kNames[] = {
+        "add",  "sub",  "mul",  "div",  "neg",  "pow",  "sqrt", "abs", "sin",    "cos",    "tan",
+        "asin", "acos", "atan", "sinh", "cosh", "tanh", "exp",  "log", "sincos", "cossin", "copy",
+    };
+    return kNames[static_cast<int>(op)];
+}
+
+std::string ExpressionProgram::listing() const
+{
+    std::string out;
+    char line[96];
+    for (std::size_t i = 0; i < constants_.size(); ++i) {
+        std::snprintf(line, sizeof line, "s%zu = %a\n", 1 + i, constants_[i]);
+        out += line;
+    }
+    std::size_t next = 1 + constants_.size();
+    for (const Instruction& in : code_) {
+        std::snprintf(line, sizeof line, "s%zu = %s s%" PRIu32 " s%" PRIu32 "\n", next++,
+                      opName(in.op), in.a, in.b);
+        out += line;
+    }
+    for (std::uint32_t slot : outputs_) {
+        std::snprintf(line, sizeof line, "out s%" PRIu32 "\n", slot);
+        out += line;
+    }
+    return out;
+}
 
 double applyOp(ExprOp op, double a, double b)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,9 @@ enum class ExprOp : std::uint8_t {
 // evaluate, so a folded constant is exactly what evaluation would have computed.
 double applyOp(ExprOp op, double a, double b);
 
+// The operation's name in listings: "add", "sin".
+const char* opName(ExprOp op);
+
 class ExpressionProgram {
 public:
     // At most this many results: x and y, or r and r', or one.
@@ -68,6 +72,10 @@ public:
 
     int outputCount() const { return static_cast<int>(outputs_.size()); }
     std::size_t instructionCount() const { return code_.size(); }
+
+    // The program as text, one instruction a line ("s5 = mul s0 s3"), its constants as
+    // hexadecimal doubles: two programs with the same listing compute the same figures.
+    std::string listing() const;
 
 private:
     friend class ProgramBuilder;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -451,6 +452,38 @@ ProgramBuilder::Value compileExpression(ProgramBuilder& builder, const ExprNode&
     }
     }
     return builder.constant(std::numeric_limits<double>::quiet_NaN());
+}
+
+std::string treeListing(const ExprNode& node)
+{
+    switch (node.kind) {
+    case ExprKind::Constant: {
+        char number[32];
+        std::snprintf(number, sizeof number, "%a", node.value);
+        return number;
+    }
+    case ExprKind::Variable:
+        return "t";
+    case ExprKind::Negate:
+        return "(neg " + treeListing(node.operands[0]) + ")";
+    case ExprKind::Call:
+        return std::string("(call ") + opName(node.function) + " " + treeListing(node.operands[0]) +
+               ")";
+    case ExprKind::Power:
+        return "(pow " + treeListing(node.operands[0]) + " " + treeListing(node.operands[1]) + ")";
+    case ExprKind::Sum:
+    case ExprKind::Product: {
+        const bool sum = node.kind == ExprKind::Sum;
+        std::string out = sum ? "(sum " : "(product ";
+        for (std::size_t i = 0; i < node.operands.size(); ++i) {
+            if (i > 0)
+                out += sum ? (node.inverse[i] ? " - " : " + ") : (node.inverse[i] ? " / " : " * ");
+            out += treeListing(node.operands[i]);
+        }
+        return out + ")";
+    }
+    }
+    return "?";
 }
 
 double constantValue(const ExprNode& node)

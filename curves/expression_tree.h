@@ -115,6 +115,9 @@ void foldConstants(ExprNode& node);
 // Compiles the tree into `builder` in its written order; returns its value.
 ProgramBuilder::Value compileExpression(ProgramBuilder& builder, const ExprNode& node);
 
+// The tree as text, constants as hexadecimal doubles: "(sum t - (call sin t))".
+std::string treeListing(const ExprNode& node);
+
 // The value of a tree without the variable (NaN if it reads it).
 double constantValue(const ExprNode& node);
 

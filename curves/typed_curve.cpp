@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <optional>
@@ -170,6 +171,29 @@ struct CurveAssembly {
     explicit CurveAssembly(std::string_view text)
         : text(text)
     {}
+
+    // The listing of definitionListing().
+    std::string listing()
+    {
+        const ParsedDefinition parsed = parse();
+        if (!parsed.curve)
+            return "refused: " + parsed.error.text() + "\n";
+        const qv_curve_typed& c = *parsed.curve;
+        static const char* const kKinds[] = {"parametric", "polar", "graph"};
+        std::string out = std::string("kind ") + kKinds[static_cast<int>(c.kind_)] + "\n";
+        char line[256];
+        std::snprintf(line, sizeof line, "range %a %a %a end %a equal steps %d\n", c.tMin, c.tStep,
+                      c.tMax, c.rangeEnd_, c.equalSteps_ ? 1 : 0);
+        out += line;
+        std::snprintf(line, sizeof line, "box %a %a %a .. %a %a %a\n", c.boxMin.x, c.boxMin.y,
+                      c.boxMin.z, c.boxMax.x, c.boxMax.y, c.boxMax.z);
+        out += line;
+        out += std::string("name ") + c.name + "\nformula " + c.formula + "\ndescription " +
+               c.description + "\npoints\n" + c.pointProgram_.listing();
+        for (const auto& [role, tree] : formulas)
+            out += "tree " + treeListing(tree) + "\n";
+        return out;
+    }
 
     ParsedDefinition parse()
     {
@@ -697,6 +721,11 @@ void qv_curve_typed::tangent(double t, Point3& out) const
         graphTangent(v[0], out);
         return;
     }
+}
+
+std::string definitionListing(std::string_view text)
+{
+    return CurveAssembly(text).listing();
 }
 
 std::string DefinitionError::text() const

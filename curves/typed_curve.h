@@ -131,6 +131,13 @@ struct ParsedDefinition {
 // fault from the left, mostly). Never throws. Uses GiNaC: call from one thread at a time.
 ParsedDefinition parseCurveDefinition(std::string_view text);
 
+// Everything a definition makes, as text, or "refused: " and its error: the kind, the range and
+// the window as hexadecimal doubles, the texts, the program of the points and the tree of each
+// formula as it goes to the symbolic derivative. Two definitions with the same listing make the
+// same curve. The program of the tangents is left out: GiNaC orders the terms of a sum by hashes
+// that follow the addresses its types load at, so that program varies from run to run.
+std::string definitionListing(std::string_view text);
+
 // `wanted` if no name in `taken` equals it, else the first of "wanted (2)", "wanted (3)", ...
 // that is free, shortened to fit kMaxCurveNameBytes without splitting a UTF-8 character.
 std::string uniqueCurveName(std::string_view wanted, const std::vector<std::string>& taken);
