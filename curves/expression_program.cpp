@@ -29,36 +29,12 @@ constexpr std::size_t kStackSlots = 128;
         return -a;
     case ExprOp::Pow:
         return b == 2.0 ? a * a : std::pow(a, b);
-    case ExprOp::Sqrt:
-        return std::sqrt(a);
-    case ExprOp::Abs:
-        return std::fabs(a);
-    case ExprOp::Sin:
-        return std::sin(a);
-    case ExprOp::Cos:
-        return std::cos(a);
-    case ExprOp::Tan:
-        return std::tan(a);
-    case ExprOp::Asin:
-        return std::asin(a);
-    case ExprOp::Acos:
-        return std::acos(a);
-    case ExprOp::Atan:
-        return std::atan(a);
-    case ExprOp::Sinh:
-        return std::sinh(a);
-    case ExprOp::Cosh:
-        return std::cosh(a);
-    case ExprOp::Tanh:
-        return std::tanh(a);
-    case ExprOp::Exp:
-        return std::exp(a);
-    case ExprOp::Log:
-        return std::log(a);
     case ExprOp::SinCos:
     case ExprOp::CosSin:
     case ExprOp::Copy:
         break;
+    default:
+        return applyFunction(op, a, b);
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
@@ -68,9 +44,11 @@ constexpr std::size_t kStackSlots = 128;
 const char* opName(ExprOp op)
 {
     static const char* const kNames[] = {
-        "add",  "sub",  "mul",  "div",  "neg",  "pow",  "sqrt", "abs", "sin",    "cos",    "tan",
-        "asin", "acos", "atan", "sinh", "cosh", "tanh", "exp",  "log", "sincos", "cossin", "copy",
+        "add", "sub",  "mul",   "div",   "neg",   "pow",  "sqrt", "abs",    "sin",    "cos",
+        "tan", "asin", "acos",  "atan",  "sinh",  "cosh", "tanh", "exp",    "log",    "sec",
+        "csc", "cot",  "log10", "atan2", "hypot", "min",  "max",  "sincos", "cossin", "copy",
     };
+    static_assert(sizeof kNames / sizeof kNames[0] == static_cast<int>(ExprOp::Copy) + 1);
     return kNames[static_cast<int>(op)];
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,12 +67,28 @@ std::vector<Record> records()
     return out;
 }
 
+// These had no point anywhere (undefined or infinite at every t) and were drawn as nothing; they
+// are refused now, and say so.
+const std::set<std::string> kNowRefused = {
+    "y(x) = 2^2^4^2^4^x^-0",  "y(x) = 2^ 2^4 ^ 2^4 ^x ^-0",
+    "r(t) = 0/0 + t",         "y(x) = x/(x - x)",
+    "y(x) = x + ln(x - x)",   "y(x) = ln(-1 - x^2)",
+    "y(x) = x + sqrt(0-4)*x", "r(t) = t*(1/0)",
+};
+
 TEST(DefinitionPrograms, EveryDefinitionParsedBeforeMakesTheSameCurve)
 {
     const std::vector<Record> table = records();
     // Every definition of the repository that parsed, and the precedence cases.
     ASSERT_GE(table.size(), 190u);
     for (const Record& r : table) {
+        if (kNowRefused.count(r.definition) != 0) {
+            const ParsedDefinition refused = parseCurveDefinition(r.definition);
+            EXPECT_FALSE(refused.curve) << r.definition;
+            EXPECT_NE(refused.error.message.find("has no point"), std::string::npos)
+                << r.definition;
+            continue;
+        }
         std::vector<std::string> listing;
         std::istringstream lines(definitionListing(r.definition));
         std::string line;
