@@ -23,11 +23,18 @@
 //                                and in the parameters written after it (not before: no cycles)
 //
 // Items come in any order, each at most once; empty items are ignored; name and description run
-// to the next ";" and cannot hold one. Formulas are in expression_tree.h's grammar with pi
+// to the next ";" and cannot hold one. Formulas are in expression_tree.h's grammar with pi or π
 // (the full double π, not the built-ins' twelve-digit kCurvePi), e, the variable (t; x for a
-// graph), the parameters and the functions sin cos tan asin acos atan sinh cosh tanh exp ln log
-// (both natural) sqrt abs. Names are case-sensitive; x, y, r, t, pi, e and the function names
-// cannot name a parameter.
+// graph; also θ and theta for a polar curve), the parameters and the functions of
+// function_table.h. Names are case-sensitive; x, y, r, t, pi, e and the first functions cannot
+// name a parameter.
+//
+// Textbook forms: x = EXPR, y = EXPR and r = EXPR are x(t), y(t) and r(t) (but x = A .. B is a
+// range); r(θ) and r(theta) are r(t); θ = A .. B and theta = A .. B are the range of a polar
+// curve; a range may be written A to B.
+//
+// A definition none of whose points is defined over the sweep (every one undefined or infinite)
+// is refused.
 //
 // The range is formed as the built-ins form theirs: setRange(A, B, factor) with factor the double
 // nearest 1/N, so tStep = (B - A) * factor rounded once from extended precision and
