@@ -449,6 +449,9 @@ void ExpressionParser::failUnknownName(const Token& token, std::string_view name
                                   " is the curve's variable; only constants can be used here"};
     if (names_.variable == "x" && (name == "t" || polarName))
         throw SyntaxError{at, "unknown name " + quoted(name) + ": the variable of y(x) is x"};
+    if (names_.variable == "t" && name == "x" && names_.shortY)
+        throw SyntaxError{at, "unknown name \"x\": y = ... is y(t), whose variable is t; for a "
+                              "graph of x write y(x) = ..."};
     if (names_.variable == "t" && name == "x")
         throw SyntaxError{at, "unknown name \"x\": the variable of x(t), y(t) and r(t) is t"};
     if (polarName)

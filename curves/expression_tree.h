@@ -60,6 +60,8 @@ struct ExprNames {
     bool polar = false;
     // In a range, "to" between the ends is no name to multiply by.
     bool range = false;
+    // The formula was written "y = ...": an x in it asks for a graph.
+    bool shortY = false;
     // The name the curve's variable would have if allowed here, for a clear message.
     std::string_view forbiddenVariable;
     // The parameters this formula may use, with their values.

@@ -63,6 +63,8 @@ struct Item {
     bool polarRange = false;
     // "x = ..." with no "(t)": a range of a graph or the formula x(t), as the value reads.
     bool shortX = false;
+    // "y = ...": the formula y(t).
+    bool shortY = false;
 };
 
 // Whether an item's value reads as a range: ".." or "to" after an operand, outside parentheses.
@@ -410,7 +412,7 @@ private:
         } else if (isReservedName(head)) {
             fail(begin, quoted(head) + " cannot name a parameter");
         }
-        return {role, head, begin, pos, end, polarRange, shortX};
+        return {role, head, begin, pos, end, polarRange, shortX, head == "y(t)" && !formula};
     }
 
     // "x = ..." is the range of a graph when there is one or when it reads as a range (the
@@ -550,6 +552,7 @@ private:
         ExprNames names;
         names.variable = item.role == Role::GraphY ? "x" : "t";
         names.polar = item.role == Role::R;
+        names.shortY = item.shortY;
         names.parameters = &parameters;
         ExpressionParser parser(text, item.valueBegin, item.valueEnd, names);
         ExprNode node = parser.parse();

@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         // x = A .. B was said of any x = ...: now a formula x is x(t).
         MessageCase{"x = cos(t)^3", 13, "missing y(t)"},
         MessageCase{"r(t) = 1; x = 0 .. 1", 11, "x = A .. B is the range of a graph y(x)"},
+        MessageCase{"y = x^2; x = -2 .. 2", 5, "for a graph of x write y(x) = ..."},
         MessageCase{"x(t) = t; y(t) = t; \xCE\xB8 = 0 .. 1", 21,
                     "the range of a polar curve r(\xCE\xB8); this curve takes t = A .. B"},
         MessageCase{"x(t) = \xCE\xB8; y(t) = t", 8, "the variable of a polar curve"},
