@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
+
+#include "curves/expression_op.h"
 
 // A value with its derivative by the variable, v + d ε with ε² = 0: evaluating a formula on
 // Dual<S> gives the formula and its first derivative, each as an S. Nested, Dual<Dual<S>> gives the
@@ -28,6 +31,24 @@ inline double signum(double a)
 inline bool isZero(double a)
 {
     return a == 0.0;
+}
+inline bool certainlyBelow(double a, double b)
+{
+    return a < b;
+}
+// The value where a function switches from a to b: itself if they agree, else undefined.
+inline double either(double a, double b)
+{
+    return a == b ? a : std::numeric_limits<double>::quiet_NaN();
+}
+
+template <typename S> bool certainlyBelow(const Dual<S>& a, const Dual<S>& b)
+{
+    return certainlyBelow(a.v, b.v);
+}
+template <typename S> Dual<S> either(const Dual<S>& a, const Dual<S>& b)
+{
+    return {either(a.v, b.v), either(a.d, b.d)};
 }
 
 template <typename S> bool isZero(const Dual<S>& a)
@@ -154,4 +175,65 @@ template <typename S> Dual<S> pow(const Dual<S>& a, const Dual<S>& b)
     if (isZero(b.d))
         return {p, b.v * pow(a.v, b.v - S(1.0)) * a.d};
     return {p, p * (b.d * log(a.v) + b.v * a.d / a.v)};
+}
+
+// The functions added to the language later take their values over S from the function table
+// (applyFunction, curves/function_table.h, found by argument-dependent lookup through ExprOp), so
+// the value at every level of derivative is the table's.
+
+// sec' = sec tan.
+template <typename S> Dual<S> sec(const Dual<S>& a)
+{
+    const S s = applyFunction(ExprOp::Sec, a.v, a.v);
+    return {s, s * applyFunction(ExprOp::Tan, a.v, a.v) * a.d};
+}
+// csc' = -csc cot.
+template <typename S> Dual<S> csc(const Dual<S>& a)
+{
+    const S c = applyFunction(ExprOp::Csc, a.v, a.v);
+    return {c, -(c * applyFunction(ExprOp::Cot, a.v, a.v)) * a.d};
+}
+// cot' = -(1 + cot²).
+template <typename S> Dual<S> cot(const Dual<S>& a)
+{
+    const S c = applyFunction(ExprOp::Cot, a.v, a.v);
+    return {c, -((S(1.0) + c * c) * a.d)};
+}
+// log10' = 1 / (u ln 10).
+template <typename S> Dual<S> log10(const Dual<S>& a)
+{
+    constexpr double kLn10 = 2.302585092994046;
+    return {applyFunction(ExprOp::Log10, a.v, a.v), a.d / (a.v * S(kLn10))};
+}
+// The angle of (x, y) = (b, a): (x dy - y dx) / (x² + y²).
+template <typename S> Dual<S> atan2(const Dual<S>& a, const Dual<S>& b)
+{
+    return {applyFunction(ExprOp::Atan2, a.v, b.v),
+            (b.v * a.d - a.v * b.d) / (a.v * a.v + b.v * b.v)};
+}
+// (x dx + y dy) / hypot(x, y).
+template <typename S> Dual<S> hypot(const Dual<S>& a, const Dual<S>& b)
+{
+    const S h = applyFunction(ExprOp::Hypot, a.v, b.v);
+    return {h, (a.v * a.d + b.v * b.d) / h};
+}
+// The derivative of the argument that is the least (the greatest); where neither surely is,
+// both.
+template <typename S> Dual<S> min(const Dual<S>& a, const Dual<S>& b)
+{
+    const S m = applyFunction(ExprOp::Min, a.v, b.v);
+    if (certainlyBelow(a.v, b.v))
+        return {m, a.d};
+    if (certainlyBelow(b.v, a.v))
+        return {m, b.d};
+    return {m, either(a.d, b.d)};
+}
+template <typename S> Dual<S> max(const Dual<S>& a, const Dual<S>& b)
+{
+    const S m = applyFunction(ExprOp::Max, a.v, b.v);
+    if (certainlyBelow(b.v, a.v))
+        return {m, a.d};
+    if (certainlyBelow(a.v, b.v))
+        return {m, b.d};
+    return {m, either(a.d, b.d)};
 }

@@ -104,12 +104,11 @@ struct SymbolicForm {
             return GiNaC::pow(base, exponent);
         }
         case ExprKind::Call: {
-            const ex argument = build(n.operands[0]);
-            if (GiNaC::is_a<GiNaC::numeric>(argument)) {
-                const double a = approximate(argument);
-                return number(applyOp(n.function, a, a));
-            }
-            return call(n.function, argument);
+            const ex u = build(n.operands[0]);
+            const ex v = n.operands.size() > 1 ? build(n.operands[1]) : u;
+            if (GiNaC::is_a<GiNaC::numeric>(u) && GiNaC::is_a<GiNaC::numeric>(v))
+                return number(applyOp(n.function, approximate(u), approximate(v)));
+            return call(n.function, u, v);
         }
         case ExprKind::Sum:
         case ExprKind::Product: {
@@ -135,7 +134,9 @@ struct SymbolicForm {
         return number(kNaN);
     }
 
-    static ex call(ExprOp function, const ex& u)
+    // The function as GiNaC differentiates it: its own function where it has one, else an
+    // expression of those with the same derivative (the table's derivative rule, function_table.h).
+    ex call(ExprOp function, const ex& u, const ex& v)
     {
         switch (function) {
         case ExprOp::Sin:
@@ -164,6 +165,24 @@ struct SymbolicForm {
             return GiNaC::sqrt(u);
         case ExprOp::Abs:
             return GiNaC::abs(u);
+        case ExprOp::Sec:
+            return GiNaC::pow(GiNaC::cos(u), -1);
+        case ExprOp::Csc:
+            return GiNaC::pow(GiNaC::sin(u), -1);
+        case ExprOp::Cot:
+            return GiNaC::cos(u) * GiNaC::pow(GiNaC::sin(u), -1);
+        case ExprOp::Log10:
+            return GiNaC::log(u) * number(1.0 / std::log(10.0));
+        // atan(u/v) differs from atan2(u, v) by a constant on each side of v = 0, so it has the
+        // derivative v/(u² + v²) by u and -u/(u² + v²) by v.
+        case ExprOp::Atan2:
+            return GiNaC::atan(u * GiNaC::pow(v, -1));
+        case ExprOp::Hypot:
+            return GiNaC::sqrt(GiNaC::pow(u, 2) + GiNaC::pow(v, 2));
+        case ExprOp::Min:
+            return (u + v - GiNaC::abs(u - v)) * number(0.5);
+        case ExprOp::Max:
+            return (u + v + GiNaC::abs(u - v)) * number(0.5);
         default:
             break;
         }

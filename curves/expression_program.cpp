@@ -1,6 +1,8 @@
 #include "curves/expression_program.h"
 
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -27,41 +29,49 @@ constexpr std::size_t kStackSlots = 128;
         return -a;
     case ExprOp::Pow:
         return b == 2.0 ? a * a : std::pow(a, b);
-    case ExprOp::Sqrt:
-        return std::sqrt(a);
-    case ExprOp::Abs:
-        return std::fabs(a);
-    case ExprOp::Sin:
-        return std::sin(a);
-    case ExprOp::Cos:
-        return std::cos(a);
-    case ExprOp::Tan:
-        return std::tan(a);
-    case ExprOp::Asin:
-        return std::asin(a);
-    case ExprOp::Acos:
-        return std::acos(a);
-    case ExprOp::Atan:
-        return std::atan(a);
-    case ExprOp::Sinh:
-        return std::sinh(a);
-    case ExprOp::Cosh:
-        return std::cosh(a);
-    case ExprOp::Tanh:
-        return std::tanh(a);
-    case ExprOp::Exp:
-        return std::exp(a);
-    case ExprOp::Log:
-        return std::log(a);
     case ExprOp::SinCos:
     case ExprOp::CosSin:
     case ExprOp::Copy:
         break;
+    default:
+        return applyFunction(op, a, b);
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
 
 }  // namespace
+
+const char* opName(ExprOp op)
+{
+    static const char* const kNames[] = {
+        "add", "sub",  "mul",   "div",   "neg",   "pow",  "sqrt", "abs",    "sin",    "cos",
+        "tan", "asin", "acos",  "atan",  "sinh",  "cosh", "tanh", "exp",    "log",    "sec",
+        "csc", "cot",  "log10", "atan2", "hypot", "min",  "max",  "sincos", "cossin", "copy",
+    };
+    static_assert(sizeof kNames / sizeof kNames[0] == static_cast<int>(ExprOp::Copy) + 1);
+    return kNames[static_cast<int>(op)];
+}
+
+std::string ExpressionProgram::listing() const
+{
+    std::string out;
+    char line[96];
+    for (std::size_t i = 0; i < constants_.size(); ++i) {
+        std::snprintf(line, sizeof line, "s%zu = %a\n", 1 + i, constants_[i]);
+        out += line;
+    }
+    std::size_t next = 1 + constants_.size();
+    for (const Instruction& in : code_) {
+        std::snprintf(line, sizeof line, "s%zu = %s s%" PRIu32 " s%" PRIu32 "\n", next++,
+                      opName(in.op), in.a, in.b);
+        out += line;
+    }
+    for (std::uint32_t slot : outputs_) {
+        std::snprintf(line, sizeof line, "out s%" PRIu32 "\n", slot);
+        out += line;
+    }
+    return out;
+}
 
 double applyOp(ExprOp op, double a, double b)
 {

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "curves/function_table.h"
 
 // Formulas of typed curves compiled for fast evaluation: a straight list of instructions over
 // numbered slots of doubles, each instruction one IEEE operation or one call of the C library.
@@ -15,40 +18,13 @@
 // user's order gives the figures the same formula written in C++ gives, bit for bit (with
 // -ffp-contract=off, as the project builds).
 
-enum class ExprOp : std::uint8_t {
-    Add,
-    Sub,
-    Mul,
-    Div,
-    Neg,
-    // a ^ b: std::pow(a, b), except an exponent of exactly 2 gives the one multiplication a * a.
-    // That is the correctly rounded square; glibc's std::pow(a, 2.0) rounds some exact ties the
-    // other way (squares of 27-bit significands), so it is not always a * a.
-    Pow,
-    Sqrt,
-    Abs,
-    Sin,
-    Cos,
-    Tan,
-    Asin,
-    Acos,
-    Atan,
-    Sinh,
-    Cosh,
-    Tanh,
-    Exp,
-    Log,
-    // Made only by ProgramBuilder::finish, never by a formula: the sine and the cosine of one slot
-    // computed together (one sincos call; the same figures as sin and cos apart), the second
-    // going to an extra slot that a Copy later reads.
-    SinCos,
-    CosSin,
-    Copy,
-};
-
 // The single definition of each operation, used both to fold constants while compiling and to
-// evaluate, so a folded constant is exactly what evaluation would have computed.
+// evaluate, so a folded constant is exactly what evaluation would have computed. The functions
+// are the function table's (function_table.h); a function of one argument ignores b.
 double applyOp(ExprOp op, double a, double b);
+
+// The operation's name in listings: "add", "sin".
+const char* opName(ExprOp op);
 
 class ExpressionProgram {
 public:
@@ -68,6 +44,10 @@ public:
 
     int outputCount() const { return static_cast<int>(outputs_.size()); }
     std::size_t instructionCount() const { return code_.size(); }
+
+    // The program as text, one instruction a line ("s5 = mul s0 s3"), its constants as
+    // hexadecimal doubles: two programs with the same listing compute the same figures.
+    std::string listing() const;
 
 private:
     friend class ProgramBuilder;
@@ -156,19 +136,8 @@ template <typename S> S exprPower(const S& a, const S& b)
 template <typename S>
 void ExpressionProgram::evaluateAs(const S& variable, S* results, std::vector<S>& scratch) const
 {
-    using std::abs;
-    using std::acos;
-    using std::asin;
-    using std::atan;
     using std::cos;
-    using std::cosh;
-    using std::exp;
-    using std::log;
     using std::sin;
-    using std::sinh;
-    using std::sqrt;
-    using std::tan;
-    using std::tanh;
     scratch.resize(1 + constants_.size() + code_.size() + extraSlots_);
     scratch[0] = variable;
     for (std::size_t i = 0; i < constants_.size(); ++i)
@@ -197,45 +166,6 @@ void ExpressionProgram::evaluateAs(const S& variable, S* results, std::vector<S>
         case ExprOp::Pow:
             r = exprPower(a, b);
             break;
-        case ExprOp::Sqrt:
-            r = sqrt(a);
-            break;
-        case ExprOp::Abs:
-            r = abs(a);
-            break;
-        case ExprOp::Sin:
-            r = sin(a);
-            break;
-        case ExprOp::Cos:
-            r = cos(a);
-            break;
-        case ExprOp::Tan:
-            r = tan(a);
-            break;
-        case ExprOp::Asin:
-            r = asin(a);
-            break;
-        case ExprOp::Acos:
-            r = acos(a);
-            break;
-        case ExprOp::Atan:
-            r = atan(a);
-            break;
-        case ExprOp::Sinh:
-            r = sinh(a);
-            break;
-        case ExprOp::Cosh:
-            r = cosh(a);
-            break;
-        case ExprOp::Tanh:
-            r = tanh(a);
-            break;
-        case ExprOp::Exp:
-            r = exp(a);
-            break;
-        case ExprOp::Log:
-            r = log(a);
-            break;
         case ExprOp::SinCos:
             // The partner goes to the extra slot `b`, read later by a Copy.
             scratch[in.b] = cos(a);
@@ -247,6 +177,9 @@ void ExpressionProgram::evaluateAs(const S& variable, S* results, std::vector<S>
             break;
         case ExprOp::Copy:
             r = a;
+            break;
+        default:
+            r = applyFunction(in.op, a, b);
             break;
         }
         scratch[next++] = r;

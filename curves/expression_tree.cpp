@@ -2,40 +2,20 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
+#include "curves/function_table.h"
+
 namespace {
-
-struct FunctionName {
-    std::string_view name;
-    ExprOp op;
-};
-
-// ln and log are both the natural logarithm.
-constexpr FunctionName kFunctions[] = {
-    {"sin", ExprOp::Sin},   {"cos", ExprOp::Cos},   {"tan", ExprOp::Tan},   {"asin", ExprOp::Asin},
-    {"acos", ExprOp::Acos}, {"atan", ExprOp::Atan}, {"sinh", ExprOp::Sinh}, {"cosh", ExprOp::Cosh},
-    {"tanh", ExprOp::Tanh}, {"exp", ExprOp::Exp},   {"ln", ExprOp::Log},    {"log", ExprOp::Log},
-    {"sqrt", ExprOp::Sqrt}, {"abs", ExprOp::Abs},
-};
 
 // The full doubles, not the curve model's twelve-digit π.
 constexpr double kPi = 3.141592653589793;
 constexpr double kE = 2.718281828459045;
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-const FunctionName* findFunction(std::string_view name)
-{
-    for (const FunctionName& f : kFunctions)
-        if (f.name == name)
-            return &f;
-    return nullptr;
-}
+constexpr char kOperandExpected[] = "expected a number, a name or \"(\"";
+constexpr char kOperatorExpected[] = "expected an operator (+ - * / ^) or the end of the formula";
 
 ExprNode constantNode(double value)
 {
@@ -56,7 +36,7 @@ double combineConstants(const ExprNode& n)
     case ExprKind::Negate:
         return applyOp(ExprOp::Neg, n.operands[0].value, n.operands[0].value);
     case ExprKind::Call:
-        return applyOp(n.function, n.operands[0].value, n.operands[0].value);
+        return applyOp(n.function, n.operands[0].value, n.operands.back().value);
     case ExprKind::Power:
         return applyOp(ExprOp::Pow, n.operands[0].value, n.operands[1].value);
     case ExprKind::Sum:
@@ -118,43 +98,85 @@ bool fold(ExprNode& n)
 ExpressionParser::ExpressionParser(std::string_view text, std::size_t begin, std::size_t end,
                                    ExprNames names)
     : text_(text)
-    , pos_(begin)
-    , end_(end)
+    , scanner_(text, begin, end)
     , names_(names)
-{}
-
-void ExpressionParser::skipSpace()
 {
-    while (pos_ < end_ && isSpace(text_[pos_]))
-        ++pos_;
+    current_ = scanner_.next();
+    previous_.begin = previous_.end = begin;
 }
 
-bool ExpressionParser::atEnd()
+const ExpressionParser::Rule& ExpressionParser::rule(TokenKind kind)
 {
-    skipSpace();
-    return pos_ >= end_;
+    using P = ExpressionParser;
+    // What each token does where an operand starts (prefix) and after an operand (infix), and
+    // how tightly it binds as an operator. Indexed by TokenKind.
+    static const Rule kRules[] = {
+        {&P::number, nullptr, Precedence::None},               // Number
+        {&P::name, nullptr, Precedence::None},                 // Name
+        {&P::missingOperand, &P::chain, Precedence::Sum},      // Plus
+        {&P::negation, &P::chain, Precedence::Sum},            // Minus
+        {&P::missingOperand, &P::chain, Precedence::Product},  // Star
+        {&P::missingOperand, &P::chain, Precedence::Product},  // Slash
+        {&P::missingOperand, &P::power, Precedence::Power},    // Caret
+        {&P::grouping, nullptr, Precedence::None},             // LeftParen
+        {&P::missingOperand, nullptr, Precedence::None},       // RightParen
+        {&P::missingOperand, nullptr, Precedence::None},       // Comma
+        {&P::missingOperand, nullptr, Precedence::None},       // DotDot
+        {&P::missingOperand, nullptr, Precedence::None},       // Unknown
+        {&P::missingOperand, nullptr, Precedence::None},       // End
+    };
+    return kRules[static_cast<int>(kind)];
+}
+
+void ExpressionParser::advance()
+{
+    previous_ = current_;
+    current_ = scanner_.next();
+}
+
+bool ExpressionParser::match(TokenKind kind)
+{
+    if (!check(kind))
+        return false;
+    advance();
+    return true;
+}
+
+void ExpressionParser::consume(TokenKind kind, std::size_t at, const std::string& message)
+{
+    if (!match(kind))
+        throw SyntaxError{at, message};
 }
 
 bool ExpressionParser::accept(std::string_view token)
 {
-    skipSpace();
-    if (text_.substr(pos_, token.size()) == token && pos_ + token.size() <= end_) {
-        pos_ += token.size();
+    if (token == "..")
+        return match(TokenKind::DotDot);
+    if (token == ",")
+        return match(TokenKind::Comma);
+    return false;
+}
+
+bool ExpressionParser::acceptRangeSeparator()
+{
+    if (check(TokenKind::Name) && textOf(current_) == "to") {
+        advance();
         return true;
     }
-    return false;
+    return match(TokenKind::DotDot);
 }
 
 void ExpressionParser::expect(std::string_view token, std::string_view what)
 {
-    skipSpace();
-    if (token.empty() ? pos_ >= end_ : accept(token))
+    if (token.empty() ? atEnd() : accept(token))
         return;
-    if (pos_ < end_ && text_[pos_] == ')')
-        throw SyntaxError{pos_, "unbalanced parenthesis: \")\" without a \"(\" before it"};
+    if (check(TokenKind::RightParen))
+        throw SyntaxError{current_.begin,
+                          "unbalanced parenthesis: \")\" without a \"(\" before it; " +
+                              std::string(kOperatorExpected)};
     if (token.empty())
         failUnexpected();
-    throw SyntaxError{pos_, std::string(what)};
+    throw SyntaxError{current_.begin, std::string(what)};
 }
 
 void ExpressionParser::enter(std::size_t at)
@@ -166,246 +188,283 @@ void ExpressionParser::enter(std::size_t at)
     ++depth_;
 }
 
-void ExpressionParser::failUnexpected()
+void ExpressionParser::failUnexpected() const
 {
-    skipSpace();
-    if (pos_ >= end_)
-        throw SyntaxError{pos_, "the formula ends too early"};
-    const char c = text_[pos_];
-    if (isNameStart(c) || isDigit(c) || c == '(' ||
-        (c == '.' && pos_ + 1 < end_ && isDigit(text_[pos_ + 1]))) {
-        std::size_t stop = pos_ + 1;
-        if (c != '(')
-            while (stop < end_ && (isNamePart(text_[stop]) || text_[stop] == '.'))
-                ++stop;
-        throw SyntaxError{pos_,
-                          "missing operator before " + quoted(text_.substr(pos_, stop - pos_))};
+    const std::string_view written = textOf(current_);
+    switch (current_.kind) {
+    case TokenKind::End:
+        throw SyntaxError{current_.begin,
+                          std::string("the formula ends too early: ") + kOperandExpected};
+    case TokenKind::Number:
+    case TokenKind::Name:
+    case TokenKind::LeftParen:
+        throw SyntaxError{current_.begin, "missing operator before " + quoted(written) +
+                                              ": expected an operator such as \"*\" or \"+\""};
+    case TokenKind::DotDot:
+        throw SyntaxError{current_.begin,
+                          std::string("unexpected \"..\" in a formula: ") + kOperatorExpected};
+    default:
+        throw SyntaxError{current_.begin,
+                          "unexpected character " + quoted(written) + ": " + kOperatorExpected};
     }
-    if (text_.substr(pos_, 2) == ".." && pos_ + 2 <= end_)
-        throw SyntaxError{pos_, "unexpected \"..\" in a formula"};
-    // One whole UTF-8 character, for the message.
-    std::size_t stop = pos_ + 1;
-    while (stop < end_ && (static_cast<unsigned char>(text_[stop]) & 0xC0) == 0x80)
-        ++stop;
-    throw SyntaxError{pos_, "unexpected character " + quoted(text_.substr(pos_, stop - pos_))};
 }
 
 ExprNode ExpressionParser::parse()
 {
-    skipSpace();
-    if (pos_ >= end_)
-        throw SyntaxError{pos_, "missing formula"};
-    return parseSum();
+    if (atEnd())
+        throw SyntaxError{current_.begin, std::string("missing formula: ") + kOperandExpected};
+    return parsePrecedence(Precedence::Sum);
 }
 
-ExprNode ExpressionParser::parseSum()
+bool ExpressionParser::implicitProduct() const
 {
-    ExprNode first = parseProduct();
-    skipSpace();
-    if (pos_ >= end_ || (text_[pos_] != '+' && text_[pos_] != '-'))
-        return first;
-    ExprNode sum;
-    sum.kind = ExprKind::Sum;
-    sum.operands.push_back(std::move(first));
-    sum.inverse.push_back(false);
-    while (pos_ < end_ && (text_[pos_] == '+' || text_[pos_] == '-')) {
-        sum.inverse.push_back(text_[pos_] == '-');
-        ++pos_;
-        sum.operands.push_back(parseProduct());
-        skipSpace();
+    if (previous_.kind == TokenKind::Number)
+        return check(TokenKind::LeftParen) ||
+               (check(TokenKind::Name) && !(names_.range && textOf(current_) == "to"));
+    return previous_.kind == TokenKind::RightParen && check(TokenKind::LeftParen);
+}
+
+ExpressionParser::Precedence ExpressionParser::nextPrecedence() const
+{
+    if (implicitProduct())
+        return Precedence::Product;
+    const Rule& r = rule(current_.kind);
+    return r.infix ? r.precedence : Precedence::None;
+}
+
+ExprNode ExpressionParser::parsePrecedence(Precedence lowest)
+{
+    ExprNode left = (this->*rule(current_.kind).prefix)();
+    // The sum or product `left` is, when this loop made it: a chain of + and - (or * and /)
+    // gathers into one node, evaluated from the left, as (a + b) + c in parentheses does not.
+    Precedence made = Precedence::None;
+    for (;;) {
+        const Precedence next = nextPrecedence();
+        if (next == Precedence::None || next < lowest)
+            return left;
+        if (implicitProduct())
+            chain(left, made);
+        else
+            (this->*rule(current_.kind).infix)(left, made);
     }
-    return sum;
 }
 
-ExprNode ExpressionParser::parseProduct()
+void ExpressionParser::chain(ExprNode& left, Precedence& made)
 {
-    ExprNode first = parseUnary();
-    skipSpace();
-    if (pos_ >= end_ || (text_[pos_] != '*' && text_[pos_] != '/'))
-        return first;
-    ExprNode product;
-    product.kind = ExprKind::Product;
-    product.operands.push_back(std::move(first));
-    product.inverse.push_back(false);
-    while (pos_ < end_ && (text_[pos_] == '*' || text_[pos_] == '/')) {
-        product.inverse.push_back(text_[pos_] == '/');
-        ++pos_;
-        product.operands.push_back(parseUnary());
-        skipSpace();
+    const bool implicit = implicitProduct();
+    const Precedence level = implicit ? Precedence::Product : rule(current_.kind).precedence;
+    const bool inverse = !implicit && (check(TokenKind::Minus) || check(TokenKind::Slash));
+    if (!implicit)
+        advance();
+    ExprNode right =
+        parsePrecedence(level == Precedence::Sum ? Precedence::Product : Precedence::Unary);
+    if (made != level) {
+        ExprNode node;
+        node.kind = level == Precedence::Sum ? ExprKind::Sum : ExprKind::Product;
+        node.operands.push_back(std::move(left));
+        node.inverse.push_back(false);
+        left = std::move(node);
+        made = level;
     }
-    return product;
+    left.operands.push_back(std::move(right));
+    left.inverse.push_back(inverse);
 }
 
-ExprNode ExpressionParser::parseUnary()
+void ExpressionParser::power(ExprNode& left, Precedence& made)
 {
-    skipSpace();
-    if (pos_ < end_ && text_[pos_] == '-') {
-        enter(pos_);
-        ++pos_;
-        ExprNode negate;
-        negate.kind = ExprKind::Negate;
-        negate.operands.push_back(parseUnary());
-        leave();
-        return negate;
-    }
-    return parsePower();
-}
-
-ExprNode ExpressionParser::parsePower()
-{
-    ExprNode base = parsePrimary();
-    skipSpace();
-    if (pos_ >= end_ || text_[pos_] != '^')
-        return base;
-    enter(pos_);
-    ++pos_;
-    ExprNode power;
-    power.kind = ExprKind::Power;
-    power.operands.push_back(std::move(base));
-    power.operands.push_back(parseUnary());
+    enter(current_.begin);
+    advance();
+    ExprNode node;
+    node.kind = ExprKind::Power;
+    node.operands.push_back(std::move(left));
+    node.operands.push_back(parsePrecedence(Precedence::Unary));
     leave();
-    return power;
+    left = std::move(node);
+    made = Precedence::None;
 }
 
-ExprNode ExpressionParser::parsePrimary()
+ExprNode ExpressionParser::negation()
 {
-    skipSpace();
-    if (pos_ >= end_)
-        throw SyntaxError{pos_, "the formula ends too early"};
-    const char c = text_[pos_];
-    if (isDigit(c) || (c == '.' && pos_ + 1 < end_ && isDigit(text_[pos_ + 1])))
-        return parseNumber();
-    if (isNameStart(c))
-        return parseName();
-    if (c == '(') {
-        const std::size_t open = pos_;
-        enter(open);
-        ++pos_;
-        skipSpace();
-        if (pos_ < end_ && text_[pos_] == ')')
-            throw SyntaxError{pos_, "empty parentheses"};
-        ExprNode inner = parseSum();
-        skipSpace();
-        if (pos_ >= end_)
-            throw SyntaxError{pos_, "unbalanced parenthesis: \"(\" at column " +
-                                        std::to_string(columnOf(text_, open)) + " is never closed"};
-        if (text_[pos_] != ')')
-            failUnexpected();
-        ++pos_;
-        leave();
-        return inner;
-    }
-    if (c == ')')
-        throw SyntaxError{pos_, "missing formula before \")\""};
-    if (c == '+' || c == '*' || c == '/' || c == '^')
-        throw SyntaxError{pos_, "missing formula before " + quoted(text_.substr(pos_, 1))};
-    failUnexpected();
+    enter(current_.begin);
+    advance();
+    ExprNode node;
+    node.kind = ExprKind::Negate;
+    node.operands.push_back(parsePrecedence(Precedence::Unary));
+    leave();
+    return node;
 }
 
-ExprNode ExpressionParser::parseNumber()
+ExprNode ExpressionParser::grouping()
 {
-    const std::size_t start = pos_;
-    while (pos_ < end_ && isDigit(text_[pos_]))
-        ++pos_;
-    if (pos_ + 1 < end_ && text_[pos_] == '.' && isDigit(text_[pos_ + 1])) {
-        ++pos_;
-        while (pos_ < end_ && isDigit(text_[pos_]))
-            ++pos_;
+    const std::size_t open = current_.begin;
+    enter(open);
+    advance();
+    if (check(TokenKind::RightParen))
+        throw SyntaxError{current_.begin,
+                          "empty parentheses: expected a formula between \"(\" and \")\""};
+    ExprNode inner = parsePrecedence(Precedence::Sum);
+    if (atEnd())
+        throw SyntaxError{current_.begin, "unbalanced parenthesis: \"(\" at column " +
+                                              std::to_string(columnOf(text_, open)) +
+                                              " is never closed; expected \")\""};
+    if (!match(TokenKind::RightParen))
+        failUnexpected();
+    leave();
+    return inner;
+}
+
+ExprNode ExpressionParser::missingOperand()
+{
+    const std::string_view written = textOf(current_);
+    switch (current_.kind) {
+    case TokenKind::End:
+        throw SyntaxError{current_.begin,
+                          std::string("the formula ends too early: ") + kOperandExpected};
+    case TokenKind::Plus:
+    case TokenKind::Star:
+    case TokenKind::Slash:
+    case TokenKind::Caret:
+    case TokenKind::RightParen:
+        throw SyntaxError{current_.begin, "missing formula before " + quoted(written) + ": " +
+                                              kOperandExpected + " before it"};
+    case TokenKind::DotDot:
+        throw SyntaxError{current_.begin,
+                          std::string("unexpected \"..\" in a formula: ") + kOperandExpected};
+    default:
+        throw SyntaxError{current_.begin,
+                          "unexpected character " + quoted(written) + ": " + kOperandExpected};
     }
-    if (pos_ < end_ && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-        std::size_t digits = pos_ + 1;
-        if (digits < end_ && (text_[digits] == '+' || text_[digits] == '-'))
-            ++digits;
-        if (digits < end_ && isDigit(text_[digits])) {
-            pos_ = digits;
-            while (pos_ < end_ && isDigit(text_[pos_]))
-                ++pos_;
-        }
-    }
-    const std::string_view written = text_.substr(start, pos_ - start);
+}
+
+ExprNode ExpressionParser::number()
+{
+    const Token token = current_;
+    advance();
+    const std::string_view written = textOf(token);
     // from_chars rounds to nearest and, unlike strtod, ignores the locale (a desktop program may
     // run under one whose decimal separator is a comma).
     double value = 0.0;
     const auto result = std::from_chars(written.data(), written.data() + written.size(), value);
     if (result.ec != std::errc() || result.ptr != written.data() + written.size())
-        throw SyntaxError{start, "number out of the range of doubles: " + quoted(written)};
+        throw SyntaxError{token.begin, "number out of the range of doubles: " + quoted(written) +
+                                           "; expected at most about 1.8e308 in size"};
     return constantNode(value);
 }
 
-ExprNode ExpressionParser::parseName()
+ExprNode ExpressionParser::call(const Token& nameToken, ExprOp op, int arity)
 {
-    const std::size_t start = pos_;
-    while (pos_ < end_ && isNamePart(text_[pos_]))
-        ++pos_;
-    const std::string_view name = text_.substr(start, pos_ - start);
-    skipSpace();
-    const bool call = pos_ < end_ && text_[pos_] == '(';
-    const FunctionName* function = findFunction(name);
+    const std::string_view name = textOf(nameToken);
+    const std::string usage = std::string(name) + (arity == 2 ? "(..., ...)" : "(...)");
+    const std::size_t open = current_.begin;
+    enter(nameToken.begin);
+    advance();
+    if (check(TokenKind::RightParen))
+        throw SyntaxError{current_.begin, quoted(name) + " needs " +
+                                              (arity == 2 ? "two arguments" : "an argument") +
+                                              ": expected " + usage};
+    ExprNode node;
+    node.kind = ExprKind::Call;
+    node.function = op;
+    const auto closing = [&](bool last) {
+        if (atEnd())
+            throw SyntaxError{current_.begin, "unbalanced parenthesis: \"(\" at column " +
+                                                  std::to_string(columnOf(text_, open)) +
+                                                  " is never closed; expected \")\""};
+        if (check(TokenKind::Comma) && last)
+            throw SyntaxError{current_.begin, quoted(name) + " takes " +
+                                                  (arity == 2 ? "two arguments" : "one argument") +
+                                                  ": expected \")\""};
+        if (check(TokenKind::RightParen) && !last)
+            throw SyntaxError{current_.begin, quoted(name) +
+                                                  " takes two arguments: expected \",\" and " +
+                                                  "the second, as in " + usage};
+        if (!check(TokenKind::RightParen) && !check(TokenKind::Comma))
+            failUnexpected();
+    };
+    for (int i = 0; i < arity; ++i) {
+        node.operands.push_back(parsePrecedence(Precedence::Sum));
+        closing(i + 1 == arity);
+        advance();
+    }
+    leave();
+    return node;
+}
+
+ExprNode ExpressionParser::name()
+{
+    const Token token = current_;
+    advance();
+    const std::string_view name = textOf(token);
+    const bool parameter = names_.parameters && names_.parameters->count(name) != 0;
+    const FunctionRow* function = findFunction(name);
+    // A function added to the language after a definition named a parameter so yields to it.
+    if (function && !function->reserved && parameter)
+        function = nullptr;
 
     if (function != nullptr) {
-        if (!call)
-            throw SyntaxError{start, quoted(name) + " is a function: write " + std::string(name) +
-                                         "(...)"};
-        const std::size_t open = pos_;
-        enter(start);
-        ++pos_;
-        skipSpace();
-        if (pos_ < end_ && text_[pos_] == ')')
-            throw SyntaxError{pos_, quoted(name) + " needs an argument"};
-        ExprNode callNode;
-        callNode.kind = ExprKind::Call;
-        callNode.function = function->op;
-        callNode.operands.push_back(parseSum());
-        skipSpace();
-        if (pos_ >= end_)
-            throw SyntaxError{pos_, "unbalanced parenthesis: \"(\" at column " +
-                                        std::to_string(columnOf(text_, open)) + " is never closed"};
-        if (text_[pos_] != ')') {
-            if (text_[pos_] == ',')
-                throw SyntaxError{pos_, quoted(name) + " takes one argument"};
-            failUnexpected();
-        }
-        ++pos_;
-        leave();
-        return callNode;
+        if (!check(TokenKind::LeftParen))
+            throw SyntaxError{token.begin, quoted(name) + " is a function: write " +
+                                               std::string(name) +
+                                               (function->arity == 2 ? "(..., ...)" : "(...)")};
+        return call(token, function->op, function->arity);
     }
 
-    const bool known = name == "pi" || name == "e" || name == names_.variable ||
-                       (names_.parameters && names_.parameters->count(name) != 0);
-    if (call) {
+    const bool polarName = name == kThetaLetter || (name == "theta" && !parameter);
+    const bool variable =
+        !names_.variable.empty() && (name == names_.variable || (names_.polar && polarName));
+    const bool known = name == "pi" || name == kPiLetter || name == "e" || variable || parameter;
+    if (check(TokenKind::LeftParen)) {
         if (known)
-            throw SyntaxError{start, quoted(name) + " is not a function; write " +
-                                         std::string(name) + "*(...) to multiply"};
-        throw SyntaxError{start, "unknown function " + quoted(name)};
+            throw SyntaxError{token.begin, quoted(name) + " is not a function; write " +
+                                               std::string(name) + "*(...) to multiply"};
+        throw SyntaxError{token.begin, "unknown function " + quoted(name)};
     }
-    if (!names_.variable.empty() && name == names_.variable) {
-        ExprNode variable;
-        variable.kind = ExprKind::Variable;
-        return variable;
+    if (variable) {
+        ExprNode node;
+        node.kind = ExprKind::Variable;
+        return node;
     }
-    if (name == "pi")
+    if (name == "pi" || name == kPiLetter)
         return constantNode(kPi);
     if (name == "e")
         return constantNode(kE);
-    if (names_.parameters) {
-        const auto found = names_.parameters->find(name);
-        if (found != names_.parameters->end())
-            return constantNode(found->second);
-    }
+    if (parameter)
+        return constantNode(names_.parameters->find(name)->second);
+    failUnknownName(token, name);
+}
+
+void ExpressionParser::failUnknownName(const Token& token, std::string_view name) const
+{
+    const std::size_t at = token.begin;
     if (!names_.defining.empty() && name == names_.defining)
-        throw SyntaxError{start, quoted(name) + " cannot be used in its own definition"};
+        throw SyntaxError{at, quoted(name) + " cannot be used in its own definition"};
     if (names_.laterParameters && names_.laterParameters->count(name) != 0)
-        throw SyntaxError{start, quoted(name) +
-                                     " is defined later; a parameter may use only the parameters "
-                                     "defined before it"};
-    if (!names_.forbiddenVariable.empty() && name == names_.forbiddenVariable)
-        throw SyntaxError{start, quoted(name) +
-                                     " is the curve's variable; only constants can be used here"};
-    if (names_.variable == "x" && name == "t")
-        throw SyntaxError{start, "unknown name \"t\": the variable of y(x) is x"};
+        throw SyntaxError{at, quoted(name) +
+                                  " is defined later; a parameter may use only the parameters "
+                                  "defined before it"};
+    const bool polarName = name == kThetaLetter || name == "theta";
+    if (!names_.forbiddenVariable.empty() &&
+        (name == names_.forbiddenVariable || (names_.polar && polarName)))
+        throw SyntaxError{at, quoted(name) +
+                                  " is the curve's variable; only constants can be used here"};
+    if (names_.variable == "x" && (name == "t" || polarName))
+        throw SyntaxError{at, "unknown name " + quoted(name) + ": the variable of y(x) is x"};
+    if (names_.variable == "t" && name == "x" && names_.shortY)
+        throw SyntaxError{at, "unknown name \"x\": y = ... is y(t), whose variable is t; for a "
+                              "graph of x write y(x) = ..."};
     if (names_.variable == "t" && name == "x")
-        throw SyntaxError{start, "unknown name \"x\": the variable of x(t), y(t) and r(t) is t"};
-    throw SyntaxError{start, "unknown name " + quoted(name)};
+        throw SyntaxError{at, "unknown name \"x\": the variable of x(t), y(t) and r(t) is t"};
+    if (polarName)
+        throw SyntaxError{at, "unknown name " + quoted(name) +
+                                  ": θ is the variable of a polar curve r(θ); the variable here "
+                                  "is " +
+                                  std::string(names_.variable.empty() ? names_.forbiddenVariable
+                                                                      : names_.variable)};
+    std::string expected = "expected ";
+    if (!names_.variable.empty())
+        expected += "the variable " + std::string(names_.variable) + ", ";
+    expected += "pi, e or a parameter defined before it (such as a = 2)";
+    throw SyntaxError{at, "unknown name " + quoted(name) + ": " + expected};
 }
 
 bool usesVariable(const ExprNode& node)
@@ -432,8 +491,12 @@ ProgramBuilder::Value compileExpression(ProgramBuilder& builder, const ExprNode&
         return builder.variable();
     case ExprKind::Negate:
         return builder.unary(ExprOp::Neg, compileExpression(builder, node.operands[0]));
-    case ExprKind::Call:
-        return builder.unary(node.function, compileExpression(builder, node.operands[0]));
+    case ExprKind::Call: {
+        const ProgramBuilder::Value u = compileExpression(builder, node.operands[0]);
+        if (node.operands.size() == 1)
+            return builder.unary(node.function, u);
+        return builder.binary(node.function, u, compileExpression(builder, node.operands[1]));
+    }
     case ExprKind::Power: {
         const ProgramBuilder::Value base = compileExpression(builder, node.operands[0]);
         return builder.power(base, compileExpression(builder, node.operands[1]));
@@ -453,6 +516,38 @@ ProgramBuilder::Value compileExpression(ProgramBuilder& builder, const ExprNode&
     return builder.constant(std::numeric_limits<double>::quiet_NaN());
 }
 
+std::string treeListing(const ExprNode& node)
+{
+    switch (node.kind) {
+    case ExprKind::Constant: {
+        char number[32];
+        std::snprintf(number, sizeof number, "%a", node.value);
+        return number;
+    }
+    case ExprKind::Variable:
+        return "t";
+    case ExprKind::Negate:
+        return "(neg " + treeListing(node.operands[0]) + ")";
+    case ExprKind::Call:
+        return std::string("(call ") + opName(node.function) + " " + treeListing(node.operands[0]) +
+               ")";
+    case ExprKind::Power:
+        return "(pow " + treeListing(node.operands[0]) + " " + treeListing(node.operands[1]) + ")";
+    case ExprKind::Sum:
+    case ExprKind::Product: {
+        const bool sum = node.kind == ExprKind::Sum;
+        std::string out = sum ? "(sum " : "(product ";
+        for (std::size_t i = 0; i < node.operands.size(); ++i) {
+            if (i > 0)
+                out += sum ? (node.inverse[i] ? " - " : " + ") : (node.inverse[i] ? " / " : " * ");
+            out += treeListing(node.operands[i]);
+        }
+        return out + ")";
+    }
+    }
+    return "?";
+}
+
 double constantValue(const ExprNode& node)
 {
     ProgramBuilder builder;
@@ -468,19 +563,4 @@ int columnOf(std::string_view text, std::size_t position)
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
             ++column;
     return column;
-}
-
-bool isNameStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool isNamePart(char c)
-{
-    return isNameStart(c) || isDigit(c);
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t';
 }

@@ -340,6 +340,15 @@ Interval log(const Interval& a)
     return increasing(a, [](double x) { return std::log(x); });
 }
 
+Interval log10(const Interval& a)
+{
+    if (a.none() || a.hi <= 0.0)
+        return kNone;
+    if (a.lo <= 0.0)
+        return {-kInfinity, up(std::log10(a.hi)), true};
+    return increasing(a, [](double x) { return std::log10(x); });
+}
+
 Interval pow(const Interval& a, const Interval& b)
 {
     if (a.none() || b.none())
@@ -390,4 +399,54 @@ Interval signumSlope(const Interval& a)
 bool isZero(const Interval& a)
 {
     return a.lo == 0.0 && a.hi == 0.0 && !a.gaps;
+}
+
+Interval atan2(const Interval& y, const Interval& x)
+{
+    if (y.none() || x.none())
+        return kNone;
+    if (x.lo <= 0.0 && y.lo <= 0.0 && y.hi >= 0.0)
+        return outward(-kPi, kPi, true);
+    // Off the cut and away from the origin, the angle over a box is least and greatest at
+    // corners.
+    const double corners[4] = {std::atan2(y.lo, x.lo), std::atan2(y.lo, x.hi),
+                               std::atan2(y.hi, x.lo), std::atan2(y.hi, x.hi)};
+    return outward(*std::min_element(corners, corners + 4), *std::max_element(corners, corners + 4),
+                   y.gaps || x.gaps);
+}
+
+Interval hypot(const Interval& x, const Interval& y)
+{
+    if (x.none() || y.none())
+        return kNone;
+    Interval r = outward(std::hypot(leastMagnitude(x), leastMagnitude(y)),
+                         std::hypot(greatestMagnitude(x), greatestMagnitude(y)), x.gaps || y.gaps);
+    r.lo = std::max(r.lo, 0.0);
+    return r;
+}
+
+Interval min(const Interval& a, const Interval& b)
+{
+    if (a.none() || b.none())
+        return kNone;
+    return {std::min(a.lo, b.lo), std::min(a.hi, b.hi), a.gaps || b.gaps};
+}
+
+Interval max(const Interval& a, const Interval& b)
+{
+    if (a.none() || b.none())
+        return kNone;
+    return {std::max(a.lo, b.lo), std::max(a.hi, b.hi), a.gaps || b.gaps};
+}
+
+bool certainlyBelow(const Interval& a, const Interval& b)
+{
+    return a.hi < b.lo;
+}
+
+Interval either(const Interval& a, const Interval& b)
+{
+    if (a.none() || b.none())
+        return kNone;
+    return {std::min(a.lo, b.lo), std::max(a.hi, b.hi), true};
 }

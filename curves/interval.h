@@ -55,7 +55,18 @@ Interval cosh(const Interval& a);
 Interval tanh(const Interval& a);
 Interval exp(const Interval& a);
 Interval log(const Interval& a);
+Interval log10(const Interval& a);
 Interval pow(const Interval& a, const Interval& b);
+// The angle of (x, y), y first; across the negative x axis, where it jumps from π to -π, the
+// whole turn with gaps.
+Interval atan2(const Interval& y, const Interval& x);
+Interval hypot(const Interval& x, const Interval& y);
+Interval min(const Interval& a, const Interval& b);
+Interval max(const Interval& a, const Interval& b);
+// Whether every value of a lies below every value of b.
+bool certainlyBelow(const Interval& a, const Interval& b);
+// A bound of both a and b, with gaps: where a function switches from one to the other.
+Interval either(const Interval& a, const Interval& b);
 // -1, 0 or 1 as the sign of the values; [-1, 1] across 0: the derivative of abs.
 Interval signum(const Interval& a);
 // The derivative of signum over a stretch: 0 when the stretch keeps to one side of 0, else

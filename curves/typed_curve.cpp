@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "curves/curve_shapes.h"
 #include "curves/expression_derivative.h"
 #include "curves/expression_tree.h"
+#include "curves/function_table.h"
 
 namespace {
 
@@ -55,22 +57,47 @@ enum class Role { X, Y, R, GraphY, RangeT, RangeX, Samples, Window, Name, Descri
 
 struct Item {
     Role role;
-    std::string head;        // "x(t)", "samples", a parameter's name
+    std::string head;        // "x(t)", "samples", a parameter's name; x(t) also for "x = ..."
     std::size_t headAt;      // where the item starts
     std::size_t valueBegin;  // first character after "=", spaces skipped
     std::size_t valueEnd;    // end of the item, trailing spaces dropped
+    // The range written "θ = A .. B" or "theta = A .. B", which only a polar curve takes.
+    bool polarRange = false;
+    // "x = ..." with no "(t)": a range of a graph or the formula x(t), as the value reads.
+    bool shortX = false;
+    // "y = ...": the formula y(t).
+    bool shortY = false;
 };
+
+// Whether an item's value reads as a range: ".." or "to" after an operand, outside parentheses.
+bool readsAsRange(std::string_view text, std::size_t begin, std::size_t end)
+{
+    FormulaScanner scanner(text, begin, end);
+    int depth = 0;
+    TokenKind previous = TokenKind::End;
+    for (Token token = scanner.next(); token.kind != TokenKind::End; token = scanner.next()) {
+        if (token.kind == TokenKind::LeftParen)
+            ++depth;
+        if (token.kind == TokenKind::RightParen)
+            --depth;
+        const bool afterOperand = previous == TokenKind::Number || previous == TokenKind::Name ||
+                                  previous == TokenKind::RightParen;
+        if (depth == 0 &&
+            (token.kind == TokenKind::DotDot ||
+             (afterOperand && token.kind == TokenKind::Name && scanner.text(token) == "to")))
+            return true;
+        previous = token.kind;
+    }
+    return false;
+}
 
 bool isReservedName(std::string_view name)
 {
-    static const char* const kReserved[] = {
-        "t",    "x",    "y",    "r",    "pi",   "e",   "sin", "cos", "tan",  "asin",
-        "acos", "atan", "sinh", "cosh", "tanh", "exp", "ln",  "log", "sqrt", "abs",
-    };
-    for (const char* reserved : kReserved)
+    for (const char* reserved : {"t", "x", "y", "r", "pi", "e"})
         if (name == reserved)
             return true;
-    return false;
+    const FunctionRow* function = findFunction(name);
+    return function && function->reserved;
 }
 
 struct Range {
@@ -124,12 +151,19 @@ std::pair<double, double> fitAxis(std::vector<double>& values)
     return {clamp(low), clamp(high)};
 }
 
-// The sweep every user of the curve makes, or every stride-th point of it when the formulas are
-// so long that evaluating them all would keep the definition waiting (see kMaxFitWork).
-Window fitWindow(const qv_curve& curve, std::size_t instructions)
-{
+// The finite points of the sweep every user of the curve makes, or of every stride-th point of it
+// when the formulas are so long that evaluating them all would keep the definition waiting (see
+// kMaxFitWork).
+struct Sweep {
     std::vector<double> xs;
     std::vector<double> ys;
+    // Whether every point of the sweep was looked at.
+    bool whole = true;
+};
+
+Sweep sweepPoints(const qv_curve& curve, std::size_t instructions)
+{
+    Sweep sweep;
     // The count also guards the sweep against rounding that would let it run a step or two long.
     const double count = std::floor((curve.tMax - curve.tMin) / curve.tStep) + 2;
     const double work = count * static_cast<double>(instructions + 1);
@@ -138,6 +172,7 @@ Window fitWindow(const qv_curve& curve, std::size_t instructions)
     const double wanted = work > kMaxFitWork ? std::ceil(work / kMaxFitWork) : 1.0;
     const long stride =
         wanted < static_cast<double>(kMaxFitStride) ? static_cast<long>(wanted) : kMaxFitStride;
+    sweep.whole = stride == 1 && std::isfinite(count);
     long steps = 0;
     for (double t = curve.tMin; t <= curve.tMax && steps <= count; t = t + curve.tStep, ++steps) {
         if (steps % stride != 0)
@@ -145,12 +180,17 @@ Window fitWindow(const qv_curve& curve, std::size_t instructions)
         Point3 p;
         curve.point(t, p);
         if (std::isfinite(p.x) && std::isfinite(p.y)) {
-            xs.push_back(p.x);
-            ys.push_back(p.y);
+            sweep.xs.push_back(p.x);
+            sweep.ys.push_back(p.y);
         }
     }
-    const auto [x0, x1] = fitAxis(xs);
-    const auto [y0, y1] = fitAxis(ys);
+    return sweep;
+}
+
+Window fitWindow(Sweep& sweep)
+{
+    const auto [x0, x1] = fitAxis(sweep.xs);
+    const auto [y0, y1] = fitAxis(sweep.ys);
     return {{x0, y0, -1.0}, {x1, y1, 1.0}};
 }
 
@@ -172,6 +212,29 @@ struct CurveAssembly {
     explicit CurveAssembly(std::string_view text)
         : text(text)
     {}
+
+    // The listing of definitionListing().
+    std::string listing()
+    {
+        const ParsedDefinition parsed = parse();
+        if (!parsed.curve)
+            return "refused: " + parsed.error.text() + "\n";
+        const qv_curve_typed& c = *parsed.curve;
+        static const char* const kKinds[] = {"parametric", "polar", "graph"};
+        std::string out = std::string("kind ") + kKinds[static_cast<int>(c.kind_)] + "\n";
+        char line[256];
+        std::snprintf(line, sizeof line, "range %a %a %a end %a equal steps %d\n", c.tMin, c.tStep,
+                      c.tMax, c.rangeEnd_, c.equalSteps_ ? 1 : 0);
+        out += line;
+        std::snprintf(line, sizeof line, "box %a %a %a .. %a %a %a\n", c.boxMin.x, c.boxMin.y,
+                      c.boxMin.z, c.boxMax.x, c.boxMax.y, c.boxMax.z);
+        out += line;
+        out += std::string("name ") + c.name + "\nformula " + c.formula + "\ndescription " +
+               c.description + "\npoints\n" + c.pointProgram_.listing();
+        for (const auto& [role, tree] : formulas)
+            out += "tree " + treeListing(tree) + "\n";
+        return out;
+    }
 
     ParsedDefinition parse()
     {
@@ -265,13 +328,22 @@ private:
             while (pos < end && isSpace(text[pos]))
                 ++pos;
         };
+        // A name, or θ on its own.
         const auto name = [&]() -> std::string_view {
             const std::size_t start = pos;
+            if (text.substr(pos, kThetaLetter.size()) == kThetaLetter) {
+                pos += kThetaLetter.size();
+                return kThetaLetter;
+            }
             while (pos < end && isNamePart(text[pos]))
                 ++pos;
             return text.substr(start, pos - start);
         };
-        if (!isNameStart(text[pos]))
+        const auto nameStart = [&] {
+            return pos < end && (isNameStart(text[pos]) ||
+                                 text.substr(pos, kThetaLetter.size()) == kThetaLetter);
+        };
+        if (!nameStart())
             fail(pos, "expected an item such as \"x(t) = ...\" or \"name = ...\"");
         std::string head(name());
         skip();
@@ -279,7 +351,7 @@ private:
         if (pos < end && text[pos] == '(') {
             ++pos;
             skip();
-            if (pos >= end || !isNameStart(text[pos]))
+            if (!nameStart())
                 fail(pos, "expected the variable after " + quoted(head + "("));
             const std::string variable(name());
             skip();
@@ -296,7 +368,13 @@ private:
         skip();
 
         Role role = Role::Parameter;
+        bool polarRange = false;
+        bool shortX = false;
+        const bool polarName = head == kThetaLetter || head == "theta";
         if (formula) {
+            // r(θ) and r(theta) are r(t) with the polar names of the variable.
+            if (head == "r(" + std::string(kThetaLetter) + ")" || head == "r(theta)")
+                head = "r(t)";
             if (head == "x(t)")
                 role = Role::X;
             else if (head == "y(t)")
@@ -310,8 +388,21 @@ private:
                                 ": the curve is x(t) and y(t), r(t), or y(x)");
         } else if (head == "t") {
             role = Role::RangeT;
+        } else if (polarName && (head == kThetaLetter || readsAsRange(text, pos, end))) {
+            // theta = 0.5 names a parameter, as it always has; a range makes it the polar range.
+            role = Role::RangeT;
+            head = "t";
+            polarRange = true;
         } else if (head == "x") {
+            // Settled once every item is read (see settleShortX).
             role = Role::RangeX;
+            shortX = true;
+        } else if (head == "y") {
+            role = Role::Y;
+            head = "y(t)";
+        } else if (head == "r") {
+            role = Role::R;
+            head = "r(t)";
         } else if (head == "samples") {
             role = Role::Samples;
         } else if (head == "window") {
@@ -323,7 +414,20 @@ private:
         } else if (isReservedName(head)) {
             fail(begin, quoted(head) + " cannot name a parameter");
         }
-        return {role, head, begin, pos, end};
+        return {role, head, begin, pos, end, polarRange, shortX, head == "y(t)" && !formula};
+    }
+
+    // "x = ..." is the range of a graph when there is one or when it reads as a range (the
+    // message for a curve that is no graph then says so); else it is the formula x(t).
+    void settleShortX()
+    {
+        const bool graph = find(Role::GraphY) != nullptr;
+        for (Item& item : items) {
+            if (!item.shortX || graph || readsAsRange(text, item.valueBegin, item.valueEnd))
+                continue;
+            item.role = Role::X;
+            item.head = "x(t)";
+        }
     }
 
     const Item* find(Role role) const
@@ -353,6 +457,16 @@ private:
                       std::to_string(columnOf(text, first->headAt)) + ")"});
         }
         items = std::move(kept);
+    }
+
+    // Where the first formula of the curve begins.
+    std::size_t firstFormulaAt() const
+    {
+        for (const Item& item : items)
+            if (item.role == Role::X || item.role == Role::Y || item.role == Role::R ||
+                item.role == Role::GraphY)
+                return item.valueBegin;
+        return text.size();
     }
 
     // The kind the curve items ask for; items that cannot go together are reported at the later.
@@ -439,6 +553,8 @@ private:
     {
         ExprNames names;
         names.variable = item.role == Role::GraphY ? "x" : "t";
+        names.polar = item.role == Role::R;
+        names.shortY = item.shortY;
         names.parameters = &parameters;
         ExpressionParser parser(text, item.valueBegin, item.valueEnd, names);
         ExprNode node = parser.parse();
@@ -454,13 +570,18 @@ private:
         return constantValue(parser.parse());
     }
 
-    Range readRange(const Item& item, std::string_view variable)
+    Range readRange(const Item& item, std::string_view variable, bool polar)
     {
-        ExpressionParser parser(text, item.valueBegin, item.valueEnd, constantNames(variable));
+        ExprNames names = constantNames(variable);
+        names.polar = polar;
+        names.range = true;
+        ExpressionParser parser(text, item.valueBegin, item.valueEnd, names);
         std::size_t startAt = 0;
         std::size_t endAt = 0;
         const double start = readConstant(parser, startAt);
-        parser.expect("..", "expected \"..\" between the start and the end of the range");
+        if (!parser.acceptRangeSeparator())
+            parser.expect("..", "expected \"..\" or \"to\" between the start and the end of the "
+                                "range");
         const double end = readConstant(parser, endAt);
         parser.expect("", "");
         if (!std::isfinite(start))
@@ -537,12 +658,18 @@ private:
                     break;
                 case Role::RangeT:
                 case Role::RangeX:
+                    if (item.polarRange && kind != TypedCurveKind::Polar)
+                        fail(item.headAt, std::string(kThetaLetter) +
+                                              " = A .. B is the range of a polar curve r(" +
+                                              std::string(kThetaLetter) + "); this curve takes " +
+                                              (kind == TypedCurveKind::Graph ? "x" : "t") +
+                                              " = A .. B");
                     if (kind == TypedCurveKind::Graph && item.role == Role::RangeT)
                         fail(item.headAt, "a graph y(x) takes its range as x = A .. B");
                     if (kind != TypedCurveKind::Graph && item.role == Role::RangeX)
                         fail(item.headAt, "x = A .. B is the range of a graph y(x); this curve "
                                           "takes t = A .. B");
-                    range = readRange(item, variable);
+                    range = readRange(item, variable, kind == TypedCurveKind::Polar);
                     break;
                 case Role::Samples:
                     samples = readSamples(item, variable);
@@ -642,6 +769,7 @@ private:
     {
         checkCharacters();
         splitItems();
+        settleShortX();
         dropDuplicates();
         const TypedCurveKind kind = decideKind();
         readItems(kind);
@@ -653,8 +781,13 @@ private:
         curve->kind_ = kind;
         compile(*curve);
         setRange(*curve);
-        const Window box =
-            window ? *window : fitWindow(*curve, curve->pointProgram_.instructionCount());
+        Sweep sweep = sweepPoints(*curve, curve->pointProgram_.instructionCount());
+        if (sweep.whole && sweep.xs.empty())
+            fail(firstFormulaAt(), "the curve has no point: at every " +
+                                       std::string(kind == TypedCurveKind::Graph ? "x" : "t") +
+                                       " of its range a formula is undefined or infinite; "
+                                       "expected a formula with a value somewhere in the range");
+        const Window box = window ? *window : fitWindow(sweep);
         curve->setBox(box.min, box.max);
         copyText(curve->name, name.c_str(), kNameBound);
         copyText(curve->formula, formulaText(kind).c_str(), kFormulaBound);
@@ -704,6 +837,11 @@ void qv_curve_typed::tangent(double t, Point3& out) const
         graphTangent(v[0], out);
         return;
     }
+}
+
+std::string definitionListing(std::string_view text)
+{
+    return CurveAssembly(text).listing();
 }
 
 std::string DefinitionError::text() const

@@ -23,11 +23,18 @@
 //                                and in the parameters written after it (not before: no cycles)
 //
 // Items come in any order, each at most once; empty items are ignored; name and description run
-// to the next ";" and cannot hold one. Formulas are in expression_tree.h's grammar with pi
+// to the next ";" and cannot hold one. Formulas are in expression_tree.h's grammar with pi or π
 // (the full double π, not the built-ins' twelve-digit kCurvePi), e, the variable (t; x for a
-// graph), the parameters and the functions sin cos tan asin acos atan sinh cosh tanh exp ln log
-// (both natural) sqrt abs. Names are case-sensitive; x, y, r, t, pi, e and the function names
-// cannot name a parameter.
+// graph; also θ and theta for a polar curve), the parameters and the functions of
+// function_table.h. Names are case-sensitive; x, y, r, t, pi, e and the first functions cannot
+// name a parameter.
+//
+// Textbook forms: x = EXPR, y = EXPR and r = EXPR are x(t), y(t) and r(t) (but x = A .. B is a
+// range); r(θ) and r(theta) are r(t); θ = A .. B and theta = A .. B are the range of a polar
+// curve; a range may be written A to B.
+//
+// A definition none of whose points is defined over the sweep (every one undefined or infinite)
+// is refused.
 //
 // The range is formed as the built-ins form theirs: setRange(A, B, factor) with factor the double
 // nearest 1/N, so tStep = (B - A) * factor rounded once from extended precision and
@@ -152,6 +159,12 @@ std::string definitionWithConstant(const qv_curve_typed& curve, std::string_view
 // (column 0) when the curve has no constant of that name or the new definition fails.
 ParsedDefinition curveWithConstant(const qv_curve_typed& curve, std::string_view name,
                                    double value);
+// Everything a definition makes, as text, or "refused: " and its error: the kind, the range and
+// the window as hexadecimal doubles, the texts, the program of the points and the tree of each
+// formula as it goes to the symbolic derivative. Two definitions with the same listing make the
+// same curve. The program of the tangents is left out: GiNaC orders the terms of a sum by hashes
+// that follow the addresses its types load at, so that program varies from run to run.
+std::string definitionListing(std::string_view text);
 
 // `wanted` if no name in `taken` equals it, else the first of "wanted (2)", "wanted (3)", ...
 // that is free, shortened to fit kMaxCurveNameBytes without splitting a UTF-8 character.

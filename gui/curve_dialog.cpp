@@ -6,16 +6,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "curves/function_table.h"
+
 namespace {
 
 // Wide enough for a parametric definition with its range and window on one line (pixels).
 constexpr int kFieldMinimumWidth = 560;
 
-constexpr const char* kHelpText =
-    "One line of items separated by \";\": the curve, as x(t) = ...; y(t) = ... or r(t) = ... "
-    "or y(x) = ...; optionally t = A .. B (x = A .. B for a graph), samples = N, "
-    "window = X0 .. X1, Y0 .. Y1, name = ..., description = ..., and parameters such as a = 2.\n"
-    "Example: a = 3; b = 2; x(t) = a*cos(t); y(t) = b*sin(t); name = Ellipse";
+// The functions come from the formula language's table.
+QString helpText()
+{
+    return QStringLiteral(
+               "One line of items separated by \";\": the curve, as x(t) = ...; y(t) = ... or "
+               "r(t) = ... or y(x) = ...; optionally t = A .. B (x = A .. B for a graph), "
+               "samples = N, window = X0 .. X1, Y0 .. Y1, name = ..., description = ..., and "
+               "parameters such as a = 2.\nFunctions: ") +
+           QString::fromStdString(functionList()) +
+           QStringLiteral(".\nExample: a = 3; b = 2; x(t) = a*cos(t); y(t) = b*sin(t); "
+                          "name = Ellipse");
+}
 
 }  // namespace
 
@@ -28,7 +37,7 @@ CurveDialog::CurveDialog(QWidget* parent, const QString& title, const QString& d
     , buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(title);
-    auto* help = new QLabel(QString::fromUtf8(kHelpText), this);
+    auto* help = new QLabel(helpText(), this);
     help->setWordWrap(true);
     field_->setMinimumWidth(kFieldMinimumWidth);
     field_->setAccessibleName(QStringLiteral("Definition"));

@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"unclosed call", "r(t) = sin(t", 13, "\"(\" at column 11 is never"},
         ErrorCase{"unopened parenthesis", "r(t) = 1 + t)", 13, "unbalanced parenthesis"},
         ErrorCase{"empty parentheses", "r(t) = ()", 9, "empty parentheses"},
-        ErrorCase{"implicit product", "r(t) = 2t", 9, "missing operator before \"t\""},
+        // A product is written without "*" only after a number, and between ")" and "(".
+        ErrorCase{"names side by side", "r(t) = t t", 10, "missing operator before \"t\""},
+        ErrorCase{"name after a call", "r(t) = sin(t)cos(t)", 14,
+                  "missing operator before \"cos\""},
+        ErrorCase{"number after a name", "r(t) = t 2", 10, "missing operator before \"2\""},
         ErrorCase{"function without argument", "r(t) = sin t", 8, "\"sin\" is a function"},
         ErrorCase{"function of two arguments", "r(t) = sin(t, 2)", 13, "takes one argument"},
         ErrorCase{"constant called", "r(t) = pi(2)", 8, "\"pi\" is not a function"},
@@ -131,6 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Columns count characters, not bytes: "Ü" and "ï" are two bytes each.
         ErrorCase{"column after UTF-8 text", "name = Ünïcode; r(t) = son(t)", 24,
                   "unknown function \"son\""},
+        // No point anywhere: refused at the first formula. GiNaC refuses to differentiate a
+        // division by zero (the tangent would be NaN); that is done before the points are looked
+        // at, so these still go through it.
+        ErrorCase{"undefined everywhere", "x(t) = t; y(t) = 1/0", 8, "the curve has no point"},
+        ErrorCase{"no value anywhere", "y(x) = ln(-1 - x^2)", 8, "at every x of its range"},
+        ErrorCase{"not a number anywhere", "r(t) = 0/0 + t", 8, "at every t of its range"},
+        ErrorCase{"division by zero everywhere", "y(x) = x/(x - x)", 8, "has no point"},
+        ErrorCase{"logarithm of zero everywhere", "y(x) = x + ln(x - x)", 8, "has no point"},
+        ErrorCase{"only where the window hides it", "r(t) = 1/0; window = -1 .. 1, -1 .. 1", 8,
+                  "has no point"},
         // Of several faults, the one furthest left.
         ErrorCase{"leftmost of two faults", "r(t) = 1 +; samples = 0", 11, "ends too early"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return testName(info.param.label); });
@@ -202,7 +216,6 @@ TEST(DefinitionBounds, ExactNumbersNeverGrowBeyondADouble)
              "y(x) = (3*x)^9007199254740992",
              "y(x) = (5*x)^9007199999999999999999999999245740992",
              "y(x) = (5*x)^-1e30*x",
-             "y(x) = 2^2^4^2^4^x^-0",
              "y(x) = ((x/x + x/x)*(x/x + x/x)*x)^((x/x + x/x)^(x/x + x/x)^(x/x + x/x)^(x/x + "
              "x/x)^(x/x + x/x)^(x/x + x/x))",
          }) {
@@ -211,6 +224,10 @@ TEST(DefinitionBounds, ExactNumbersNeverGrowBeyondADouble)
         Point3 tangent;
         curve->tangent(1.0, tangent);
     }
+    // Infinite everywhere, so refused; the derivative is formed before the points are looked at.
+    const ParsedDefinition tower = parseCurveDefinition("y(x) = 2^2^4^2^4^x^-0");
+    ASSERT_FALSE(tower.curve);
+    EXPECT_NE(tower.error.message.find("has no point"), std::string::npos);
 }
 
 TEST(DefinitionBounds, ARangeWiderThanADoubleSpansStillGetsAWindow)
@@ -639,10 +656,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UndefinedCase{"y(x) = 1/x", 0.0}, UndefinedCase{"y(x) = sqrt(x)", -4.0},
                       UndefinedCase{"y(x) = x^0.5", -1.0}, UndefinedCase{"y(x) = ln(ln(x))", 0.5},
                       UndefinedCase{"x(t) = t; y(t) = asin(t)", 2.0},
-                      UndefinedCase{"r(t) = exp(t)", 1000.0}, UndefinedCase{"r(t) = 0/0 + t", 1.0},
-                      // GiNaC refuses to differentiate a division by zero: the tangent is NaN.
-                      UndefinedCase{"y(x) = x/(x - x)", 1.0},
-                      UndefinedCase{"y(x) = x + ln(x - x)", 1.0}));
+                      UndefinedCase{"r(t) = exp(t)", 1000.0},
+                      UndefinedCase{"x(t) = t; y(t) = 1/t; t = -1 .. 1", 0.0},
+                      UndefinedCase{"y(x) = sqrt(1 - x^2)", 2.0}));
 
 // ---- Points in the written order, with the operations C++ does.
 
@@ -803,7 +819,6 @@ INSTANTIATE_TEST_SUITE_P(
                    1e-12},
         // Without the percentiles, points next to the poles would make y run to about ±1e3.
         WindowCase{"poles of tan", "y(x) = tan(x)", {-6, -22.117, -1}, {6, 22.117, 1}, 0.01},
-        WindowCase{"nowhere finite", "y(x) = ln(-1 - x^2)", {-1, -1, -1}, {1, 1, 1}, 0},
         WindowCase{
             "window given", "r(t) = 1; window = -2 .. 3, -4 .. 5", {-2, -4, -1}, {3, 5, 1}, 0}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return testName(info.param.label); });
