@@ -130,8 +130,11 @@ int main(int argc, char* argv[])
         // The view from the command line, once the window has its curves and before it shows.
         if (line.viewGiven)
             mainWindow.applyView(line.setup, line.layers);
+        else if (line.sceneFile.empty())
+            mainWindow.useRememberedEqualScales();
         if (!line.sceneFile.empty())
             mainWindow.openFile(QString::fromStdString(line.sceneFile));
+        mainWindow.fitIntoScreen();
         mainWindow.show();
         if (mainWindow.state().curveFileUnreadable()) {
             QMessageBox::warning(
