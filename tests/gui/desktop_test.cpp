@@ -88,6 +88,7 @@ private slots:
     void focusedMemoShowsItsCaret();
     void magnifierStaysPressedWhileZoomModeIsOn();
     void unknownCurveNameIsReportedOnTheStatusLine();
+    void layersMenuShowsACheckBoxBesideEachSwatch();
 
     // The menus.
     void menuBarHoldsTheMenus();
@@ -499,6 +500,55 @@ void DesktopTest::magnifierStaysPressedWhileZoomModeIsOn()
     QTest::mouseClick(ui->SpeedButton2, Qt::LeftButton);
     QCOMPARE(form->state().zoomMode, 0);
     QVERIFY(!ui->SpeedButton1->isChecked());
+}
+
+void DesktopTest::layersMenuShowsACheckBoxBesideEachSwatch()
+{
+    QMenu* layers = ui->menu("menuLayers");
+    QAction* pedal = ui->layerAction("pedal");
+    QVERIFY(!pedal->isChecked());
+    // The Pedal row of the open menu, as the user sees it.
+    const auto shownRow = [&] {
+        QTest::mouseClick(ui->menuBar, Qt::LeftButton, {},
+                          ui->menuBar->actionGeometry(layers->menuAction()).center());
+        const QImage row = layers->grab(layers->actionGeometry(pedal)).toImage();
+        layers->close();
+        return row.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage off = shownRow();
+    userInput::chooseFromMenu(ui->menuBar, layers, pedal);
+    QVERIFY(pedal->isChecked());
+    const QImage on = shownRow();
+    QCOMPARE(on.size(), off.size());
+
+    // The swatch (the pedal's yellow) is in the row both ways, in the same place...
+    const QColor swatch(kPedalColor.r, kPedalColor.g, kPedalColor.b);
+    QRect swatchBox;
+    for (int x = 0; x < on.width(); ++x) {
+        QRect column;
+        for (int y = 0; y < on.height(); ++y) {
+            if (on.pixelColor(x, y) == swatch)
+                column |= QRect(x, y, 1, 1);
+        }
+        if (column.isEmpty() && !swatchBox.isEmpty())
+            break;
+        swatchBox |= column;
+    }
+    QVERIFY(swatchBox.width() >= 6 && swatchBox.width() <= 16);
+    QCOMPARE(off.pixelColor(swatchBox.center()), swatch);
+    // ... and what the check changes lies outside it: the check box's mark, not a frame round the
+    // swatch.
+    int changed = 0;
+    for (int y = 0; y < on.height(); ++y) {
+        for (int x = 0; x < on.width(); ++x) {
+            if (on.pixel(x, y) == off.pixel(x, y))
+                continue;
+            ++changed;
+            QVERIFY2(!swatchBox.adjusted(-2, -2, 2, 2).contains(QPoint(x, y)),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(changed > 5);
 }
 
 void DesktopTest::unknownCurveNameIsReportedOnTheStatusLine()
