@@ -13,7 +13,8 @@ namespace {
 // The view options the window takes: all of the render tool's but --size, since the window's
 // drawing area is as large as the user makes it.
 constexpr std::string_view kWindowViewOptions[] = {
-    "--curve", "--layers", "--q", "--zoom", "--pan", "--inverse-radius", "--offset", "--t",
+    "--curve",          "--layers", "--q", "--zoom",  "--pan",
+    "--inverse-radius", "--offset", "--t", "--theme", "--line-width",
 };
 
 bool isWindowViewOption(std::string_view name)
@@ -64,7 +65,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
             line.viewGiven = true;
             continue;
         }
-        const bool flag = name == "--help" || name == "--version" || name == "--fine";
+        const bool flag = name == "--help" || name == "--version" || isViewSwitch(name);
         if (!flag && !isWindowViewOption(name))
             return refusal("unknown option " + quoted(name) + " (see --help)");
         if (std::find(seen.begin(), seen.end(), name) != seen.end())
@@ -74,8 +75,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
         if (flag) {
             if (equals != std::string_view::npos)
                 return refusal(std::string(name) + " takes no value");
-            if (name == "--fine") {
-                line.setup.fine = true;
+            if (isViewSwitch(name)) {
+                applyViewSwitch(name, line.setup);
                 line.viewGiven = true;
             } else {
                 (name == "--help" ? help : version) = true;
@@ -141,6 +142,10 @@ std::string commandLineUsage()
            "                          $XDG_CONFIG_HOME/vorbel/curves.txt, ~/.config/vorbel/...)\n"
            "  --fine                  Fine Drawing: the curve's layers drawn to the pixel (a\n"
            "                          built-in, or a typed curve without samples)\n"
+           "  --equal-scales          Equal Scales: the view widened along one axis so that a\n"
+           "                          world unit is as many pixels across as down\n"
+           "  --theme NAME            dark (the grey background, default) or light (white)\n"
+           "  --line-width N          the layers' lines N pixels wide: 1 (default), 2 or 3\n"
            "  --help                  show this text\n"
            "  --version               show the version\n"
            "\n"

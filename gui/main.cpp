@@ -132,8 +132,11 @@ int main(int argc, char* argv[])
             mainWindow.applyView(line.setup, line.layers, line.setCurve);
         else if (line.viewGiven)
             mainWindow.applyView(line.setup, line.layers);
+        else if (line.sceneFile.empty())
+            mainWindow.useRememberedEqualScales();
         if (!line.sceneFile.empty())
             mainWindow.openFile(QString::fromStdString(line.sceneFile));
+        mainWindow.fitIntoScreen();
         mainWindow.show();
         if (mainWindow.state().curveFileUnreadable()) {
             QMessageBox::warning(

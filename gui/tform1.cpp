@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QBitmap>
 #include <QBoxLayout>
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -40,6 +42,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QStringList>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoCommand>
@@ -62,6 +65,7 @@
 #include "render/layer_table.h"
 #include "render/plot.h"
 #include "render/scene_file.h"
+#include "render/theme.h"
 #include "render/tikz_picture.h"
 #include "render/view_options.h"
 #include "ui_TForm1.h"
@@ -74,6 +78,12 @@ constexpr int kStatusDuringDragMs = 50;
 // Heights of the drawing area and of the control strip under it when the window opens.
 constexpr int kDrawingAreaHeight = 455;
 constexpr int kControlStripHeight = 114;
+// The smallest drawing area the window keeps when it is shrunk (pixels).
+constexpr int kMinimumAreaWidth = 160;
+constexpr int kMinimumAreaHeight = 120;
+// Room left for the window manager's frame round the window, which is not known before the window
+// is shown (pixels).
+constexpr int kFrameAllowance = 40;
 // The glyphs' background colour, shown as transparent.
 const QColor kGlyphBackground(192, 192, 192);
 // The zoom cursor's hot spot: the middle of the magnifier's lens in zoom.xpm (pixels).
@@ -108,10 +118,65 @@ QIcon swatch(Rgb colour)
     return QIcon(pixmap);
 }
 
-QString layerToolTip(const LayerKind& layer)
+// The style of the Layers menu: a checkable item with an icon (a layer's swatch) shows its swatch,
+// then the standard check box of a checkable item and its text. The style itself would draw the
+// icon alone, framed when checked: a mark that is easily missed.
+class SwatchMenuStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || !hasSwatch(item)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The whole row's background (and highlight), with nothing on it...
+        QStyleOptionMenuItem blank(*item);
+        blank.icon = QIcon();
+        blank.text.clear();
+        blank.checkType = QStyleOptionMenuItem::NotCheckable;
+        QProxyStyle::drawControl(element, &blank, painter, widget);
+        // ... the item as one without an icon, right of the swatch's room...
+        QStyleOptionMenuItem plain(*item);
+        plain.icon = QIcon();
+        plain.rect.setLeft(item->rect.left() + kSwatchColumn);
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+        // ... and the swatch in that room.
+        const QRect swatch(item->rect.left() + (kSwatchColumn - kSwatchSize) / 2 + 2,
+                           item->rect.center().y() - kSwatchSize / 2, kSwatchSize, kSwatchSize);
+        item->icon.paint(painter, swatch);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type != CT_MenuItem || !hasSwatch(item))
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        QStyleOptionMenuItem plain(*item);
+        plain.icon = QIcon();
+        return QProxyStyle::sizeFromContents(type, &plain, size, widget) + QSize(kSwatchColumn, 0);
+    }
+
+private:
+    // The room given to the swatch, left of the check box (pixels).
+    static constexpr int kSwatchColumn = kSwatchSize + 6;
+
+    static bool hasSwatch(const QStyleOptionMenuItem* item)
+    {
+        return item != nullptr && item->checkType != QStyleOptionMenuItem::NotCheckable &&
+               !item->icon.isNull();
+    }
+};
+
+QString layerToolTip(const LayerKind& layer, Theme theme = Theme::Dark)
 {
     return QStringLiteral("%1: drawn in %2")
-        .arg(QString::fromLatin1(layer.caption), QString::fromLatin1(layer.colorName));
+        .arg(QString::fromLatin1(layer.caption),
+             QString::fromLatin1(theme == Theme::Light ? layer.lightColorName : layer.colorName));
 }
 
 // The kinds of step that consecutive changes merge into one undo step.
@@ -148,6 +213,10 @@ constexpr int kShiftSteps = 10;
 // File > Open Recent lists this many scene files, the last opened or saved first.
 constexpr int kMaxRecentFiles = 8;
 const QString kRecentFilesKey = QStringLiteral("recentScenes");
+// How long the status line says that a typed name is no curve's, before it shows the view again.
+constexpr int kNoCurveMessageMs = 5000;
+// The last choice of View > Equal Scales, for the next window that opens without a view of its own.
+const QString kEqualScalesKey = QStringLiteral("equalScales");
 
 MouseButton toMouseButton(Qt::MouseButton button)
 {
@@ -320,6 +389,8 @@ TForm1::TForm1(QWidget* owner)
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     zoomButton_->raise();
     resetButton_->raise();
+    // The magnifier stays pressed while zoom mode is on: it shows the mode as well as switching it.
+    zoomButton_->setCheckable(true);
     zoomButton_->setToolTip(
         QStringLiteral("Zoom mode: a left click zooms in, a right click zooms out, a middle "
                        "click recentres"));
@@ -361,6 +432,15 @@ TForm1::TForm1(QWidget* owner)
     resize(width(), height() + menuBar_->sizeHint().height() + associatedRow_->sizeHint().height() +
                         tRow_->sizeHint().height() + statusBar_->sizeHint().height());
     // The constants' row shows only for a typed curve with constants: it grows the window then.
+    // The window shrinks no further than keeps a drawing area and every control whole: the strip
+    // places its controls itself, so it keeps the size the form gives it, and the splitter never
+    // collapses either side.
+    form.Splitter1->setChildrenCollapsible(false);
+    drawingArea_->setMinimumSize(kMinimumAreaWidth, kMinimumAreaHeight);
+    form.Panel2->setMinimumSize(form.Panel2->size());
+    // The form's width is what its controls were laid out for; its height may lose all but a
+    // small drawing area.
+    setMinimumSize(width(), height() - (kDrawingAreaHeight - kMinimumAreaHeight));
 
     connect(drawingArea_, &PaintBox::paintRequested, this, &TForm1::PaintBox1Paint);
     connect(drawingArea_, &PaintBox::mousePressed, this, &TForm1::PaintBox1MouseDown);
@@ -539,6 +619,41 @@ void TForm1::buildMenus()
             &TForm1::placeQ);
     tCursorAction_->setToolTip(
         QStringLiteral("Show, for each layer that is on, how it is made at the curve point P(t)"));
+    equalScalesAction_ = viewMenu->addAction(QStringLiteral("&Equal Scales"));
+    equalScalesAction_->setObjectName(QStringLiteral("actionEqualScales"));
+    equalScalesAction_->setCheckable(true);
+    equalScalesAction_->setToolTip(
+        QStringLiteral("Widen the view along one axis so that a world unit is as many pixels "
+                       "across as down: a circle is drawn round"));
+    connect(equalScalesAction_, &QAction::triggered, this, &TForm1::equalScalesTriggered);
+    QMenu* themeMenu = viewMenu->addMenu(QStringLiteral("&Theme"));
+    themeMenu->setObjectName(QStringLiteral("menuTheme"));
+    auto* themes = new QActionGroup(themeMenu);
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        QAction* action = themeMenu->addAction(theme == Theme::Dark ? QStringLiteral("&Dark")
+                                                                    : QStringLiteral("&Light"));
+        action->setObjectName(QStringLiteral("actionTheme_") + QLatin1String(themeName(theme)));
+        action->setCheckable(true);
+        action->setActionGroup(themes);
+        action->setToolTip(theme == Theme::Dark
+                               ? QStringLiteral("A grey background, the layers in bright colours")
+                               : QStringLiteral("A white background, the layers in colours that "
+                                                "stand out on it: for paper and projectors"));
+        connect(action, &QAction::triggered, this, [this, theme] { themeTriggered(theme); });
+        themeActions_[theme == Theme::Dark ? 0 : 1] = action;
+    }
+    QMenu* widthMenu = viewMenu->addMenu(QStringLiteral("Line &Width"));
+    widthMenu->setObjectName(QStringLiteral("menuLineWidth"));
+    auto* widths = new QActionGroup(widthMenu);
+    for (int width = kMinLineWidth; width <= kMaxLineWidth; ++width) {
+        QAction* action = widthMenu->addAction(
+            width == 1 ? QStringLiteral("&1 Pixel") : QStringLiteral("&%1 Pixels").arg(width));
+        action->setObjectName(QStringLiteral("actionLineWidth_%1").arg(width));
+        action->setCheckable(true);
+        action->setActionGroup(widths);
+        connect(action, &QAction::triggered, this, [this, width] { lineWidthTriggered(width); });
+        lineWidthActions_[width - kMinLineWidth] = action;
+    }
 
     QMenu* curvesMenu = menu(QStringLiteral("&Curves"), "menuCurves");
     command(curvesMenu, QStringLiteral("&New Curve\u2026"), "actionNewCurve", QKeySequence::New,
@@ -559,6 +674,9 @@ void TForm1::buildMenus()
     // then along the rows under it; a layer without a box in the form comes last.
     QMenu* layersMenu = menu(QStringLiteral("&Layers"), "menuLayers");
     layersMenu->setToolTipsVisible(true);
+    auto* swatchStyle = new SwatchMenuStyle();
+    swatchStyle->setParent(layersMenu);
+    layersMenu->setStyle(swatchStyle);
     std::vector<std::size_t> rows;
     for (std::size_t row = 0; row < kLayerCount; ++row)
         rows.push_back(row);
@@ -762,8 +880,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
     if (watched == curveList_) {
         const int index = curveList_->currentIndex();
-        if (index >= 0 && curveList_->lineEdit()->text() == curveList_->itemText(index))
+        const QString typed = curveList_->lineEdit()->text();
+        if (index >= 0 && typed == curveList_->itemText(index))
             ComboBox1Change();
+        // A name no curve has chooses nothing; the status line says so rather than stay silent.
+        else if (!typed.isEmpty() && state_.curveIndexByName(typed.toLatin1().constData()) < 0)
+            statusBar_->showMessage(
+                QStringLiteral("There is no curve named \u201c%1\u201d").arg(typed),
+                kNoCurveMessageMs);
         return false;
     }
     auto* button = qobject_cast<QAbstractButton*>(watched);
@@ -780,8 +904,16 @@ void TForm1::Button1Click()
     if (helpWindow_ == nullptr) {
         helpWindow_ = new TForm2(this);
         // The form's width, unless the screen is narrower.
-        const int available = screen()->availableGeometry().width();
+        const QRect screenArea = screen()->availableGeometry();
+        const int available = screenArea.width();
         helpWindow_->resize(qMin(helpWindow_->width(), available), helpWindow_->height());
+        // Beside this window, right or left, where it fits, rather than over it.
+        const QRect main = frameGeometry();
+        const int wide = helpWindow_->width() + kFrameAllowance;
+        if (main.right() + wide <= screenArea.right())
+            helpWindow_->move(main.right() + 1, main.top());
+        else if (main.left() - wide >= screenArea.left())
+            helpWindow_->move(main.left() - wide, main.top());
     }
     helpWindow_->reopen();
 }
@@ -1137,6 +1269,54 @@ void TForm1::buildTRow()
     connect(playButton_, &QPushButton::clicked, this, &TForm1::playTriggered);
 }
 
+void TForm1::equalScalesTriggered(bool on)
+{
+    QSettings().setValue(kEqualScalesKey, on);
+    const Scene before = state_.scene;
+    state_.scene.equalScales = on;
+    commitScene(before, QStringLiteral("Equal Scales"));
+}
+
+void TForm1::themeTriggered(Theme theme)
+{
+    const Scene before = state_.scene;
+    state_.scene.theme = theme;
+    commitScene(before, QStringLiteral("Theme"));
+}
+
+void TForm1::lineWidthTriggered(int width)
+{
+    const Scene before = state_.scene;
+    state_.scene.lineWidth = width;
+    commitScene(before, QStringLiteral("Line Width"));
+}
+
+void TForm1::fitIntoScreen()
+{
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr)
+        return;
+    const QRect available = shownOn->availableGeometry();
+    const QSize room(std::max(available.width() - kFrameAllowance, minimumWidth()),
+                     std::max(available.height() - kFrameAllowance, minimumHeight()));
+    resize(size().boundedTo(room));
+    QRect frame(pos(), size() + QSize(kFrameAllowance, kFrameAllowance));
+    if (!available.contains(frame)) {
+        frame.moveLeft(std::clamp(frame.left(), available.left(),
+                                  std::max(available.left(), available.right() - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), available.top(),
+                                 std::max(available.top(), available.bottom() - frame.height())));
+        move(frame.topLeft());
+    }
+}
+
+void TForm1::useRememberedEqualScales()
+{
+    state_.scene.equalScales = QSettings().value(kEqualScalesKey, false).toBool();
+    showSceneControls();
+    repaintPlot();
+}
+
 void TForm1::commitScene(const Scene& before, const QString& what, int mergeKind)
 {
     if (before == state_.scene) {
@@ -1201,6 +1381,23 @@ void TForm1::showSceneControls()
         tSlider_->setValue(span > 0.0 ? static_cast<int>(std::lround((state_.scene.t - range.low) /
                                                                      span * kTSliderSteps))
                                       : 0);
+    }
+    equalScalesAction_->setChecked(state_.scene.equalScales);
+    const Theme theme = state_.scene.theme;
+    themeActions_[theme == Theme::Dark ? 0 : 1]->setChecked(true);
+    lineWidthActions_[state_.scene.lineWidth - kMinLineWidth]->setChecked(true);
+    // The swatches and tooltips name the colours the layers are drawn in.
+    if (theme != shownTheme_) {
+        shownTheme_ = theme;
+        for (std::size_t row = 0; row < kLayerCount; ++row) {
+            const QString tip = layerToolTip(kLayers[row], theme);
+            if (QCheckBox* box = layerBoxes_[row])
+                box->setToolTip(tip);
+            if (QAction* action = layerActions_[row]) {
+                action->setToolTip(tip);
+                action->setIcon(swatch(themedColor(kLayers[row].color, theme)));
+            }
+        }
     }
     // A box that shows the value already is left alone: setting it would write the value over
     // the text the user is typing there (a "2" typed on the way to "2.5" would become "2.00").
@@ -1479,14 +1676,29 @@ void TForm1::exportPicture()
                                         : filter == tikz ? QStringLiteral("tex")
                                                          : QStringLiteral("png"));
             });
+    // The scale for print, under the dialog's own fields: its layout is a grid in Qt's dialog.
+    auto* scaleBox = new QComboBox(&dialog);
+    scaleBox->setObjectName(QStringLiteral("exportScale"));
+    for (const int scale : {1, 2, 4})
+        scaleBox->addItem(QStringLiteral("%1x").arg(scale), scale);
+    scaleBox->setToolTip(QStringLiteral("The same view drawn this many times as many pixels "
+                                        "across and down, with lines as much wider (PNG and SVG)"));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        auto* label = new QLabel(QStringLiteral("&Scale:"), &dialog);
+        label->setBuddy(scaleBox);
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(scaleBox, row, 1);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString why = exportPictureTo(dialog.selectedFiles().constFirst());
+    const QString why =
+        exportPictureTo(dialog.selectedFiles().constFirst(), scaleBox->currentData().toInt());
     if (!why.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Export Picture"), why);
 }
 
-QString TForm1::exportPictureTo(const QString& path)
+QString TForm1::exportPictureTo(const QString& path, int scale)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool asPng = suffix == QLatin1String("png");
@@ -1501,8 +1713,8 @@ QString TForm1::exportPictureTo(const QString& path)
     const AreaSize area = areaSize();
     if (area.width <= 0 || area.height <= 0)
         return QStringLiteral("The drawing area is empty: make it larger to export a picture.");
-    const std::string bytes = asPng   ? pngPicture(state_.scene, area.width, area.height)
-                              : asSvg ? svgPicture(state_.scene, area.width, area.height)
+    const std::string bytes = asPng   ? pngPicture(state_.scene, area.width, area.height, scale)
+                              : asSvg ? svgPicture(state_.scene, area.width, area.height, scale)
                                       : tikzPicture(state_.scene, area.width, area.height);
     if (bytes.empty())
         return QStringLiteral("The picture could not be encoded.");
@@ -1619,8 +1831,11 @@ void TForm1::applyView(const ViewSetup& setup, const LayerSet& layers,
 
 void TForm1::repaintPlot()
 {
+    // The canvas has the screen's device pixels; on a high-density screen the lines, the marker
+    // and the numbers are as many device pixels wide as a pixel of the view is.
+    const int scale = std::max(1, qRound(drawingArea_->devicePixelRatioF()));
     drawingArea_->drawFrameChanges(
-        [&](const DrawingArea& area) { return frameCache_.drawFrame(state_.scene, area); });
+        [&](const DrawingArea& area) { return frameCache_.drawFrame(state_.scene, area, scale); });
     ++repaintCount_;
     // Q, the curve and the switch change only with a repaint; the status line finds the circle
     // again when it next shows, not at every pointer move of a drag.
@@ -1641,6 +1856,7 @@ void TForm1::repaintPlot()
 void TForm1::showZoomMode()
 {
     zoomModeAction_->setChecked(state_.zoomMode == 1);
+    zoomButton_->setChecked(state_.zoomMode == 1);
     drawingArea_->setCursor(state_.zoomMode == 1 ? zoomCursor_ : QCursor(Qt::ArrowCursor));
     showStatus();
 }

@@ -64,6 +64,12 @@ public:
     // The same with the curve given itself (one whose constants --set changed).
     void applyView(const ViewSetup& setup, const LayerSet& layers,
                    std::shared_ptr<const qv_curve> curve);
+    // Puts Equal Scales as the user last left it in View > Equal Scales (kept in the settings;
+    // off at first), with no step to undo: for a window that opens on no view or scene of its own.
+    void useRememberedEqualScales();
+    // Shrinks the window, down to its minimum size, and moves it so that it lies inside the
+    // available area of its screen (at a large scale factor the form is taller than the screen).
+    void fitIntoScreen();
     // Selects the curve of that name (letter case ignored) if there is one; repaints in any case.
     void selectCurveByName(const char* name);
     // Opens a scene file, or a PNG or SVG picture that carries a scene, as one step that can be
@@ -73,8 +79,9 @@ public:
     // why it could not.
     QString saveSceneTo(const QString& path);
     // Writes the picture of the view as it is now to `path`: PNG, SVG or TikZ (.tex) by the
-    // extension, letter case ignored. Returns why it could not, or an empty string.
-    QString exportPictureTo(const QString& path);
+    // extension, letter case ignored; a PNG or SVG `scale` times as large, for print. Returns why
+    // it could not, or an empty string.
+    QString exportPictureTo(const QString& path, int scale = 1);
     // The status line's text: the pointer's world point (while it is over the drawing area), Q,
     // the zoom, zoom mode and, with its layer on, the osculating circle's t and radius.
     QString statusText() const;
@@ -130,6 +137,9 @@ private:
     bool moveTToPointer(int X, int Y);
     // A key pressed while the drawing area has the focus; whether it was one of its keys.
     bool areaKey(const QKeyEvent& key);
+    void equalScalesTriggered(bool on);
+    void themeTriggered(Theme theme);
+    void lineWidthTriggered(int width);
     void zoomIn();
     void zoomOut();
     void showAbout();
@@ -268,6 +278,13 @@ private:
     Scene tDragStart_;
     // A change of t by keys, slider or Play is being shown: the readouts follow at a reading pace.
     bool tMoving_ = false;
+    QAction* equalScalesAction_ = nullptr;
+    // View > Theme's Dark and Light.
+    QAction* themeActions_[2] = {};
+    // View > Line Width's 1, 2 and 3 pixels.
+    QAction* lineWidthActions_[kMaxLineWidth - kMinLineWidth + 1] = {};
+    // The theme the swatches and tooltips show.
+    Theme shownTheme_ = Theme::Dark;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusLine_ = nullptr;
 

@@ -2,12 +2,105 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QKeySequence>
 #include <QSplitter>
+#include <QTextCursor>
 
 #include "ui_TForm2.h"
 
 namespace {
+
+// What the text says after the form's own words: the constructions those leave out, typed curves,
+// scenes and the keys.
+constexpr const char* kMoreHelp =
+    "More definitions\n"
+    "\n"
+    "Below, the curve is P(t) = (x(t), y(t)) for t in its range, with the unit tangent T(t) = "
+    "P'(t) / |P'(t)| and the unit normal N(t), perpendicular to T(t). Its curvature is kappa(t) = "
+    "(x'y'' - y'x'') / |P'|^3, and its radius of curvature R = 1 / |kappa|. Q is the point you "
+    "drag, k the inverse's radius and d the parallels' distance (the boxes beside the switches).\n"
+    "\n"
+    "Normals and Tangents:\n"
+    "For each t, the line through P(t) along N(t) (the normal) or T(t) (the tangent): P(t) + s "
+    "N(t) and P(t) + s T(t). Each line is drawn in two colours, one on either side of P(t), so you "
+    "can tell which way it runs: the normals red and dark red, the tangents cyan and green.\n"
+    "\n"
+    "Tangent Evolute:\n"
+    "The envelope of the tangent lines, found as the evolute is, from the intersections of "
+    "adjacent tangents. It is the curve itself again: a check of the curve's tangents, and where "
+    "they go wrong (at a cusp, a corner) it shows.\n"
+    "\n"
+    "Orthotomic:\n"
+    "Q reflected in every tangent line: O(t) = 2 F(t) - Q, with F(t) the foot of the perpendicular "
+    "from Q to the tangent at P(t). It is the pedal of Q enlarged twice about Q.\n"
+    "\n"
+    "Caustic:\n"
+    "Light leaves Q and is reflected by the curve as by a mirror; the caustic is the envelope of "
+    "the reflected rays. The ray that arrives at P(t) leaves along the direction of P(t) - Q "
+    "reflected in the tangent: D = U - 2 (U . N) N, with U the unit vector from Q to P(t).\n"
+    "\n"
+    "Inverse:\n"
+    "The curve inverted in the circle of radius k about Q: I(t) = Q + k^2 (P(t) - Q) / |P(t) - "
+    "Q|^2. Lines and circles go to lines and circles; Q itself goes to infinity.\n"
+    "\n"
+    "Involute:\n"
+    "The curve unwound from the start of its range, as a string held taut: I(t) = P(t) - s(t) "
+    "T(t), with s(t) the arc length from the start of the range to t. The evolute of the involute "
+    "is the curve.\n"
+    "\n"
+    "Parallels:\n"
+    "The two curves at distance d on either side: P(t) + d N(t) and P(t) - d N(t). Where the "
+    "radius of curvature is smaller than d they turn back in cusps, on the evolute.\n"
+    "\n"
+    "Osculating Circle:\n"
+    "The circle that touches the curve at the curve point nearest Q and bends as the curve does "
+    "there: its radius is R, and its centre lies on the normal at P(t), R away on the side the "
+    "curve bends towards, a point of the evolute. A cross marks the centre; the status line gives "
+    "t and the radius.\n"
+    "\n"
+    "Axes and Grid, Legend (Layers menu):\n"
+    "The axes through the origin, with ticks and numbers, over light grid lines 40 to 100 pixels "
+    "apart by the 1-2-5 rule; and, in the top left corner, the name and colour of each layer that "
+    "is on.\n"
+    "\n"
+    "Typed curves\n"
+    "\n"
+    "Curves > New Curve (Ctrl+N) opens a line to type a curve into, items separated by \";\":\n"
+    "  x(t) = ...; y(t) = ...: a parametric curve\n"
+    "  r(t) = ...: a polar curve, angle t\n"
+    "  y(x) = ...: a graph\n"
+    "  t = A .. B: the range (x = A .. B for a graph); by default 0 .. 2*pi, for a graph -5 .. 5\n"
+    "  samples = N: steps across the range, 1 to 100000 (by default 400)\n"
+    "  window = X0 .. X1, Y0 .. Y1: the curve's own window, which 1:1 returns to\n"
+    "  name = ...; description = ...: its name in the list, and the text under it\n"
+    "  a = 3: a constant (any other name)\n"
+    "Formulas have numbers, + - * / ^, parentheses, pi, e, the variable, your constants, and sin, "
+    "cos, tan, asin, acos, atan, sinh, cosh, tanh, exp, ln (or log), sqrt and abs. For example: "
+    "r(t) = cos(5*t); name = Rose\n"
+    "\n"
+    "Scenes\n"
+    "\n"
+    "The curve, the layers, Q, k and d, the zoom and the pan, Fine Drawing, Equal Scales, the "
+    "theme and the line width make one scene. File > Save writes it as a one-line scene file "
+    "(.vorbel) that you can read and edit; File > Open reads it back, and also a PNG or SVG "
+    "picture that Vorbel wrote, which carries its scene. Edit > Undo and Redo step through every "
+    "change of the scene.\n"
+    "\n"
+    "Keys\n"
+    "\n"
+    "F1  this window\n"
+    "Ctrl+O, Ctrl+S, Ctrl+Shift+S  open, save, save as\n"
+    "Ctrl+E  export the picture (PNG, SVG or TikZ; 1x, 2x or 4x)\n"
+    "Ctrl+C  copy the picture (or the text selected)\n"
+    "Ctrl+Z, Ctrl+Shift+Z  undo, redo\n"
+    "Ctrl+N  type a new curve\n"
+    "+ and -  zoom in and out about the centre; Ctrl+0  back to the curve's own window (1:1)\n"
+    "The wheel zooms about the pointer. In zoom mode (the magnifier) a left click zooms in, a "
+    "right click out, a middle click recentres.\n"
+    "Tab walks the controls; Space or Enter presses a button; Enter in the curve box chooses the "
+    "curve named there.\n"
+    "Escape or Ctrl+W closes this window; Ctrl+Q quits.\n";
 
 // Heights of the picture and the text when the window opens; the splitter moves the boundary.
 constexpr int kPictureHeight = 105;
@@ -23,11 +116,18 @@ TForm2::TForm2(QWidget* owner)
     Splitter1 = form.Splitter1;
     Image1 = form.Image1;
     Memo1 = form.Memo1;
+    // The picture keeps its proportions, centred in whatever room the splitter gives it.
+    picture_ = Image1->pixmap();
+    Image1->setScaledContents(false);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->installEventFilter(this);
     Splitter1->setSizes({kPictureHeight, kTextHeight});
     // Extra height goes to the text, the picture keeps its height.
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     // The text shows its caret when it has the focus, and the keyboard moves it.
+    Memo1->appendPlainText(QString::fromUtf8(kMoreHelp));
+    Memo1->moveCursor(QTextCursor::Start);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Only the main window keeps the program running: closing it ends the program even while the
     // help window is open.
@@ -46,6 +146,19 @@ void TForm2::reopen()
     show();
     raise();
     activateWindow();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::Resize && !picture_.isNull() &&
+        !Image1->size().isEmpty()) {
+        const qreal ratio = Image1->devicePixelRatioF();
+        QPixmap scaled =
+            picture_.scaled(Image1->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        Image1->setPixmap(scaled);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm2::closeEvent(QCloseEvent* event)

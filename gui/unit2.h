@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QWidget>
@@ -29,8 +30,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Scales the picture to its label's new size, keeping its proportions.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The form's picture at its own size, which the label shows scaled.
+    QPixmap picture_;
     // The frame's position and size at the last close; empty before the first.
     QByteArray closedGeometry_;
 };

@@ -421,6 +421,50 @@ for step in 1 2 3 4; do
 done
 xdotool mouseup 1
 settle "dragging the slider of a did not change the curve" other_area "$work/paused.png"
+# 13. A high-density screen: at a scale factor of 2 on a 1280 x 900 screen the window opens inside
+#     the screen, and the drawing area has its device pixels, the lines two of them wide: the very
+#     picture vorbel-render draws of the same view at --scale 2.
+kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+wait "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+wm_pid=""
+xvfb_pid=""
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "the second Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+timeout 20 sh -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do sleep 0.1; done' ||
+  fail "the window manager did not start on the second screen"
+QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$vorbel" --curve Cardiod >"$work/vorbel.log" 2>&1 &
+vorbel_pid=$!
+window=$(timeout 20 xdotool search --sync --name "$title" | head -1) ||
+  fail "no main window at scale factor 2: $(cat "$work/vorbel.log")"
+sleep 1
+geometry "$window"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 900 ] ||
+  fail "at scale factor 2 the window ($WIDTH x $HEIGHT at $X,$Y) does not fit the 1280 x 900 screen"
+# The drawing area (device pixels): the run of grey down a column near the window's left edge,
+# and the run of grey along its first row.
+grey_run() { awk -v want="#808080" '$3 == want { if (!start) start = NR; n++; next } start { exit } END { print start - 1, n }'; }
+grey_area() {
+  read -r dev_y dev_h <<<"$(convert "$work/last.png" -crop "1x$HEIGHT+$((X + 6))+$Y" +repage -depth 8 txt:- | tail -n +2 | grey_run)"
+  [ "${dev_h:-0}" -gt 100 ] || return 1
+  read -r dev_x dev_w <<<"$(convert "$work/last.png" -crop "${WIDTH}x1+$X+$((Y + dev_y))" +repage -depth 8 txt:- | tail -n +2 | grey_run)"
+  [ "${dev_w:-0}" -gt 100 ]
+}
+settle "no drawing area at scale factor 2" grey_area
+[ $((dev_w % 2)) -eq 0 ] && [ $((dev_h % 2)) -eq 0 ] || fail "the drawing area is $dev_w x $dev_h device pixels"
+convert "$work/last.png" -crop "${dev_w}x$dev_h+$((X + dev_x))+$((Y + dev_y))" +repage -alpha off "$work/dense.png"
+"$render" --curve Cardiod --size "$((dev_w / 2))x$((dev_h / 2))" --scale 2 --png "$work/dense-tool.png"
+dense_off=$(differing "$work/dense.png" "$work/dense-tool.png")
+[ "$dense_off" = "0" ] ||
+  fail "at scale factor 2 the drawing area ($dev_w x $dev_h) is not vorbel-render's --scale 2 picture: $dense_off pixels differ"
 stop
 
 echo "e2e: all checks passed"

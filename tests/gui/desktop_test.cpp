@@ -11,12 +11,14 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -75,6 +77,7 @@ private slots:
     void windowGrowsOnlyByTheNewBars();
     void stripControlsKeepTheirPlaces_data();
     void stripControlsKeepTheirPlaces();
+    void windowCannotShrinkAwayTheDrawingAreaOrControls();
 
     // The faults.
     void helpWindowOpensAtItsFormsWidth();
@@ -83,6 +86,9 @@ private slots:
     void enterPressesTheFocusedButton();
     void focusedMemoShowsItsCaret_data();
     void focusedMemoShowsItsCaret();
+    void magnifierStaysPressedWhileZoomModeIsOn();
+    void unknownCurveNameIsReportedOnTheStatusLine();
+    void layersMenuShowsACheckBoxBesideEachSwatch();
 
     // The menus.
     void menuBarHoldsTheMenus();
@@ -90,6 +96,8 @@ private slots:
     void viewCommands();
     void zoomModeActionFollowsTheRecord_data();
     void zoomModeActionFollowsTheRecord();
+    void equalScalesDrawTheCircleRoundAndAreRemembered();
+    void lightThemeFromTheMenuAndBack();
     void layerActionsAndBoxesMoveTogether_data();
     void layerActionsAndBoxesMoveTogether();
     void exportPicture_data();
@@ -463,11 +471,193 @@ void DesktopTest::zoomModeActionFollowsTheRecord()
     QVERIFY(!ui->action("actionZoomMode")->isChecked());
 }
 
+void DesktopTest::windowCannotShrinkAwayTheDrawingAreaOrControls()
+{
+    form->resize(40, 40);
+    QTRY_VERIFY(form->width() > 40);
+    QVERIFY(ui->PaintBox1->width() >= 160);
+    QVERIFY(ui->PaintBox1->height() >= 120);
+    // Every control lies whole inside the window.
+    const QRect inside = form->rect();
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(form.get()) || control->isWindow() ||
+            qobject_cast<QMenu*>(control) != nullptr ||
+            !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control) ||
+              qobject_cast<QDoubleSpinBox*>(control)))
+            continue;
+        const QRect placed(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+        QVERIFY2(inside.contains(placed), qPrintable(control->objectName()));
+    }
+}
+
+void DesktopTest::magnifierStaysPressedWhileZoomModeIsOn()
+{
+    QVERIFY(!ui->SpeedButton1->isChecked());
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(form->state().zoomMode, 1);
+    QVERIFY(ui->SpeedButton1->isChecked());
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QVERIFY(!ui->SpeedButton1->isChecked());
+    // Whatever switches the mode, the button follows: the menu, and 1:1, which leaves it.
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuView"), ui->action("actionZoomMode"));
+    QVERIFY(ui->SpeedButton1->isChecked());
+    QTest::mouseClick(ui->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(form->state().zoomMode, 0);
+    QVERIFY(!ui->SpeedButton1->isChecked());
+}
+
+void DesktopTest::layersMenuShowsACheckBoxBesideEachSwatch()
+{
+    QMenu* layers = ui->menu("menuLayers");
+    QAction* pedal = ui->layerAction("pedal");
+    QVERIFY(!pedal->isChecked());
+    // The Pedal row of the open menu, as the user sees it.
+    const auto shownRow = [&] {
+        QTest::mouseClick(ui->menuBar, Qt::LeftButton, {},
+                          ui->menuBar->actionGeometry(layers->menuAction()).center());
+        const QImage row = layers->grab(layers->actionGeometry(pedal)).toImage();
+        layers->close();
+        return row.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage off = shownRow();
+    userInput::chooseFromMenu(ui->menuBar, layers, pedal);
+    QVERIFY(pedal->isChecked());
+    const QImage on = shownRow();
+    QCOMPARE(on.size(), off.size());
+
+    // The swatch (the pedal's yellow) is in the row both ways, in the same place...
+    const QColor swatch(kPedalColor.r, kPedalColor.g, kPedalColor.b);
+    QRect swatchBox;
+    for (int x = 0; x < on.width(); ++x) {
+        QRect column;
+        for (int y = 0; y < on.height(); ++y) {
+            if (on.pixelColor(x, y) == swatch)
+                column |= QRect(x, y, 1, 1);
+        }
+        if (column.isEmpty() && !swatchBox.isEmpty())
+            break;
+        swatchBox |= column;
+    }
+    QVERIFY(swatchBox.width() >= 6 && swatchBox.width() <= 16);
+    QCOMPARE(off.pixelColor(swatchBox.center()), swatch);
+    // ... and what the check changes lies outside it: the check box's mark, not a frame round the
+    // swatch.
+    int changed = 0;
+    for (int y = 0; y < on.height(); ++y) {
+        for (int x = 0; x < on.width(); ++x) {
+            if (on.pixel(x, y) == off.pixel(x, y))
+                continue;
+            ++changed;
+            QVERIFY2(!swatchBox.adjusted(-2, -2, 2, 2).contains(QPoint(x, y)),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(changed > 5);
+}
+
+void DesktopTest::unknownCurveNameIsReportedOnTheStatusLine()
+{
+    const int curves = form->state().curveCount;
+    const qv_curve* shown = form->state().currentCurve();
+    userInput::typeIntoList(ui->ComboBox1, QStringLiteral("Astroid"));
+    userInput::key(Qt::Key_Return);
+    QCOMPARE(form->state().curveCount, curves);
+    QCOMPARE(form->state().currentCurve(), shown);
+    QVERIFY2(ui->statusBar->currentMessage().contains(QLatin1String("no curve named")),
+             qPrintable(ui->statusBar->currentMessage()));
+    QVERIFY(ui->statusBar->currentMessage().contains(QLatin1String("Astroid")));
+    // A name the list has, in any letter case, is chosen and not reported.
+    ui->statusBar->clearMessage();
+    userInput::typeIntoList(ui->ComboBox1, QStringLiteral("sine"));
+    userInput::key(Qt::Key_Return);
+    QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), QStringLiteral("Sine"));
+    QCOMPARE(ui->statusBar->currentMessage(), QString());
+}
+
+void DesktopTest::lightThemeFromTheMenuAndBack()
+{
+    QMenu* view = ui->menu("menuView");
+    QMenu* themes = ui->menu("menuTheme");
+    QAction* light = ui->action("actionTheme_light");
+    QVERIFY(ui->action("actionTheme_dark")->isChecked());
+    QTest::mouseClick(ui->menuBar, Qt::LeftButton, {},
+                      ui->menuBar->actionGeometry(view->menuAction()).center());
+    QVERIFY(view->isVisible());
+    QTest::mouseClick(view, Qt::LeftButton, {},
+                      view->actionGeometry(themes->menuAction()).center());
+    QTRY_VERIFY(themes->isVisible());
+    QTest::mouseClick(themes, Qt::LeftButton, {}, themes->actionGeometry(light).center());
+    QCOMPARE(form->scene().theme, Theme::Light);
+    QVERIFY(light->isChecked());
+    // A white background, the curve black; the Layers menu names the colours drawn.
+    QCOMPARE(ui->PaintBox1->canvas().pixel(0, 0), (Rgb{255, 255, 255}));
+    QVERIFY(ui->layerAction("curve")->toolTip().contains(QLatin1String("black")));
+    QVERIFY(ui->layerBox("curve")->toolTip().contains(QLatin1String("black")));
+    const QImage swatch = ui->layerAction("curve")->icon().pixmap(12, 12).toImage();
+    QCOMPARE(swatch.pixelColor(6, 6), QColor(0, 0, 0));
+
+    // One step to undo.
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuEdit"), ui->action("actionUndo"));
+    QCOMPARE(form->scene().theme, Theme::Dark);
+    QVERIFY(ui->action("actionTheme_dark")->isChecked());
+    QCOMPARE(ui->PaintBox1->canvas().pixel(0, 0), kBackgroundGray);
+    QVERIFY(ui->layerAction("curve")->toolTip().contains(QLatin1String("white")));
+}
+
+void DesktopTest::equalScalesDrawTheCircleRoundAndAreRemembered()
+{
+    QSettings().remove(QStringLiteral("equalScales"));
+    // A wide drawing area: the circle's square window is stretched across it.
+    form->resize(1000, form->height());
+    QTRY_VERIFY(ui->PaintBox1->canvas().width() > ui->PaintBox1->canvas().height() + 200);
+    QAction* action = ui->action("actionEqualScales");
+    QVERIFY(action->isCheckable());
+    QVERIFY(!action->isChecked());
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuView"), action);
+    QVERIFY(form->scene().equalScales);
+    QVERIFY(action->isChecked());
+
+    // The unit circle's white pixels span as many columns as rows, a third of the shorter side
+    // (the circle's window is 6 units across), give or take the truncation of each end to whole
+    // pixels.
+    const RasterCanvas& shown = ui->PaintBox1->canvas();
+    int left = shown.width(), right = -1, top = shown.height(), bottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != kCurveColor)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const double across = std::min(shown.width(), shown.height()) / 3.0;
+    QVERIFY2(std::abs(right - left + 1 - across) <= 2.0, qPrintable(QString::number(right - left)));
+    QVERIFY2(std::abs(bottom - top + 1 - across) <= 2.0, qPrintable(QString::number(bottom - top)));
+    QVERIFY(std::abs((right - left) - (bottom - top)) <= 1);
+
+    // A zoom click keeps the scales equal.
+    QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(ui->PaintBox1, Qt::LeftButton, {}, QPoint(40, 40));
+    const ScreenMapping mapping = form->state().screenMapping(shown.width(), shown.height());
+    QVERIFY(std::abs(mapping.scale().x / -mapping.scale().y - 1.0) < kTolerance);
+
+    // The choice outlives the window: the next one that opens on no view of its own has it.
+    TForm1 next;
+    QVERIFY(!next.scene().equalScales);
+    next.useRememberedEqualScales();
+    QVERIFY(next.scene().equalScales);
+    QSettings().remove(QStringLiteral("equalScales"));
+}
+
 void DesktopTest::layerActionsAndBoxesMoveTogether_data()
 {
     QTest::addColumn<int>("row");
-    for (int i = 0; i < int(kLayerCount); ++i)
-        QTest::newRow(kLayers[i].name) << i;
+    for (int i = 0; i < int(kLayerCount); ++i) {
+        if (kLayers[i].builtFromCurve)
+            QTest::newRow(kLayers[i].name) << i;
+    }
 }
 
 void DesktopTest::layerActionsAndBoxesMoveTogether()
@@ -856,7 +1046,8 @@ void DesktopTest::tooltips()
     QVERIFY(ui->menu("menuLayers")->toolTipsVisible());
     for (std::size_t row = 0; row < kLayerCount; ++row) {
         const QString colour = QString::fromLatin1(kLayers[row].colorName);
-        QVERIFY2(ui->layerBoxes[row]->toolTip().contains(colour), kLayers[row].name);
+        QVERIFY2(ui->layerBoxes[row] == nullptr || ui->layerBoxes[row]->toolTip().contains(colour),
+                 kLayers[row].name);
         QVERIFY2(ui->layerActions[row]->toolTip().contains(colour), kLayers[row].name);
     }
 }
@@ -883,7 +1074,8 @@ void DesktopTest::commandLineView()
     QVERIFY(windowUi.Memo1->toPlainText().startsWith(QLatin1String("r = 2")));
     QCOMPARE(window.scene().layers, line.layers);
     for (std::size_t row = 0; row < kLayerCount; ++row) {
-        QCOMPARE(windowUi.layerBoxes[row]->isChecked(), line.layers.test(row));
+        if (windowUi.layerBoxes[row] != nullptr)
+            QCOMPARE(windowUi.layerBoxes[row]->isChecked(), line.layers.test(row));
         QCOMPARE(windowUi.layerActions[row]->isChecked(), line.layers.test(row));
     }
     QCOMPARE(windowUi.SpinEdit1->value(), 2.0);

@@ -48,7 +48,8 @@ struct FormControls {
                 if (box->property("layer").toString() == QLatin1String(kLayers[row].name))
                     layerBoxes[row] = box;
             }
-            if (layerBoxes[row] == nullptr)
+            // The axes and grid are switched from the menus alone.
+            if (layerBoxes[row] == nullptr && kLayers[row].builtFromCurve)
                 missing_ << QStringLiteral("the box of layer ") + QLatin1String(kLayers[row].name);
             layerActions[row] = action(QByteArray("actionLayer_") + kLayers[row].name);
         }
@@ -78,7 +79,7 @@ struct FormControls {
     QLabel* statusLine = nullptr;
     QStatusBar* statusBar = nullptr;
     QMenuBar* menuBar = nullptr;
-    // By row of the layer table.
+    // By row of the layer table; no box for a layer not built from the curve.
     QCheckBox* layerBoxes[kLayerCount] = {};
     QAction* layerActions[kLayerCount] = {};
 

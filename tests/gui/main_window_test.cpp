@@ -423,9 +423,11 @@ void MainWindowTest::zoomModeToggleDoesNotRepaint()
     const int before = form->repaintCount();
     QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
     QCOMPARE(form->state().zoomMode, 1);
-    QVERIFY(!ui->SpeedButton1->isChecked());
+    // The button shows the mode: pressed while it is on.
+    QVERIFY(ui->SpeedButton1->isChecked());
     QTest::mouseClick(ui->SpeedButton1, Qt::LeftButton);
     QCOMPARE(form->state().zoomMode, 0);
+    QVERIFY(!ui->SpeedButton1->isChecked());
     QCOMPARE(form->repaintCount(), before);
     QCOMPARE(form->scene().zoom, 1.0);
 }
@@ -515,8 +517,11 @@ void MainWindowTest::dragMovesQ()
 void MainWindowTest::dragShowsEveryFrame()
 {
     // Every layer on: the frames change in small scattered pieces, which are all the window gets.
-    for (QCheckBox* box : ui->layerBoxes)
-        box->setChecked(true);
+    // (The axes and the legend have no box; they are no layer of the curve.)
+    for (QCheckBox* box : ui->layerBoxes) {
+        if (box != nullptr)
+            box->setChecked(true);
+    }
     QCOMPARE(form->scene().layers, allLayers());
     QTRY_VERIFY(windowShowsCanvas(*form, *ui->PaintBox1));
     QTest::mousePress(ui->PaintBox1, Qt::LeftButton, {}, QPoint(300, 300));
@@ -628,11 +633,21 @@ void MainWindowTest::helpWindowLifetime()
     QVERIFY(help->width() > 300);
     QCOMPARE(help->windowTitle(), QStringLiteral("oxwxe"));
     QVERIFY(help->Memo1->isReadOnly());
-    QCOMPARE(help->Memo1->document()->blockCount(), 31);
+    // The form's 31 lines as they were, then a section for each construction they leave out, the
+    // typed curves, scenes and the keys.
+    QVERIFY(help->Memo1->document()->blockCount() > 31);
     QCOMPARE(help->Memo1->document()->findBlockByNumber(0).text(),
              QStringLiteral("welcome ot vorbel."));
     QCOMPARE(help->Memo1->document()->findBlockByNumber(30).text(),
              QStringLiteral("jem parrock 19991126"));
+    const QString text = help->Memo1->toPlainText();
+    for (const char* heading :
+         {"Normals and Tangents:", "Tangent Evolute:", "Orthotomic:", "Caustic:", "Inverse:",
+          "Involute:", "Parallels:", "Osculating Circle:", "Typed curves", "Scenes", "Keys"}) {
+        QVERIFY2(text.indexOf(QLatin1String(heading)) >
+                     text.indexOf(QLatin1String("jem parrock 19991126")),
+                 heading);
+    }
     QVERIFY(form->isEnabled());
     QVERIFY(!help->isModal());
 
