@@ -4,15 +4,17 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeySequence>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextCursor>
 
+#include "curves/function_table.h"
 #include "ui_TForm2.h"
 
 namespace {
 
 // What the text says after the form's own words: the constructions those leave out, typed curves,
-// scenes and the keys.
+// scenes and the keys. %1 stands for the functions of the formula language, from their table.
 constexpr const char* kMoreHelp =
     "More definitions\n"
     "\n"
@@ -59,6 +61,20 @@ constexpr const char* kMoreHelp =
     "curve bends towards, a point of the evolute. A cross marks the centre; the status line gives "
     "t and the radius.\n"
     "\n"
+    "Construction at t (View menu, Ctrl+T):\n"
+    "A point P(t) on the curve, and at it how each layer that is on is made, in the layer's "
+    "colour, with the point it makes as a small filled marker: the curve's arrow shows the way t "
+    "grows; the pedal shows the tangent, the perpendicular from Q and its foot; the inverse pedal "
+    "the line through P(t) perpendicular to QP and the point where it touches its envelope; the "
+    "doddle the normal, the perpendicular from Q and its foot; the evolute the normal from P(t) to "
+    "the centre of curvature; the tangent evolute the tangent and its point of contact; the "
+    "orthotomic the tangent as a mirror, Q and its image; the caustic the ray from Q to P(t), the "
+    "reflected ray and the caustic point on it; the inverse the ray from Q through P(t), the "
+    "circle of inversion and the image; the involute the taut string; the parallels the normal "
+    "segments of length d; and the osculating circle stands at P(t). The row under the layers "
+    "sets t, plays it through its range, and reads out t, P, kappa, 1/kappa and the arc length s. "
+    "A typed curve's constants get sliders there too.\n"
+    "\n"
     "Axes and Grid, Legend (Layers menu):\n"
     "The axes through the origin, with ticks and numbers, over light grid lines 40 to 100 pixels "
     "apart by the 1-2-5 rule; and, in the top left corner, the name and colour of each layer that "
@@ -75,13 +91,15 @@ constexpr const char* kMoreHelp =
     "  window = X0 .. X1, Y0 .. Y1: the curve's own window, which 1:1 returns to\n"
     "  name = ...; description = ...: its name in the list, and the text under it\n"
     "  a = 3: a constant (any other name)\n"
-    "Formulas have numbers, + - * / ^, parentheses, pi, e, the variable, your constants, and sin, "
-    "cos, tan, asin, acos, atan, sinh, cosh, tanh, exp, ln (or log), sqrt and abs. For example: "
+    "Formulas have numbers, + - * / ^ (or **), parentheses, pi (or \u03c0), e, the variable (t, or "
+    "\u03b8 and theta for a polar curve), your constants, and the functions %1. A number may be "
+    "written before a name or a parenthesis without *, as in 2t or 2cos(t). For example: "
     "r(t) = cos(5*t); name = Rose\n"
     "\n"
     "Scenes\n"
     "\n"
-    "The curve, the layers, Q, k and d, the zoom and the pan, Fine Drawing, Equal Scales, the "
+    "The curve, the layers, Q, k and d, the zoom and the pan, Fine Drawing, the t-cursor, Equal "
+    "Scales, the "
     "theme and the line width make one scene. File > Save writes it as a one-line scene file "
     "(.vorbel) that you can read and edit; File > Open reads it back, and also a PNG or SVG "
     "picture that Vorbel wrote, which carries its scene. Edit > Undo and Redo step through every "
@@ -95,6 +113,10 @@ constexpr const char* kMoreHelp =
     "Ctrl+C  copy the picture (or the text selected)\n"
     "Ctrl+Z, Ctrl+Shift+Z  undo, redo\n"
     "Ctrl+N  type a new curve\n"
+    "Ctrl+T  the construction at t\n"
+    "With the drawing area focused (Tab or a click): the arrows move Q by a pixel (ten with "
+    "Shift); [ and ] step t (ten steps with Shift); Space plays and pauses. Shift and a drag moves "
+    "P(t) along the curve.\n"
     "+ and -  zoom in and out about the centre; Ctrl+0  back to the curve's own window (1:1)\n"
     "The wheel zooms about the pointer. In zoom mode (the magnifier) a left click zooms in, a "
     "right click out, a middle click recentres.\n"
@@ -126,7 +148,8 @@ TForm2::TForm2(QWidget* owner)
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     // The text shows its caret when it has the focus, and the keyboard moves it.
-    Memo1->appendPlainText(QString::fromUtf8(kMoreHelp));
+    Memo1->appendPlainText(
+        QString::fromUtf8(kMoreHelp).arg(QString::fromStdString(functionList())));
     Memo1->moveCursor(QTextCursor::Start);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Only the main window keeps the program running: closing it ends the program even while the
@@ -141,9 +164,12 @@ TForm2::TForm2(QWidget* owner)
 
 void TForm2::reopen()
 {
-    if (!isVisible() && !closedGeometry_.isEmpty())
+    const bool wasClosed = !isVisible() && !closedGeometry_.isEmpty();
+    if (wasClosed)
         restoreGeometry(closedGeometry_);
     show();
+    if (wasClosed)
+        Memo1->verticalScrollBar()->setValue(closedScroll_);
     raise();
     activateWindow();
 }
@@ -164,5 +190,6 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 void TForm2::closeEvent(QCloseEvent* event)
 {
     closedGeometry_ = saveGeometry();
+    closedScroll_ = Memo1->verticalScrollBar()->value();
     QWidget::closeEvent(event);
 }

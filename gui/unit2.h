@@ -38,4 +38,7 @@ private:
     QPixmap picture_;
     // The frame's position and size at the last close; empty before the first.
     QByteArray closedGeometry_;
+    // Where the text was scrolled to when the window closed, in the scroll bar's steps: a long
+    // paragraph wrapped anew on showing would otherwise move the text by a line or two.
+    int closedScroll_ = 0;
 };

@@ -216,7 +216,7 @@ void drawConstructions(PlotPass& pass)
     if (!at.defined)
         return;
     for (std::size_t i = 0; i < kLayerCount; ++i) {
-        if (pass.scene.layers.test(i))
+        if (pass.scene.layers.test(i) && kLayers[i].construct != nullptr)
             drawConstruction(pass, kLayers[i].construct(pass.scene, at), kLayers[i].color);
     }
 }

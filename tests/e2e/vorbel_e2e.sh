@@ -43,8 +43,9 @@ for tool in Xvfb openbox xprop xwininfo xdotool import convert compare cmp; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup"
 done
 
-# An X server on the first free display, which it reports on descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# An X server on the first free display, which it reports on descriptor 3: tall enough for the
+# whole window, which at 768 rows would be fitted to the screen with a shorter drawing area.
+Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break

@@ -643,11 +643,16 @@ void MainWindowTest::helpWindowLifetime()
     const QString text = help->Memo1->toPlainText();
     for (const char* heading :
          {"Normals and Tangents:", "Tangent Evolute:", "Orthotomic:", "Caustic:", "Inverse:",
-          "Involute:", "Parallels:", "Osculating Circle:", "Typed curves", "Scenes", "Keys"}) {
+          "Involute:", "Parallels:", "Osculating Circle:", "Construction at t", "Typed curves",
+          "Scenes", "Keys"}) {
         QVERIFY2(text.indexOf(QLatin1String(heading)) >
                      text.indexOf(QLatin1String("jem parrock 19991126")),
                  heading);
     }
+    // The functions are listed from the formula language's own table, the last ones added too.
+    for (const char* function : {"sqrt", "atan2(y, x)", "hypot(x, y)", "max"})
+        QVERIFY2(text.contains(QLatin1String(function)), function);
+    QVERIFY(!text.contains(QLatin1String("%1")));
     QVERIFY(form->isEnabled());
     QVERIFY(!help->isModal());
 

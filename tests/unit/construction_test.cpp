@@ -235,6 +235,9 @@ TEST(Construction, EachLayersPointIsItsPointAtT)
             const CursorPoint at = cursorPointOf(scene);
             ASSERT_TRUE(at.defined) << c.label << " t=" << t;
             for (std::size_t layer = 0; layer < kLayerCount; ++layer) {
+                // The axes, grid and legend are not built from the curve: nothing to construct.
+                if (!kLayers[layer].builtFromCurve)
+                    continue;
                 const Construction made = kLayers[layer].construct(scene, at);
                 const Expected expected = expectedPoints(layer, c, scene, t);
                 ASSERT_EQ(made.pointCount, expected.count) << c.label << " " << kLayers[layer].name;
@@ -351,6 +354,8 @@ TEST(Construction, DrawnInTheLayersColour)
 {
     const CurveCase& c = curveCases()[0];
     for (std::size_t layer = 0; layer < kLayerCount; ++layer) {
+        if (!kLayers[layer].builtFromCurve)
+            continue;
         const auto fixture = fixtureOf(c);
         Scene scene = fixture->scene;
         scene.layers = LayerSet().set(layer);
