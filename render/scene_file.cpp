@@ -181,9 +181,9 @@ int versionOf(std::string_view item)
 }
 
 // The items a scene knows, as the options they stand for.
-constexpr std::string_view kViewItems[] = {"curve",  "layers", "q",     "zoom",      "pan",
-                                           "inverse-radius", "offset", "size", "t", "theme",
-                                           "line-width"};
+constexpr std::string_view kViewItems[] = {"curve", "layers",         "q",         "zoom",
+                                           "pan",   "inverse-radius", "offset",    "size",
+                                           "t",     "theme",          "line-width"};
 constexpr std::string_view kDefineItem = "define";
 // The switches of a scene: "on" or "off", each written only when on, so that a scene that leaves
 // them all off reads the same in a build that does not know them.

@@ -24,14 +24,14 @@ struct ViewSetup {
     bool fine = false;           // Fine Drawing
     bool tCursor = false;        // the t-cursor, at t
     double t = 0.0;
-    bool equalScales = false;    // Equal Scales
+    bool equalScales = false;  // Equal Scales
     Theme theme = Theme::Dark;
     int lineWidth = 1;  // pixels
 };
 
 // Selects the setup's curve in `window` (whose curves are loaded), puts Q, k, d, Fine Drawing,
-// the t-cursor, Equal Scales, the theme and the line width, then zooms and pans as the window's own zoom and pan
-// do. The size is for the caller's drawing area.
+// the t-cursor, Equal Scales, the theme and the line width, then zooms and pans as the window's own
+// zoom and pan do. The size is for the caller's drawing area.
 void applyViewSetup(WindowState& window, const ViewSetup& setup);
 // The same with a curve given itself, which need not be in the table.
 void applyViewSetup(WindowState& window, const ViewSetup& setup,
