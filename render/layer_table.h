@@ -64,18 +64,6 @@ inline constexpr LayerKind kLayers[] = {
 };
 static_assert(std::size(kLayers) == kLayerCount, "a LayerSet has one bit per row of kLayers");
 
-// Every layer built from the curve shows how it is made at the t-cursor, and no other layer does.
-constexpr bool constructionsMatchTheCurveLayers()
-{
-    for (const LayerKind& layer : kLayers) {
-        if (layer.builtFromCurve != (layer.construct != nullptr))
-            return false;
-    }
-    return true;
-}
-static_assert(constructionsMatchTheCurveLayers(),
-              "a construction for each layer built from the curve");
-
 // The rows in the order the lists of layer names give them (--help, --list-layers, a refusal): the
 // layers built from the curve in the table's order, then the others.
 constexpr std::array<std::size_t, kLayerCount> layerListingOrder()

@@ -223,6 +223,14 @@ Expected expectedPoints(std::size_t layer, const CurveCase& c, const Scene& scen
     return e;
 }
 
+// Every layer built from the curve shows how it is made at the t-cursor, and no other layer does:
+// the pass draws the construction of each such layer that is on.
+TEST(Construction, EveryLayerBuiltFromTheCurveHasOne)
+{
+    for (const LayerKind& layer : kLayers)
+        EXPECT_EQ(layer.builtFromCurve, layer.construct != nullptr) << layer.name;
+}
+
 TEST(Construction, EachLayersPointIsItsPointAtT)
 {
     for (const CurveCase& c : curveCases()) {
