@@ -90,6 +90,7 @@ private slots:
     void theRangeDialogSetsAConstantSliderAndRefusesABadRange();
     void placeQTakesTypedCoordinatesAndRefusesABadEntry();
     void qFollowsTPutsQAtPAndTheBracketsTakeItAlong();
+    void theAnimationIsSavedAndOpened();
 
 private:
     void showWithArea();
@@ -381,6 +382,35 @@ void MotionTest::qFollowsTPutsQAtPAndTheBracketsTakeItAlong()
     userInput::key(Qt::Key_BracketRight);
     QCOMPARE(form->scene().pedalPoint.x, left.x);
     QCOMPARE(form->scene().pedalPoint.y, left.y);
+}
+
+void MotionTest::theAnimationIsSavedAndOpened()
+{
+    auto* speed = form->findChild<QDoubleSpinBox*>(QStringLiteral("speedBox"));
+    auto* play = form->findChild<QPushButton*>(QStringLiteral("playButton"));
+    QVERIFY(speed != nullptr && play != nullptr);
+    QVERIFY(userInput::tabTo(speed));
+    userInput::key(Qt::Key_A, Qt::ControlModifier);
+    userInput::type(QStringLiteral("4"));
+    QCOMPARE(form->scene().animation.runSeconds, 4.0);
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuView"), ui->action("actionQFollowsT"));
+    QTest::mouseClick(play, Qt::LeftButton);
+    const QString path = config.path() + QStringLiteral("/playing.vorbel");
+    QCOMPARE(form->saveSceneTo(path), QString());
+    QTest::mouseClick(play, Qt::LeftButton);
+
+    // A fresh window opens it playing, at that speed, with Q on P(t).
+    TForm1 other;
+    QCOMPARE(other.openFile(path), QString());
+    QCOMPARE(other.scene().animation.playing, std::string(kPlayT));
+    QVERIFY(other.findChild<QPushButton*>(QStringLiteral("playButton"))->isChecked());
+    QCOMPARE(other.findChild<QDoubleSpinBox*>(QStringLiteral("speedBox"))->value(), 4.0);
+    QVERIFY(other.findChild<QAction*>(QStringLiteral("actionQFollowsT"))->isChecked());
+    const double t0 = other.scene().t;
+    QVERIFY(QTest::qWaitFor([&] { return other.scene().t != t0; }));
+    Point3 p;
+    other.scene().curve->point(other.scene().t, p);
+    QCOMPARE(other.scene().pedalPoint.x, p.x);
 }
 
 QTEST_MAIN(MotionTest)
