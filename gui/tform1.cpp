@@ -1443,8 +1443,13 @@ void TForm1::showSceneControls()
         const TRange range = tRangeOf(*curve);
         const QSignalBlocker blockSlider(tSlider_);
         const QSignalBlocker blockT(tBox_);
-        tBox_->setRange(range.low, range.high);
-        tBox_->setSingleStep(curve->tStep);
+        // Given again, the same range would lay out the row at every step of t.
+        if (range.low != shownTRange_.low || range.high != shownTRange_.high) {
+            tBox_->setRange(range.low, range.high);
+            shownTRange_ = range;
+        }
+        if (tBox_->singleStep() != curve->tStep)
+            tBox_->setSingleStep(curve->tStep);
         if (tBox_->value() != state_.scene.t)
             tBox_->setValue(state_.scene.t);
         const double span = range.high - range.low;

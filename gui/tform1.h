@@ -262,6 +262,8 @@ private:
     QWidget* tRow_ = nullptr;
     QSlider* tSlider_ = nullptr;
     QDoubleSpinBox* tBox_ = nullptr;
+    // The range the t field was last given (the field keeps it rounded to its decimals).
+    TRange shownTRange_ = {1.0, 0.0};
     QPushButton* playButton_ = nullptr;
     QDoubleSpinBox* speedBox_ = nullptr;  // seconds per run
     // The readouts of the cursor point: t, P, κ, 1/κ and s.
