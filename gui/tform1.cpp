@@ -202,9 +202,11 @@ constexpr int kConstantSteps = 400;
 
 // The t slider's positions across the curve's range.
 constexpr int kTSliderSteps = 1000;
-// Play's tick (milliseconds) and the default time of one run through the range (seconds).
+// Play's tick, milliseconds.
 constexpr int kPlayTickMs = 40;
-constexpr double kDefaultRunSeconds = 10.0;
+// The play toggle's face while its value is still, and while it runs.
+const QString kPlaySymbol = QStringLiteral("\u25b6");
+const QString kPauseSymbol = QStringLiteral("\u23f8");
 // Q moves this many pixels per arrow key, and with Shift ten times as far; t this many steps
 // of the curve's sweep per [ or ], and with Shift ten.
 constexpr int kKeyStep = 1;
@@ -288,7 +290,7 @@ public:
     void undo() override
     {
         form_.endDrag();
-        form_.showScene(before_);
+        form_.showScene(form_.keepingPlay(before_));
     }
     void redo() override
     {
@@ -297,7 +299,7 @@ public:
             form_.endDrag();
         fresh_ = false;
         if (!shown_)
-            form_.showScene(after_);
+            form_.showScene(form_.keepingPlay(after_));
         shown_ = false;
     }
     int id() const override { return mergeKind_ > 0 ? mergeKind_ : -1; }
@@ -603,17 +605,16 @@ void TForm1::buildMenus()
         command(viewMenu, QStringLiteral("Construction at &t"), "actionConstructionAtT",
                 QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::tCursorTriggered);
     tCursorAction_->setCheckable(true);
-    QAction* follows = viewMenu->addAction(QStringLiteral("&Q Follows t"));
-    follows->setObjectName(QStringLiteral("actionQFollowsT"));
-    follows->setCheckable(true);
-    follows->setToolTip(QStringLiteral("Keep Q at the t-cursor's point P(t) as t moves"));
-    connect(follows, &QAction::triggered, this, [this](bool on) {
-        state_.qFollowsT = on;
-        if (on && state_.scene.tCursor) {
-            const Scene before = state_.scene;
+    qFollowsAction_ = viewMenu->addAction(QStringLiteral("&Q Follows t"));
+    qFollowsAction_->setObjectName(QStringLiteral("actionQFollowsT"));
+    qFollowsAction_->setCheckable(true);
+    qFollowsAction_->setToolTip(QStringLiteral("Keep Q at the t-cursor's point P(t) as t moves"));
+    connect(qFollowsAction_, &QAction::triggered, this, [this](bool on) {
+        const Scene before = state_.scene;
+        state_.scene.animation.qFollowsT = on;
+        if (on && state_.scene.tCursor)
             state_.setT(state_.scene.t);
-            commitScene(before, QStringLiteral("Q Follows t"));
-        }
+        commitScene(before, QStringLiteral("Q Follows t"));
     });
     command(viewMenu, QStringLiteral("&Place Q\u2026"), "actionPlaceQ", QKeySequence(),
             &TForm1::placeQ);
@@ -984,22 +985,70 @@ void TForm1::tChanged(double t)
 
 void TForm1::playTriggered(bool on)
 {
-    playButton_->setChecked(on);
-    playButton_->setText(on ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    if (on) {
-        if (!state_.scene.tCursor)
-            tCursorTriggered(true);
-        playTimer_.start();
-    } else {
-        playTimer_.stop();
+    play(on ? kPlayT : "");
+}
+
+void TForm1::play(const std::string& what)
+{
+    state_.scene.animation.playing = what;
+    if (what == kPlayT && !state_.scene.tCursor)
+        tCursorTriggered(true);
+    showPlaying();
+}
+
+void TForm1::showPlaying()
+{
+    const std::string& playing = state_.scene.animation.playing;
+    const bool t = playing == kPlayT;
+    playButton_->setChecked(t);
+    playButton_->setText(t ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    for (const ConstantSlider& c : constantSliders_) {
+        const bool on = c.name.toStdString() == playing;
+        c.play->setChecked(on);
+        c.play->setText(on ? kPauseSymbol : kPlaySymbol);
     }
+    if (playing.empty())
+        playTimer_.stop();
+    else if (!playTimer_.isActive())
+        playTimer_.start();
+}
+
+Scene TForm1::keepingPlay(Scene scene) const
+{
+    scene.animation.playing = state_.scene.animation.playing;
+    scene.animation.runSeconds = state_.scene.animation.runSeconds;
+    return scene;
+}
+
+bool TForm1::playConstant(double fraction)
+{
+    const auto* typed = dynamic_cast<const qv_curve_typed*>(state_.currentCurve());
+    if (typed == nullptr)
+        return false;
+    const std::string name = state_.scene.animation.playing;
+    for (std::size_t i = 0; i < typed->constants.size() && i < constantSliders_.size(); ++i) {
+        if (typed->constants[i].name != name)
+            continue;
+        const ConstantSlider& c = constantSliders_[i];
+        const double value = runOn(typed->constants[i].value, c.low, c.high, fraction);
+        return state_.setConstant(name, value).done;
+    }
+    return false;
 }
 
 void TForm1::playTick()
 {
     // Play moves the animation on without filling the undo stack: each tick shows the scene.
     Scene playing = state_.scene;
-    state_.playT(kPlayTickMs / 1000.0 / speedBox_->value());
+    const double fraction = kPlayTickMs / 1000.0 / state_.scene.animation.runSeconds;
+    if (state_.scene.animation.playing == kPlayT) {
+        state_.playT(fraction);
+    } else if (!playConstant(fraction)) {
+        // The curve shown has no such constant (another was chosen): Play stops.
+        state_.scene.animation.playing.clear();
+        showPlaying();
+        return;
+    }
     std::swap(playing, state_.scene);
     const QScopedValueRollback<bool> moving(tMoving_, true);
     showScene(playing);
@@ -1035,7 +1084,7 @@ bool TForm1::areaKey(const QKeyEvent& key)
     }
     case Qt::Key_Space:
         if (!key.isAutoRepeat())
-            playTriggered(!playTimer_.isActive());
+            play(state_.scene.animation.playing.empty() ? kPlayT : "");
         return true;
     default:
         return false;
@@ -1107,7 +1156,16 @@ void TForm1::showConstantSliders()
                 made.box->setDecimals(6);
                 made.box->setRange(-1e300, 1e300);
                 made.box->setKeyboardTracking(false);
+                made.play = new QToolButton(constantsRow_);
+                made.play->setObjectName(QStringLiteral("constantPlay_") + made.name);
+                made.play->setCheckable(true);
+                made.play->setText(kPlaySymbol);
+                made.play->setToolTip(
+                    QStringLiteral("Run %1 through the slider's range and start again, at the "
+                                   "seconds per run of t; one value runs at a time")
+                        .arg(made.name));
                 auto* range = new QToolButton(constantsRow_);
+                range->setObjectName(QStringLiteral("constantRange_") + made.name);
                 range->setText(QStringLiteral("\u2026"));
                 range->setToolTip(QStringLiteral("The slider's range and step"));
                 label->setBuddy(made.slider);
@@ -1115,6 +1173,7 @@ void TForm1::showConstantSliders()
                 grid->addWidget(made.slider, row, 1);
                 grid->addWidget(made.box, row, 2);
                 grid->addWidget(range, row, 3);
+                grid->addWidget(made.play, row, 4);
                 const QString name = made.name;
                 const std::size_t index = constantSliders_.size();
                 connect(made.slider, &QSlider::valueChanged, this, [this, index](int position) {
@@ -1123,6 +1182,8 @@ void TForm1::showConstantSliders()
                 });
                 connect(made.box, &QDoubleSpinBox::valueChanged, this,
                         [this, name](double value) { constantChanged(name, value); });
+                connect(made.play, &QToolButton::clicked, this,
+                        [this, name](bool on) { play(on ? name.toStdString() : std::string()); });
                 connect(range, &QToolButton::clicked, this,
                         [this, index] { editConstantRange(index); });
                 constantSliders_.push_back(made);
@@ -1238,7 +1299,7 @@ void TForm1::buildTRow()
                                            "the drawing area)"));
     speedBox_ = new QDoubleSpinBox(tRow_);
     speedBox_->setObjectName(QStringLiteral("speedBox"));
-    speedBox_->setRange(0.5, 600.0);
+    speedBox_->setRange(kMinRunSeconds, kMaxRunSeconds);
     speedBox_->setValue(kDefaultRunSeconds);
     speedBox_->setSuffix(QStringLiteral(" s per run"));
     speedBox_->setToolTip(QStringLiteral("Seconds for one run of t through its range"));
@@ -1267,6 +1328,9 @@ void TForm1::buildTRow()
     });
     connect(tBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::tChanged);
     connect(playButton_, &QPushButton::clicked, this, &TForm1::playTriggered);
+    // The speed is no step of the undo stack, as Play and Pause are not.
+    connect(speedBox_, &QDoubleSpinBox::valueChanged, this,
+            [this](double seconds) { state_.scene.animation.runSeconds = seconds; });
 }
 
 void TForm1::equalScalesTriggered(bool on)
@@ -1369,12 +1433,23 @@ void TForm1::showSceneControls()
     sliderAt(kSlider_, state_.scene.inverseRadius);
     sliderAt(dSlider_, state_.scene.offsetDistance);
     showConstantSliders();
+    showPlaying();
+    qFollowsAction_->setChecked(state_.scene.animation.qFollowsT);
+    if (speedBox_->value() != state_.scene.animation.runSeconds) {
+        const QSignalBlocker block(speedBox_);
+        speedBox_->setValue(state_.scene.animation.runSeconds);
+    }
     if (const qv_curve* curve = state_.currentCurve()) {
         const TRange range = tRangeOf(*curve);
         const QSignalBlocker blockSlider(tSlider_);
         const QSignalBlocker blockT(tBox_);
-        tBox_->setRange(range.low, range.high);
-        tBox_->setSingleStep(curve->tStep);
+        // Given again, the same range would lay out the row at every step of t.
+        if (range.low != shownTRange_.low || range.high != shownTRange_.high) {
+            tBox_->setRange(range.low, range.high);
+            shownTRange_ = range;
+        }
+        if (tBox_->singleStep() != curve->tStep)
+            tBox_->setSingleStep(curve->tStep);
         if (tBox_->value() != state_.scene.t)
             tBox_->setValue(state_.scene.t);
         const double span = range.high - range.low;

@@ -132,6 +132,16 @@ private:
     void tChanged(double t);
     // Play and Pause: t runs through its range, a run every `speed` seconds, and starts again.
     void playTriggered(bool on);
+    // Runs `what` (t, a constant's name) alone, or nothing when empty; no step of the undo stack.
+    void play(const std::string& what);
+    // Brings the play toggles and the timer in step with the scene's animation.
+    void showPlaying();
+    // `scene` with the animation's run (what plays, and how fast) as it is now: Play, Pause and
+    // the speed are no steps, so an undo or redo leaves them alone.
+    Scene keepingPlay(Scene scene) const;
+    // Moves the constant that plays on by `fraction` of its slider's range; false when the curve
+    // shown has no such constant.
+    bool playConstant(double fraction);
     void playTick();
     // Puts t at the curve point nearest the pointer at (X, Y); whether the scene changed.
     bool moveTToPointer(int X, int Y);
@@ -252,11 +262,14 @@ private:
     QWidget* tRow_ = nullptr;
     QSlider* tSlider_ = nullptr;
     QDoubleSpinBox* tBox_ = nullptr;
+    // The range the t field was last given (the field keeps it rounded to its decimals).
+    TRange shownTRange_ = {1.0, 0.0};
     QPushButton* playButton_ = nullptr;
     QDoubleSpinBox* speedBox_ = nullptr;  // seconds per run
     // The readouts of the cursor point: t, P, κ, 1/κ and s.
     QLabel* tReadout_ = nullptr;
     QAction* tCursorAction_ = nullptr;
+    QAction* qFollowsAction_ = nullptr;
     QAction* keepValuesAction_ = nullptr;
     QSlider* kSlider_ = nullptr;
     QSlider* dSlider_ = nullptr;
@@ -265,6 +278,7 @@ private:
         QString name;
         QSlider* slider = nullptr;
         QDoubleSpinBox* box = nullptr;
+        QToolButton* play = nullptr;
         double low = -1.0;
         double high = 1.0;
         double step = 0.01;

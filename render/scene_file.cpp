@@ -185,6 +185,11 @@ constexpr std::string_view kViewItems[] = {"curve", "layers",         "q",      
                                            "pan",   "inverse-radius", "offset",    "size",
                                            "t",     "theme",          "line-width"};
 constexpr std::string_view kDefineItem = "define";
+// The animation's items, each written only when it is not the default, so that a scene without
+// animation reads as it always has.
+constexpr std::string_view kPlayItem = "play";
+constexpr std::string_view kRunSecondsItem = "run-seconds";
+constexpr std::string_view kQFollowsTItem = "q-follows-t";
 // The switches of a scene: "on" or "off", each written only when on, so that a scene that leaves
 // them all off reads the same in a build that does not know them.
 struct SwitchItem {
@@ -210,6 +215,48 @@ bool isViewItem(std::string_view name)
 {
     for (const std::string_view known : kViewItems) {
         if (name == known)
+            return true;
+    }
+    return false;
+}
+
+// A switch's "on" or "off" into `on`; the one-line refusal of any other value.
+std::string readSwitch(const Item& item, bool& on)
+{
+    if (item.value != "on" && item.value != "off")
+        return item.name + ": on or off, not " + quoted(item.value);
+    on = item.value == "on";
+    return {};
+}
+
+// The seconds of a run of Play, within the bounds a user may set.
+std::string readRunSeconds(const Item& item, double& seconds)
+{
+    const std::string_view value = trimmed(item.value);
+    double read = 0.0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), read);
+    if (error != std::errc() || end != value.data() + value.size() || !(read >= kMinRunSeconds) ||
+        !(read <= kMaxRunSeconds)) {
+        std::string why = item.name + ": seconds from ";
+        appendNumber(why, kMinRunSeconds);
+        why += " to ";
+        appendNumber(why, kMaxRunSeconds);
+        return why + ", not " + quoted(item.value);
+    }
+    seconds = read;
+    return {};
+}
+
+// Whether Play can run `playing` on `curve`: nothing, t, or one of its constants.
+bool playable(const std::string& playing, const qv_curve& curve)
+{
+    if (playing.empty() || playing == kPlayT)
+        return true;
+    const auto* typed = dynamic_cast<const qv_curve_typed*>(&curve);
+    if (typed == nullptr)
+        return false;
+    for (const qv_curve_typed::Constant& constant : typed->constants) {
+        if (constant.name == playing)
             return true;
     }
     return false;
@@ -396,6 +443,19 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
         appendItem(out, "t");
         appendNumber(out, scene.t);
     }
+    const Animation& animation = scene.animation;
+    if (!animation.playing.empty()) {
+        appendItem(out, kPlayItem);
+        appendValue(out, animation.playing);
+    }
+    if (animation.runSeconds != kDefaultRunSeconds) {
+        appendItem(out, kRunSecondsItem);
+        appendNumber(out, animation.runSeconds);
+    }
+    if (animation.qFollowsT) {
+        appendItem(out, kQFollowsTItem);
+        out += "on";
+    }
     if (size != nullptr) {
         appendItem(out, "size");
         out += std::to_string(size->width) + "x" + std::to_string(size->height);
@@ -449,9 +509,16 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
         } else if (item.name == "curve") {
             curveName = item.value;
         } else if (const SwitchItem* known = findSwitchItem(item.name)) {
-            if (item.value != "on" && item.value != "off")
-                return refuse(item.name + ": on or off, not " + quoted(item.value));
-            reading.setup.*known->setup = item.value == "on";
+            if (std::string why = readSwitch(item, reading.setup.*known->setup); !why.empty())
+                return refuse(why);
+        } else if (item.name == kQFollowsTItem) {
+            if (std::string why = readSwitch(item, reading.animation.qFollowsT); !why.empty())
+                return refuse(why);
+        } else if (item.name == kPlayItem) {
+            reading.animation.playing = item.value;
+        } else if (item.name == kRunSecondsItem) {
+            if (std::string why = readRunSeconds(item, reading.animation.runSeconds); !why.empty())
+                return refuse(why);
         } else if (isViewItem(item.name)) {
             std::string why = parseViewOption("--" + item.name, item.value, window, reading.setup,
                                               reading.layers);
@@ -485,6 +552,9 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
     }
     if (std::string why = tOutsideRange(reading.setup, *reading.curve); !why.empty())
         return refuse(inSceneWords(std::move(why)));
+    if (!playable(reading.animation.playing, *reading.curve))
+        return refuse(std::string(kPlayItem) + ": t or a constant of the curve, not " +
+                      quoted(reading.animation.playing));
     if (!isFinite(viewWindowOf(*reading.curve, reading.setup.zoom,
                                {reading.setup.panX, reading.setup.panY, 0.0})))
         return refuse("zoom and pan give a view beyond the range of numbers");
@@ -578,4 +648,5 @@ void applySceneReading(WindowState& window, const SceneReading& reading)
 {
     applyViewSetup(window, reading.setup, reading.curve);
     window.scene.layers = reading.layers;
+    window.scene.animation = reading.animation;
 }

@@ -45,6 +45,8 @@ struct SceneReading {
     // The view as the options give it; setup.curveIndex is -1 when the curve is not in the table.
     ViewSetup setup;
     LayerSet layers;
+    // What Play runs, how fast, and Q Follows t.
+    Animation animation;
     // The curve: one of the window's table, or the typed curve the scene defined.
     std::shared_ptr<const qv_curve> curve;
     // The scene gave its drawing area's size (setup.width x setup.height).

@@ -35,7 +35,19 @@ bool sameButQAndT(const Scene& a, const Scene& b)
            sameBits(a.inverseRadius, b.inverseRadius) &&
            sameBits(a.offsetDistance, b.offsetDistance) && a.layers == b.layers &&
            a.fine == b.fine && a.tCursor == b.tCursor && a.equalScales == b.equalScales &&
-           a.theme == b.theme && a.lineWidth == b.lineWidth;
+           a.theme == b.theme && a.lineWidth == b.lineWidth &&
+           a.animation.playing == b.animation.playing &&
+           sameBits(a.animation.runSeconds, b.animation.runSeconds) &&
+           a.animation.qFollowsT == b.animation.qFollowsT;
+}
+
+double runOn(double value, double low, double high, double fraction)
+{
+    const double span = high - low;
+    double moved = value + fraction * span;
+    if (moved > high || !(span > 0.0))
+        moved = low + std::fmod(moved - low, span > 0.0 ? span : 1.0);
+    return moved;
 }
 
 bool sameButQ(const Scene& a, const Scene& b)

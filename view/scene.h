@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "curves/point3.h"
 #include "curves/qv_curve.h"
@@ -24,9 +25,27 @@ using LayerSet = std::bitset<kLayerCount>;
 // projectors.
 enum class Theme { Dark, Light };
 
+// The seconds one run of Play takes through its range, and the bounds a user may set.
+constexpr double kDefaultRunSeconds = 10.0;
+constexpr double kMinRunSeconds = 0.5;
+constexpr double kMaxRunSeconds = 600.0;
+// What Animation::playing names when t runs: t is a curve's parameter, never one of its constants.
+constexpr const char* kPlayT = "t";
+
+// The animation of a scene: what Play runs, how fast, and whether Q rides on P(t). One thing runs
+// at a time, so that a student sees which change makes the picture move.
+struct Animation {
+    // Nothing (empty), t (kPlayT), or the constant of the typed curve of that name.
+    std::string playing;
+    // Seconds per run of the value through its range (t's, or the constant slider's).
+    double runSeconds = kDefaultRunSeconds;
+    // Q Follows t: every move of the t-cursor takes Q with it.
+    bool qFollowsT = false;
+};
+
 // What the user builds, as one plain value: the curve, the view (zoom and pan), the point Q, the
 // inverse's radius k, the parallels' distance d, the layers that are on, Fine Drawing, the
-// t-cursor, Equal Scales, the theme and the line width. The plot
+// t-cursor, Equal Scales, the theme, the line width and the animation. The plot
 // pass draws a scene and writes nothing back; a scene file, an undo step and the scene inside an
 // exported picture are this value written down.
 //
@@ -59,6 +78,8 @@ struct Scene {
     Theme theme = Theme::Dark;
     // The width of the layers' lines, pixels: 1, 2 or 3.
     int lineWidth = 1;
+    // What Play runs; it changes no picture.
+    Animation animation;
 };
 
 // The range of t a user picks from: from tMin to the nominal end of the curve's range, the end a
@@ -79,6 +100,10 @@ bool operator!=(const Scene& a, const Scene& b);
 bool sameButQ(const Scene& a, const Scene& b);
 // The same, with Q and t left out: what a step of t leaves alone, as a drag does.
 bool sameButQAndT(const Scene& a, const Scene& b);
+
+// `value` moved on by `fraction` of [low, high], starting again from low past high: what a run of
+// Play does to t or to a constant in one tick.
+double runOn(double value, double low, double high, double fraction);
 
 // The view window of `curve` at `zoom` and `pan`: centred on the centre of the curve's own window
 // [boxMin, boxMax] + pan, with half-extent (boxMax - boxMin) / (2 zoom) per axis. The steps keep

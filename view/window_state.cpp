@@ -422,7 +422,7 @@ void WindowState::setT(double t)
     const TRange range = tRangeOf(*scene.curve);
     scene.t = std::fmin(std::fmax(t, range.low), range.high);
     scene.tCursor = true;
-    if (qFollowsT) {
+    if (scene.animation.qFollowsT) {
         Point3 p = scene.pedalPoint;
         scene.curve->point(scene.t, p);
         if (std::isfinite(p.x) && std::isfinite(p.y))
@@ -442,11 +442,7 @@ void WindowState::playT(double fraction)
     if (scene.curve == nullptr)
         return;
     const TRange range = tRangeOf(*scene.curve);
-    const double span = range.high - range.low;
-    double t = scene.t + fraction * span;
-    if (t > range.high || !(span > 0.0))
-        t = range.low + std::fmod(t - range.low, span > 0.0 ? span : 1.0);
-    setT(t);
+    setT(runOn(scene.t, range.low, range.high, fraction));
 }
 
 void WindowState::moveQByPixels(const AreaSize& area, int dx, int dy)

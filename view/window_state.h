@@ -135,7 +135,7 @@ public:
 
     // --- The t-cursor and the keyboard ---------------------------------------------------------
     // Puts the t-cursor at `t`, held inside the curve's range (tRangeOf), and switches it on;
-    // with qFollowsT, Q goes to P(t) too (where that point is finite). Without a curve nothing
+    // with Q Follows t, Q goes to P(t) too (where that point is finite). Without a curve nothing
     // changes. Then repaint.
     void setT(double t);
     // Moves the t-cursor by `steps` steps of the curve's sweep (tStep each; negative: back),
@@ -165,8 +165,6 @@ public:
     Scene scene;
     std::int32_t zoomMode = 0;
     std::int32_t dragging = 0;
-    // View > Q Follows t: every move of the t-cursor takes Q with it.
-    bool qFollowsT = false;
 
 private:
     bool curveFileUnreadable_ = false;

@@ -2,6 +2,8 @@
 // the real window: keys go to the focused widget, sliders are dragged with the pointer.
 
 #include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QSlider>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -41,6 +43,34 @@ void dragSlider(QSlider* slider, double fraction)
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, to);
 }
 
+// Types `text` over the field of the next input dialog and presses Return. With `refusal`, the
+// message box that refuses the entry is answered with Return, and its text kept there.
+void answerInputDialog(const QString& text, QString* refusal = nullptr)
+{
+    userInput::onNextModal([=](QWidget* modal) {
+        QVERIFY(qobject_cast<QInputDialog*>(modal) != nullptr);
+        if (refusal != nullptr) {
+            userInput::onNextModal([=](QWidget* box) {
+                auto* message = qobject_cast<QMessageBox*>(box);
+                QVERIFY(message != nullptr);
+                *refusal = message->text();
+                userInput::key(Qt::Key_Return);
+            });
+        }
+        userInput::key(Qt::Key_A, Qt::ControlModifier);
+        userInput::type(text);
+        userInput::key(Qt::Key_Return);
+    });
+}
+
+// The value of the shown typed curve's first constant.
+double firstConstant(const TForm1& form)
+{
+    const auto* typed = dynamic_cast<const qv_curve_typed*>(form.scene().curve.get());
+    return typed != nullptr && !typed->constants.empty() ? typed->constants.front().value
+                                                         : std::nan("");
+}
+
 }  // namespace
 
 class MotionTest : public QObject {
@@ -56,9 +86,16 @@ private slots:
     void tSliderAndShiftDragMoveT();
     void spacePlaysAndPausesHolds();
     void constantSliderChangesTheCurveAndKeepWritesIt();
+    void aConstantPlaysAloneWithoutUndoSteps();
+    void theRangeDialogSetsAConstantSliderAndRefusesABadRange();
+    void placeQTakesTypedCoordinatesAndRefusesABadEntry();
+    void qFollowsTPutsQAtPAndTheBracketsTakeItAlong();
+    void theAnimationIsSavedAndOpened();
 
 private:
     void showWithArea();
+    // Picks the typed curve Oval, whose constant a is 1, by typing its name into the list.
+    void chooseOval();
     // A copy of the frame the drawing area holds now.
     QImage picture() const { return rasterImage(ui->PaintBox1->canvas()).copy(); }
 
@@ -239,6 +276,141 @@ void MotionTest::constantSliderChangesTheCurveAndKeepWritesIt()
     form->findChild<QAction*>(QStringLiteral("actionKeepValues"))->trigger();
     QCOMPARE(form->state().typedCurveAt(form->state().curveCount - 1)->definition,
              typed->definition);
+}
+
+void MotionTest::chooseOval()
+{
+    userInput::typeIntoList(ui->ComboBox1, QStringLiteral("Oval"));
+    userInput::key(Qt::Key_Return);
+    QCOMPARE(QString::fromLatin1(form->scene().curve->name), QStringLiteral("Oval"));
+}
+
+void MotionTest::aConstantPlaysAloneWithoutUndoSteps()
+{
+    chooseOval();
+    auto* constantPlay = form->findChild<QToolButton*>(QStringLiteral("constantPlay_a"));
+    auto* play = form->findChild<QPushButton*>(QStringLiteral("playButton"));
+    QVERIFY(constantPlay != nullptr && play != nullptr);
+    QAction* undo = ui->action("actionUndo");
+    const QString lastStep = undo->text();
+    const QImage before = picture();
+    QTest::mouseClick(constantPlay, Qt::LeftButton);
+    QVERIFY(constantPlay->isChecked());
+    QCOMPARE(form->scene().animation.playing, std::string("a"));
+    QVERIFY(QTest::qWaitFor([&] { return firstConstant(*form) != 1.0; }));
+    QVERIFY(picture() != before);
+    QVERIFY(!form->scene().tCursor);
+    QCOMPARE(undo->text(), lastStep);
+
+    // Play of t takes over: one value runs at a time.
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(play->isChecked());
+    QVERIFY(!constantPlay->isChecked());
+    const double held = firstConstant(*form);
+    const double t0 = form->scene().t;
+    QVERIFY(QTest::qWaitFor([&] { return form->scene().t != t0; }));
+    QCOMPARE(firstConstant(*form), held);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(form->scene().animation.playing.empty());
+    QVERIFY(!play->isChecked());
+}
+
+void MotionTest::theRangeDialogSetsAConstantSliderAndRefusesABadRange()
+{
+    chooseOval();
+    auto* slider = form->findChild<QSlider*>(QStringLiteral("constantSlider_a"));
+    auto* range = form->findChild<QToolButton*>(QStringLiteral("constantRange_a"));
+    QVERIFY(slider != nullptr && range != nullptr);
+    answerInputDialog(QStringLiteral("-1 .. 3, 0.5"));
+    QTest::mouseClick(range, Qt::LeftButton);
+    QCOMPARE(slider->maximum(), 8);
+    QCOMPARE(slider->value(), 4);  // a = 1, four steps of 0.5 above -1
+    dragSlider(slider, 1.0);
+    QCOMPARE(firstConstant(*form), 3.0);
+
+    QString refusal;
+    answerInputDialog(QStringLiteral("3 .. 1, 0.5"), &refusal);
+    QTest::mouseClick(range, Qt::LeftButton);
+    QVERIFY2(refusal.contains(QStringLiteral("LOW below HIGH")), qPrintable(refusal));
+    QCOMPARE(slider->maximum(), 8);
+    QCOMPARE(slider->value(), 8);
+}
+
+void MotionTest::placeQTakesTypedCoordinatesAndRefusesABadEntry()
+{
+    QMenu* view = ui->menu("menuView");
+    QAction* place = ui->action("actionPlaceQ");
+    answerInputDialog(QStringLiteral("1.5, -0.25"));
+    userInput::chooseFromMenu(ui->menuBar, view, place);
+    QCOMPARE(form->scene().pedalPoint.x, 1.5);
+    QCOMPARE(form->scene().pedalPoint.y, -0.25);
+
+    QString refusal;
+    answerInputDialog(QStringLiteral("1.5"), &refusal);
+    userInput::chooseFromMenu(ui->menuBar, view, place);
+    QVERIFY2(refusal.contains(QStringLiteral("two numbers")), qPrintable(refusal));
+    QCOMPARE(form->scene().pedalPoint.x, 1.5);
+    QCOMPARE(form->scene().pedalPoint.y, -0.25);
+}
+
+void MotionTest::qFollowsTPutsQAtPAndTheBracketsTakeItAlong()
+{
+    const auto qIsAtP = [&] {
+        Point3 p;
+        form->scene().curve->point(form->scene().t, p);
+        return form->scene().pedalPoint.x == p.x && form->scene().pedalPoint.y == p.y;
+    };
+    QTest::mouseClick(ui->PaintBox1, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+    userInput::key(Qt::Key_T, Qt::ControlModifier);
+    userInput::key(Qt::Key_BracketRight, Qt::ShiftModifier);
+    QVERIFY(!qIsAtP());
+    QAction* follows = ui->action("actionQFollowsT");
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuView"), follows);
+    QVERIFY(follows->isChecked());
+    QVERIFY(form->scene().animation.qFollowsT);
+    QVERIFY(qIsAtP());
+    QVERIFY(userInput::tabTo(ui->PaintBox1));
+    const double t0 = form->scene().t;
+    userInput::key(Qt::Key_BracketRight);
+    QVERIFY(form->scene().t > t0);
+    QVERIFY(qIsAtP());
+    // Off again, Q stays where t leaves it.
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuView"), follows);
+    QVERIFY(!form->scene().animation.qFollowsT);
+    const Point3 left = form->scene().pedalPoint;
+    QVERIFY(userInput::tabTo(ui->PaintBox1));
+    userInput::key(Qt::Key_BracketRight);
+    QCOMPARE(form->scene().pedalPoint.x, left.x);
+    QCOMPARE(form->scene().pedalPoint.y, left.y);
+}
+
+void MotionTest::theAnimationIsSavedAndOpened()
+{
+    auto* speed = form->findChild<QDoubleSpinBox*>(QStringLiteral("speedBox"));
+    auto* play = form->findChild<QPushButton*>(QStringLiteral("playButton"));
+    QVERIFY(speed != nullptr && play != nullptr);
+    QVERIFY(userInput::tabTo(speed));
+    userInput::key(Qt::Key_A, Qt::ControlModifier);
+    userInput::type(QStringLiteral("4"));
+    QCOMPARE(form->scene().animation.runSeconds, 4.0);
+    userInput::chooseFromMenu(ui->menuBar, ui->menu("menuView"), ui->action("actionQFollowsT"));
+    QTest::mouseClick(play, Qt::LeftButton);
+    const QString path = config.path() + QStringLiteral("/playing.vorbel");
+    QCOMPARE(form->saveSceneTo(path), QString());
+    QTest::mouseClick(play, Qt::LeftButton);
+
+    // A fresh window opens it playing, at that speed, with Q on P(t).
+    TForm1 other;
+    QCOMPARE(other.openFile(path), QString());
+    QCOMPARE(other.scene().animation.playing, std::string(kPlayT));
+    QVERIFY(other.findChild<QPushButton*>(QStringLiteral("playButton"))->isChecked());
+    QCOMPARE(other.findChild<QDoubleSpinBox*>(QStringLiteral("speedBox"))->value(), 4.0);
+    QVERIFY(other.findChild<QAction*>(QStringLiteral("actionQFollowsT"))->isChecked());
+    const double t0 = other.scene().t;
+    QVERIFY(QTest::qWaitFor([&] { return other.scene().t != t0; }));
+    Point3 p;
+    other.scene().curve->point(other.scene().t, p);
+    QCOMPARE(other.scene().pedalPoint.x, p.x);
 }
 
 QTEST_MAIN(MotionTest)

@@ -94,6 +94,13 @@ bool sameBits(double a, double b)
         return ::testing::AssertionFailure()
                << "fine " << a.fine << " vs " << b.fine << ", equal scales " << a.equalScales
                << " vs " << b.equalScales;
+    if (a.animation.playing != b.animation.playing ||
+        !sameBits(a.animation.runSeconds, b.animation.runSeconds) ||
+        a.animation.qFollowsT != b.animation.qFollowsT)
+        return ::testing::AssertionFailure()
+               << "playing \"" << a.animation.playing << "\" at " << a.animation.runSeconds
+               << " s, Q follows t " << a.animation.qFollowsT << " vs \"" << b.animation.playing
+               << "\" at " << b.animation.runSeconds << " s, " << b.animation.qFollowsT;
     return ::testing::AssertionSuccess();
 }
 
@@ -178,6 +185,15 @@ TEST_F(SceneFileTest, RandomScenesReadBackAsTheyWereWritten)
         window.scene.equalScales = rng() % 2 == 0;
         window.scene.theme = rng() % 2 == 0 ? Theme::Light : Theme::Dark;
         window.scene.lineWidth = 1 + static_cast<int>(rng() % 3);
+        // Play runs t or nothing on any curve, and a constant only on a typed curve that has it.
+        const bool typed = dynamic_cast<const qv_curve_typed*>(window.currentCurve()) != nullptr;
+        const char* const playable[] = {"", "t", "a", "b"};
+        window.scene.animation.playing = playable[rng() % (typed ? 4 : 2)];
+        window.scene.animation.runSeconds =
+            rng() % 2 == 0 ? kDefaultRunSeconds
+                           : kMinRunSeconds + (kMaxRunSeconds - kMinRunSeconds) *
+                                                  static_cast<double>(rng() % 1000001) / 1e6;
+        window.scene.animation.qFollowsT = rng() % 2 == 0;
         // Zoom and pan only as the window's own rules let them be.
         window.setZoom(number(true));
         window.setPanOffset(number(false), number(false));
@@ -232,6 +248,43 @@ TEST_F(SceneFileTest, TheTCursorIsKeptWhenOn)
     EXPECT_NE(traceOf(back), traceOf(reread(off)));
 }
 
+// The animation is written only where it is not the default, item by item, so every scene
+// without it reads and writes as before.
+TEST_F(SceneFileTest, TheAnimationIsKeptWhereItIsNotTheDefault)
+{
+    window.makeCurrent(window.curveIndexByName("Ellipse"));
+    const std::string still = sceneText(window.scene);
+    EXPECT_EQ(still.find("play"), std::string::npos) << still;
+    EXPECT_EQ(still.find("run-seconds"), std::string::npos) << still;
+    EXPECT_EQ(still.find("q-follows-t"), std::string::npos) << still;
+    const Scene stillBack = reread(still);
+    EXPECT_TRUE(stillBack.animation.playing.empty());
+    EXPECT_EQ(stillBack.animation.runSeconds, kDefaultRunSeconds);
+    EXPECT_FALSE(stillBack.animation.qFollowsT);
+
+    const struct {
+        const char* playing;
+        double runSeconds;
+        bool qFollowsT;
+        const char* written;
+    } cases[] = {
+        {"t", kDefaultRunSeconds, false, "; play = t"},
+        {"b", kDefaultRunSeconds, false, "; play = b"},
+        {"", 2.5, false, "; run-seconds = 2.5"},
+        {"", kDefaultRunSeconds, true, "; q-follows-t = on"},
+        {"a", kMaxRunSeconds, true, "; play = a; run-seconds = 600; q-follows-t = on"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        window.scene.animation = {c.playing, c.runSeconds, c.qFollowsT};
+        const std::string text = sceneText(window.scene);
+        EXPECT_EQ(text, still.substr(0, still.size() - 1) + c.written + "\n");
+        const Scene back = reread(text);
+        EXPECT_TRUE(sameScene(back, window.scene)) << text;
+        EXPECT_EQ(traceOf(back), traceOf(reread(still))) << "the animation changes no picture";
+    }
+}
+
 TEST_F(SceneFileTest, UnknownItemsAndNewerVersionsAreReportedAndIgnored)
 {
     const SceneReading reading =
@@ -271,6 +324,14 @@ TEST_F(SceneFileTest, BadScenesAreRefusedInOneLine)
         {"vorbel-scene 1; define = \"r(t) = 1\" extra", "after the closing quote"},
         {"vorbel-scene 1; curve = Cardiod; t = 3.5", "t: 3.5 lies outside the range of"},
         {"vorbel-scene 1; t = nan", "t: \"nan\" is not a finite number"},
+        {"vorbel-scene 1; play = s", "play: t or a constant of the curve, not \"s\""},
+        {"vorbel-scene 1; curve = Cardiod; play = a", "play: t or a constant of the curve"},
+        {"vorbel-scene 1; define = \"a = 1; r(t) = a\"; play = b", "play: t or a constant"},
+        {"vorbel-scene 1; run-seconds = 0.25", "run-seconds: seconds from 0.5 to 600"},
+        {"vorbel-scene 1; run-seconds = 601", "run-seconds: seconds from 0.5 to 600"},
+        {"vorbel-scene 1; run-seconds = nan", "run-seconds: seconds from"},
+        {"vorbel-scene 1; run-seconds = 2s", "run-seconds: seconds from"},
+        {"vorbel-scene 1; q-follows-t = yes", "q-follows-t: on or off"},
         {"vorbel-scene 1; curve", "expected NAME = VALUE"},
         {"vorbel-scene 1; = Circle", "no name"},
         {std::string("vorbel-scene 1; curve = Circ\0le", 30), "zero byte"},

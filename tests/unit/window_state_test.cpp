@@ -533,12 +533,12 @@ TEST_F(WindowStateTest, TStepsStopAtTheEndsOfTheRangeAndSwitchTheCursorOn)
 
 TEST_F(WindowStateTest, QFollowsTAndArrowsMoveQByPixels)
 {
-    w.qFollowsT = true;
+    w.scene.animation.qFollowsT = true;
     w.setT(0.5);
     Point3 p;
     w.currentCurve()->point(0.5, p);
     expectPoint(w.scene.pedalPoint, {p.x, p.y, 0});
-    w.qFollowsT = false;
+    w.scene.animation.qFollowsT = false;
     // 600 pixels over the window's 6 world units: 100 pixels a unit, y upward.
     w.scene.pedalPoint = {0, 0, 0};
     w.moveQByPixels(kArea, 10, -1);
