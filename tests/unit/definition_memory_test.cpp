@@ -59,6 +59,11 @@ std::string definition(int i)
 
 TEST(DefinitionMemory, ParsingAndDroppingDefinitionsKeepsNothing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks in its quarantine (256 MB by default) so that a later
+    // use of one is caught: resident memory then grows with every allocation, kept or not.
+    GTEST_SKIP() << "resident memory says nothing under AddressSanitizer's quarantine";
+#endif
     long afterWarmUp = 0;
     int parsed = 0;
     for (int i = 0; i < kDefinitions; ++i) {
