@@ -173,8 +173,11 @@ void drawGrid(PlotPass& pass)
     canvas.setPenColor(kAxisColor);
     const bool xAxisShown = view.min.y <= 0.0 && 0.0 <= view.max.y;
     const bool yAxisShown = view.min.x <= 0.0 && 0.0 <= view.max.x;
-    const int axisRow = row(0.0);
-    const int axisColumn = column(0.0);
+    // An axis far out of view maps to the ends of int: kept this many pixels past the area, the
+    // sums below for the ticks and numbers cannot overflow, and they place everything as before.
+    constexpr int kFarOutside = 1 << 20;
+    const int axisRow = std::clamp(row(0.0), -kFarOutside, height + kFarOutside);
+    const int axisColumn = std::clamp(column(0.0), -kFarOutside, width + kFarOutside);
     if (xAxisShown) {
         canvas.MoveTo(0, axisRow);
         canvas.LineTo(width, axisRow);
