@@ -72,7 +72,9 @@ shot() {
 settle() {
   local what=$1
   shift
-  for _ in $(seq 40); do
+  # Up to half a minute: a CI machine running the other tests beside this one can be slow to
+  # repaint. A good run returns at the first screenshot that shows the change.
+  for _ in $(seq 120); do
     shot
     "$@" && return 0
     sleep 0.25
@@ -298,7 +300,7 @@ xdotool key e
 # command's shortcut opens the same dialog.
 dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Export Picture$" | head -1) || {
   xdotool key Escape Escape ctrl+e
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "^Export Picture$" | head -1) ||
+  dialog=$(timeout 40 xdotool search --sync --onlyvisible --name "^Export Picture$" | head -1) ||
     fail "no file dialog"
 }
 xdotool windowfocus --sync "$dialog"
