@@ -1011,6 +1011,7 @@ void TForm1::showPlaying()
         playTimer_.stop();
     else if (!playTimer_.isActive())
         playTimer_.start();
+    showSceneFile();
 }
 
 Scene TForm1::keepingPlay(Scene scene) const
@@ -1329,8 +1330,10 @@ void TForm1::buildTRow()
     connect(tBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::tChanged);
     connect(playButton_, &QPushButton::clicked, this, &TForm1::playTriggered);
     // The speed is no step of the undo stack, as Play and Pause are not.
-    connect(speedBox_, &QDoubleSpinBox::valueChanged, this,
-            [this](double seconds) { state_.scene.animation.runSeconds = seconds; });
+    connect(speedBox_, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
+        state_.scene.animation.runSeconds = seconds;
+        showSceneFile();
+    });
 }
 
 void TForm1::equalScalesTriggered(bool on)
@@ -1450,8 +1453,10 @@ void TForm1::showSceneControls()
         }
         if (tBox_->singleStep() != curve->tStep)
             tBox_->setSingleStep(curve->tStep);
-        if (tBox_->value() != state_.scene.t)
-            tBox_->setValue(state_.scene.t);
+        // While t moves, the field follows at the readouts' pace (showStatus): laying out its
+        // text at every step would cost more than the step's drawing.
+        if (!tMoving_ && !draggingT_)
+            showTValue();
         const double span = range.high - range.low;
         tSlider_->setValue(span > 0.0 ? static_cast<int>(std::lround((state_.scene.t - range.low) /
                                                                      span * kTSliderSteps))
@@ -1482,6 +1487,14 @@ void TForm1::showSceneControls()
         inverseRadiusBox_->setValue(state_.scene.inverseRadius);
     if (offsetBox_->value() != state_.scene.offsetDistance)
         offsetBox_->setValue(state_.scene.offsetDistance);
+}
+
+void TForm1::showTValue()
+{
+    if (tBox_ != nullptr && tBox_->value() != state_.scene.t) {
+        const QSignalBlocker block(tBox_);
+        tBox_->setValue(state_.scene.t);
+    }
 }
 
 void TForm1::openScene()
@@ -1534,7 +1547,7 @@ QString TForm1::openFile(const QString& path)
             watcher_.removePath(sceneFile_);
         sceneFile_ = QFileInfo(path).absoluteFilePath();
         watchFile(sceneFile_);
-        undoStack_.setClean();
+        markSceneSaved();
     }
     rememberRecent(QFileInfo(path).absoluteFilePath());
     showSceneFile();
@@ -1589,7 +1602,7 @@ QString TForm1::saveSceneTo(const QString& path)
         watcher_.removePath(sceneFile_);
     sceneFile_ = QFileInfo(path).absoluteFilePath();
     watchFile(sceneFile_);
-    undoStack_.setClean();
+    markSceneSaved();
     rememberRecent(sceneFile_);
     showSceneFile();
     return {};
@@ -1606,7 +1619,22 @@ void TForm1::showSceneFile()
     }
     setWindowTitle(formTitle_ +
                    QStringLiteral(" \u2014 %1[*]").arg(QFileInfo(sceneFile_).fileName()));
-    setWindowModified(!undoStack_.isClean());
+    setWindowModified(sceneUnsaved());
+}
+
+bool TForm1::sceneUnsaved() const
+{
+    const Animation& animation = state_.scene.animation;
+    return !undoStack_.isClean() || animation.playing != savedPlaying_ ||
+           animation.runSeconds != savedRunSeconds_;
+}
+
+void TForm1::markSceneSaved()
+{
+    undoStack_.setClean();
+    savedPlaying_ = state_.scene.animation.playing;
+    savedRunSeconds_ = state_.scene.animation.runSeconds;
+    showSceneFile();
 }
 
 void TForm1::rememberRecent(const QString& path)
@@ -1635,7 +1663,7 @@ void TForm1::refreshRecentMenu()
 
 bool TForm1::maySceneGo()
 {
-    if (sceneFile_.isEmpty() || undoStack_.isClean())
+    if (sceneFile_.isEmpty() || !sceneUnsaved())
         return true;
     const auto answer = QMessageBox::question(
         this, QStringLiteral("Vorbel"),
@@ -1720,7 +1748,7 @@ void TForm1::fileChangedOnDisk(const QString&)
     if (!reading.ok())
         return;
     // Unsaved changes are the user's: they are not thrown away for the file's.
-    if (!undoStack_.isClean())
+    if (sceneUnsaved())
         return;
     const Scene before = state_.scene;
     applySceneReading(state_, reading);
@@ -1729,7 +1757,7 @@ void TForm1::fileChangedOnDisk(const QString&)
     refreshCurveList();
     showSceneControls();
     commitScene(before, QStringLiteral("Reload %1").arg(QFileInfo(sceneFile_).fileName()));
-    undoStack_.setClean();
+    markSceneSaved();
 }
 
 void TForm1::exportPicture()
@@ -1978,6 +2006,7 @@ void TForm1::showStatus()
         osculatingDue_ = false;
     }
     statusLine_->setText(statusText());
+    showTValue();
     const Scene& scene = state_.scene;
     tReadout_->setText(scene.tCursor && scene.curve != nullptr
                            ? QString::fromStdString(cursorReadout(cursorPointOf(scene)))

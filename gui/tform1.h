@@ -180,6 +180,14 @@ private:
     void refreshRecentMenu();
     // Whether the scene file's unsaved changes may go: asks the user. True without a file.
     bool maySceneGo();
+    // The t field shows the scene's t.
+    void showTValue();
+    // Whether the scene differs from the scene file's: an undoable change, or a change of what
+    // Play runs or of its speed. Where Play has moved t or a constant to is not counted: it moves
+    // by itself.
+    bool sceneUnsaved() const;
+    // The scene as it is now is the scene file's.
+    void markSceneSaved();
     // A file followed for changes made elsewhere changed on the disk.
     void fileChangedOnDisk(const QString& path);
     void watchFile(const QString& path);
@@ -230,6 +238,10 @@ private:
     // The scene at the press that started a drag of Q: the drag is one step.
     Scene dragStart_;
     QString sceneFile_;
+    // What Play runs and its seconds per run, as the scene file last opened or saved has them:
+    // they change without an undo step, so the undo stack's clean state does not tell.
+    std::string savedPlaying_;
+    double savedRunSeconds_ = kDefaultRunSeconds;
     // The form's own title, which a scene file's name follows.
     QString formTitle_;
     QFileSystemWatcher watcher_;

@@ -97,9 +97,28 @@ ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area,
         return wholeArea(width, height);
     }
     const Point3& q = scene.pedalPoint;
-    if (bitsOf(q.x) == qBits_[0] && bitsOf(q.y) == qBits_[1] && bitsOf(q.z) == qBits_[2] &&
-        bitsOf(scene.t) == tBits_)
+    const bool qMoved =
+        bitsOf(q.x) != qBits_[0] || bitsOf(q.y) != qBits_[1] || bitsOf(q.z) != qBits_[2];
+    const bool tMoved = bitsOf(scene.t) != tBits_;
+    if (!qMoved && !tMoved)
         return {};
+    if (!qMoved && !scene.tCursor) {
+        // With the t-cursor off, t draws nothing.
+        kept_.t = scene.t;
+        tBits_ = bitsOf(scene.t);
+        return {};
+    }
+    const Moving wanted = qMoved ? Moving::QAndT : Moving::TOnly;
+    if (wanted == moving_) {
+        tOnlyFrames_ = 0;
+    } else if (wanted == Moving::QAndT || ++tOnlyFrames_ >= kTOnlyFramesBeforeNarrowing) {
+        moving_ = wanted;
+        tOnlyFrames_ = 0;
+        kept_ = scene;
+        drawWhole(*canvas);
+        rememberFrame(scene, *canvas);
+        return wholeArea(width, height);
+    }
     kept_.pedalPoint = q;
     kept_.t = scene.t;
     ChangedRegion changed = drawQLayers(*canvas);
@@ -115,6 +134,12 @@ void FrameCache::rememberFrame(const Scene& scene, const RasterCanvas& canvas)
     qBits_[2] = bitsOf(q.z);
     tBits_ = bitsOf(scene.t);
     canvasRevision_ = canvas.revision();
+}
+
+bool FrameCache::moves(const LayerKind& layer) const
+{
+    const bool withT = kept_.tCursor && layer.followsT;
+    return moving_ == Moving::QAndT ? layer.dependsOnQ || withT : withT;
 }
 
 ScreenMapping FrameCache::keptMapping() const
@@ -153,7 +178,7 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
     int position = 0;
     for (const LayerKind& layer : kLayers) {
         if (kept_.layers.test(static_cast<std::size_t>(position))) {
-            if (layer.dependsOnQ) {
+            if (moves(layer)) {
                 sawQLayer = true;
                 const PaintLogScope log(canvas, shown.log);
                 layer.draw(pass);
@@ -224,7 +249,7 @@ ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
                 for (std::size_t k = run->begin; k < run->end; ++k)
                     pixels[covers_[k].index] = covers_[k].colour;
                 ++run;
-            } else if (layer.dependsOnQ && kept_.layers.test(static_cast<std::size_t>(position))) {
+            } else if (moves(layer) && kept_.layers.test(static_cast<std::size_t>(position))) {
                 layer.draw(pass);
             }
             ++position;

@@ -9,6 +9,7 @@
 #include "canvas/raster_canvas.h"
 #include "curves/point3.h"
 #include "curves/typed_curve.h"
+#include "render/layer_table.h"
 #include "render/sample_cache.h"
 #include "view/scene.h"
 #include "view/screen_mapping.h"
@@ -38,7 +39,10 @@ struct ChangedRegion {
 // and redraws only what the point Q touches while nothing but Q and t change (a drag of Q, a step
 // of the t-cursor). With the t-cursor on, its constructions, drawn over every layer, are redrawn
 // with the layers that depend on Q; the osculating circle, which then stands at P(t), is one of
-// them already.
+// them already. While t alone changes (a step of t, Play), only what moves with t is redrawn: the
+// constructions and the osculating circle (kLayers' followsT), so that a step of t with every layer
+// on costs far less than a drag step. Which of the two the cache keeps apart is chosen by what the
+// frames change (see Moving); below, "the layers that depend on Q" are those kept apart.
 //
 // A frame like the last but for Q undoes what the last frame's layers that depend on Q painted,
 // from their paint log in reverse, then draws those layers (kLayers' dependsOnQ) in order
@@ -80,6 +84,17 @@ public:
 
 private:
     static constexpr std::size_t kBitsPerWord = 64;
+    // A step of t after this many frames in a row that moved t alone, with QAndT kept apart,
+    // draws the frame whole to keep TOnly apart from then on. Not at the first: a drag with Play
+    // on moves Q between ticks of t, and each change of what is kept apart costs a whole frame.
+    static constexpr int kTOnlyFramesBeforeNarrowing = 3;
+
+    // What the kept frames redraw: every layer that depends on Q or moves with t, and the
+    // constructions at t (a drag, or Q and t together); or only what moves with t (the
+    // constructions and the layers that follow t).
+    enum class Moving { QAndT, TOnly };
+    // Whether the kept frames draw `layer` again, for the kept scene.
+    bool moves(const LayerKind& layer) const;
 
     // The pixels the layers that depend on Q painted in one frame, as the canvas logged them, and
     // the tiles of kTileSide x kTileSide pixels that hold one: a bit per tile, row by row, each
@@ -122,6 +137,9 @@ private:
     // changes nothing.
     std::uint64_t qBits_[3] = {0, 0, 0};
     std::uint64_t tBits_ = 0;
+    Moving moving_ = Moving::QAndT;
+    // Frames in a row that moved t alone while QAndT was kept apart.
+    int tOnlyFrames_ = 0;
     // Every point, tangent and normal the whole frame asked of the curve, serving the later
     // frames; asked in the pass's own order while recording.
     SampleCache samples_;

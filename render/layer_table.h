@@ -18,7 +18,8 @@
 // wherever Q is); and whether it is built from the curve, as every layer is but the axes and grid
 // under the picture and the legend over it: "all" in a list of layers means those built from the
 // curve, and the legend lists them; and how it is made at the t-cursor's point (none for those
-// not built from the curve).
+// not built from the curve); and whether it moves with t while the t-cursor is on (a layer that
+// does not draws the same pixels wherever t is).
 struct LayerKind {
     const char* name;
     const char* caption;
@@ -29,6 +30,7 @@ struct LayerKind {
     bool dependsOnQ;
     bool builtFromCurve = true;
     Construction (*construct)(const Scene&, const CursorPoint&) = nullptr;
+    bool followsT = false;
 };
 
 // The layers in the order a pass draws them, later ones over earlier ones. Row i is bit i of a
@@ -59,7 +61,7 @@ inline constexpr LayerKind kLayers[] = {
     {"parallel", "Parallels", kParallelColor, "blue", "navy", drawParallels, false, true,
      constructParallels},
     {"osculating", "Osculating Circle", kOsculatingColor, "black", "grey", drawOsculatingCircle,
-     true, true, constructOsculatingCircle},
+     true, true, constructOsculatingCircle, true},
     {"legend", "Legend", kAxisColor, "dark grey", "dark grey", drawLegend, false, false},
 };
 static_assert(std::size(kLayers) == kLayerCount, "a LayerSet has one bit per row of kLayers");

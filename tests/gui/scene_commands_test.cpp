@@ -3,12 +3,14 @@
 // before unsaved changes go, and Edit > Undo and Redo (Ctrl+Z, Ctrl+Shift+Z) over every kind of
 // change the window makes.
 
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWindow>
@@ -132,6 +134,7 @@ private slots:
     void badFileChangesNothing_data();
     void badFileChangesNothing();
     void titleMarksUnsavedChanges();
+    void playAndItsSpeedMarkUnsavedChanges();
     void droppedFileOpens_data();
     void droppedFileOpens();
     void closingAsksAboutUnsavedChanges_data();
@@ -368,6 +371,50 @@ void SceneCommandsTest::titleMarksUnsavedChanges()
     // Undoing past the save marks it again: the window no longer shows what the file holds.
     userInput::key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(shownTitle(*form), clean + QLatin1Char('*'));
+}
+
+void SceneCommandsTest::playAndItsSpeedMarkUnsavedChanges()
+{
+    // Play and its seconds per run are saved with the scene but make no undo step: they must
+    // still mark the scene unsaved, or closing would lose them without a word.
+    const QString path = folder->filePath(QStringLiteral("played.vorbel"));
+    QVERIFY(writeFile(path, "vorbel-scene 1; curve = Circle; layers = curve\n"));
+    QCOMPARE(form->openFile(path), QString());
+    QVERIFY(!form->isWindowModified());
+    auto* speed = form->findChild<QDoubleSpinBox*>(QStringLiteral("speedBox"));
+    auto* play = form->findChild<QPushButton*>(QStringLiteral("playButton"));
+    QVERIFY(speed != nullptr && play != nullptr);
+
+    QVERIFY(userInput::tabTo(speed));
+    userInput::key(Qt::Key_A, Qt::ControlModifier);
+    userInput::type(QStringLiteral("4"));
+    userInput::key(Qt::Key_Return);
+    QCOMPARE(form->scene().animation.runSeconds, 4.0);
+    QVERIFY(form->isWindowModified());
+    userInput::key(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!form->isWindowModified());
+    QVERIFY(readFile(path).find("4") != std::string::npos);
+
+    // Play marks it; Pause, back to what the file says, takes the mark away, though t moved.
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(form->scene().animation.playing, std::string(kPlayT));
+    QVERIFY(form->isWindowModified());
+    QTest::qWait(100);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(form->scene().animation.playing.empty());
+    // Switching the t-cursor on with Play was a step of its own.
+    userInput::key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!form->scene().tCursor);
+    QVERIFY(!form->isWindowModified());
+
+    // Asked when closing with only the speed changed.
+    QVERIFY(userInput::tabTo(speed));
+    userInput::key(Qt::Key_Up);
+    QVERIFY(form->isWindowModified());
+    QString question;
+    answerMessageBox(QMessageBox::Discard, &question);
+    userInput::key(Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY2(question.contains(QLatin1String("played.vorbel")), qPrintable(question));
 }
 
 void SceneCommandsTest::droppedFileOpens_data()

@@ -207,6 +207,38 @@ TEST_P(FrameCacheSequence, EachQLayerAloneIsRedrawnWithinItsRegion)
     }
 }
 
+TEST_P(FrameCacheSequence, PlayWhileDraggingMatchesFullRepaintAfterEveryFrame)
+{
+    // Runs of steps of t (Play, or [ and ]) long enough for the cache to keep only what moves
+    // with t apart, broken by moves of Q, which need every layer that depends on Q again, and now
+    // and then the t-cursor switched: every frame must still be the full repaint's.
+    constexpr int kPhases = 60;
+    CachedArea scene(GetParam(), 240, 180);
+    WindowState& w = scene.window;
+    const TRange range = tRangeOf(*w.currentCurve());
+    w.setT(0.5 * (range.low + range.high));
+    std::mt19937 rng(4099u);
+    ASSERT_TRUE(scene.drawAndCheck());
+    int x = 100;
+    int y = 80;
+    for (int phase = 0; phase < kPhases; ++phase) {
+        if (std::uniform_int_distribution<int>(0, 9)(rng) == 0)
+            w.scene.tCursor = !w.scene.tCursor;
+        const int tSteps = std::uniform_int_distribution<int>(1, 8)(rng);
+        for (int step = 0; step < tSteps; ++step) {
+            w.stepT(std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? 1 : -3);
+            ASSERT_TRUE(scene.drawAndCheck()) << "phase " << phase << ", step " << step << " of t";
+        }
+        const int qMoves = std::uniform_int_distribution<int>(0, 3)(rng);
+        for (int move = 0; move < qMoves; ++move) {
+            x += std::uniform_int_distribution<int>(-8, 8)(rng);
+            y += std::uniform_int_distribution<int>(-8, 8)(rng);
+            scene.dragTo(x, y);
+            ASSERT_TRUE(scene.drawAndCheck()) << "phase " << phase << ", move " << move << " of Q";
+        }
+    }
+}
+
 TEST(FrameCache, AreasOfOddSizesAreRedrawnWithinTheirRegion)
 {
     // Rows of one pixel, of two, and of a width no tile divides: the changed region must still
