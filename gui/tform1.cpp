@@ -1453,14 +1453,10 @@ void TForm1::showSceneControls()
         }
         if (tBox_->singleStep() != curve->tStep)
             tBox_->setSingleStep(curve->tStep);
-        // While t moves, the field follows at the readouts' pace (showStatus): laying out its
-        // text at every step would cost more than the step's drawing.
+        // While t moves, the slider and the field follow at the readouts' pace (showStatus):
+        // drawing them again at every step would cost more than the step's own drawing.
         if (!tMoving_ && !draggingT_)
-            showTValue();
-        const double span = range.high - range.low;
-        tSlider_->setValue(span > 0.0 ? static_cast<int>(std::lround((state_.scene.t - range.low) /
-                                                                     span * kTSliderSteps))
-                                      : 0);
+            showTPosition();
     }
     equalScalesAction_->setChecked(state_.scene.equalScales);
     const Theme theme = state_.scene.theme;
@@ -1489,12 +1485,20 @@ void TForm1::showSceneControls()
         offsetBox_->setValue(state_.scene.offsetDistance);
 }
 
-void TForm1::showTValue()
+void TForm1::showTPosition()
 {
-    if (tBox_ != nullptr && tBox_->value() != state_.scene.t) {
-        const QSignalBlocker block(tBox_);
+    const qv_curve* curve = state_.currentCurve();
+    if (tBox_ == nullptr || curve == nullptr)
+        return;
+    const QSignalBlocker blockSlider(tSlider_);
+    const QSignalBlocker blockT(tBox_);
+    if (tBox_->value() != state_.scene.t)
         tBox_->setValue(state_.scene.t);
-    }
+    const TRange range = tRangeOf(*curve);
+    const double span = range.high - range.low;
+    tSlider_->setValue(span > 0.0 ? static_cast<int>(std::lround((state_.scene.t - range.low) /
+                                                                 span * kTSliderSteps))
+                                  : 0);
 }
 
 void TForm1::openScene()
@@ -2006,7 +2010,7 @@ void TForm1::showStatus()
         osculatingDue_ = false;
     }
     statusLine_->setText(statusText());
-    showTValue();
+    showTPosition();
     const Scene& scene = state_.scene;
     tReadout_->setText(scene.tCursor && scene.curve != nullptr
                            ? QString::fromStdString(cursorReadout(cursorPointOf(scene)))

@@ -180,8 +180,8 @@ private:
     void refreshRecentMenu();
     // Whether the scene file's unsaved changes may go: asks the user. True without a file.
     bool maySceneGo();
-    // The t field shows the scene's t.
-    void showTValue();
+    // The t slider and field show the scene's t.
+    void showTPosition();
     // Whether the scene differs from the scene file's: an undoable change, or a change of what
     // Play runs or of its speed. Where Play has moved t or a constant to is not counted: it moves
     // by itself.
