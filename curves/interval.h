@@ -148,7 +148,8 @@ inline Interval operator-(const Interval& a, const Interval& b)
     return outward(a.lo - b.hi, a.hi - b.lo, a.gaps || b.gaps);
 }
 
-inline Interval operator*(const Interval& a, const Interval& b)
+// Always inline: the bounds of a layer are mostly products, and a call costs a good part of one.
+[[gnu::always_inline]] inline Interval operator*(const Interval& a, const Interval& b)
 {
     using namespace intervalArithmetic;
     if (a.none() || b.none())

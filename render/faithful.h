@@ -23,7 +23,8 @@
 // - drawn as the segment from L(t0) to L(t1) when L and L' are bounded and defined throughout
 //   and (t1 - t0) / 4 |width of L'| <= kTolerancePixels: the layer then stays within that of the
 //   segment, and the segment within that of the layer, both ways at once. Where that fails, the
-//   bounds of L'' may show it instead: (t1 - t0)^2 / 8 |largest L''| <= kTolerancePixels;
+//   bounds of L'' may show it instead: (t1 - t0)^2 / 8 |largest L''| <= kTolerancePixels (asked
+//   only where the first test misses by at most 64 times: past that the stretch is split);
 // - left out when the bounds of L lie wholly outside the drawing area (kMarginPixels beyond its
 //   edge), or L has no value anywhere in it;
 // - otherwise split: in as many parts as the bound asks for when it is finite (it shrinks with the
