@@ -14,6 +14,8 @@
 #include <string>
 
 #include "canvas/raster_canvas.h"
+#include "curves/typed_curve.h"
+#include "render/faithful.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
 #include "view/view_setup.h"
@@ -93,6 +95,30 @@ void typedRepaint(benchmark::State& state, const char* definition)
     }
 }
 
+// One layer of that cardioid refined alone, each time from no kept bounds of the curve, with what
+// it computed: bounds and drawn points.
+void faithfulLayer(benchmark::State& state, FaithfulLayer layer)
+{
+    const ParsedDefinition parsed = parseCurveDefinition(kCardioidToThePixel);
+    // The window gives the view the full repaint has.
+    WindowState window;
+    window.loadCurves();
+    window.defineTypedCurve(kCardioidToThePixel);
+    window.scene.pedalPoint = {0.5, 0.5, 0.0};
+    const ScreenMapping screen = screenMappingOf(window.scene, 1920, 1080);
+    FaithfulDrawing drawing;
+    for (auto _ : state) {
+        drawing = traceFaithfully(*parsed.curve, layer, window.scene, screen);
+        benchmark::DoNotOptimize(drawing.pieces.data());
+    }
+    std::size_t points = 0;
+    for (const auto& piece : drawing.pieces)
+        points += piece.size();
+    state.counters["bounds"] = drawing.bounds;
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["undecided"] = static_cast<double>(drawing.undecided.size());
+}
+
 void fullRepaint(benchmark::State& state, const char* curve, Size size, double zoom)
 {
     repaint(state, curve, size, zoom, allLayers());
@@ -163,6 +189,24 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("In400Steps/TypedCardioid/1920x1080", typedRepaint,
                                  kCardioidIn400Steps)
         ->Unit(benchmark::kMicrosecond);
+    const std::pair<const char*, FaithfulLayer> faithfulLayers[] = {
+        {"curve", FaithfulLayer::Curve},
+        {"pedal", FaithfulLayer::Pedal},
+        {"inverse-pedal", FaithfulLayer::InversePedal},
+        {"evolute", FaithfulLayer::Evolute},
+        {"tangent-evolute", FaithfulLayer::TangentEvolute},
+        {"doddle", FaithfulLayer::Doddle},
+        {"orthotomic", FaithfulLayer::Orthotomic},
+        {"caustic", FaithfulLayer::Caustic},
+        {"inverse", FaithfulLayer::Inverse},
+        {"parallel-ahead", FaithfulLayer::ParallelAhead},
+        {"parallel-behind", FaithfulLayer::ParallelBehind},
+    };
+    for (const auto& [name, layer] : faithfulLayers)
+        benchmark::RegisterBenchmark(
+            (std::string("ToThePixelLayer/TypedCardioid/1920x1080/") + name).c_str(), faithfulLayer,
+            layer)
+            ->Unit(benchmark::kMicrosecond);
     return true;
 }();
 

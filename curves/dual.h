@@ -102,17 +102,37 @@ template <typename S> Dual<S> signum(const Dual<S>& a)
 {
     return {signum(a.v), signumSlope(a.v)};
 }
-template <typename S> Dual<S> sin(const Dual<S>& a)
+// The sine and the cosine of one argument together. Each level of nested Duals asks both of the
+// level below it, so asked apart they would cost 2^n sines and cosines for n derivatives; asked
+// together, n + 1 of each.
+template <typename S> void sinCos(const S& a, S& s, S& c)
 {
     using std::cos;
     using std::sin;
-    return {sin(a.v), cos(a.v) * a.d};
+    s = sin(a);
+    c = cos(a);
+}
+template <typename S> void sinCos(const Dual<S>& a, Dual<S>& s, Dual<S>& c)
+{
+    S sv;
+    S cv;
+    sinCos(a.v, sv, cv);
+    s = {sv, cv * a.d};
+    c = {cv, -(sv * a.d)};
+}
+template <typename S> Dual<S> sin(const Dual<S>& a)
+{
+    S s;
+    S c;
+    sinCos(a.v, s, c);
+    return {s, c * a.d};
 }
 template <typename S> Dual<S> cos(const Dual<S>& a)
 {
-    using std::cos;
-    using std::sin;
-    return {cos(a.v), -(sin(a.v) * a.d)};
+    S s;
+    S c;
+    sinCos(a.v, s, c);
+    return {c, -(s * a.d)};
 }
 template <typename S> Dual<S> tan(const Dual<S>& a)
 {

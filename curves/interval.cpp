@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+using intervalArithmetic::outward;
+using intervalArithmetic::up;
+
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = 3.14159265358979323846;
-// How far a bound is pushed out, relative to its size: 2^-50 is four units in the last place and
-// more, past the rounding of + - * / (half a unit) and of glibc's sin, cos, tan, exp, log, pow
-// and the others (within two). The smallest subnormal is added too, for bounds at or near 0.
-constexpr double kRelativeWidening = 0x1p-50;
-constexpr double kSmallestWidening = 0x1p-1074;
 // Past this size an argument of sin, cos or tan is bounded by the whole range: the multiple of
 // π/2 it lies nearest can no longer be told from its neighbours with the slack below.
 constexpr double kLargestTrigArgument = 1.0e6;
@@ -24,34 +22,9 @@ constexpr double kPeriodSlack = 1.0e-15;
 
 const Interval kNone(kNaN, kNaN, false);
 
-// An infinite bound stays as it is.
-double down(double x)
-{
-    return std::isinf(x) ? x : x - (std::fabs(x) * kRelativeWidening + kSmallestWidening);
-}
-
-double up(double x)
-{
-    return std::isinf(x) ? x : x + (std::fabs(x) * kRelativeWidening + kSmallestWidening);
-}
-
-// [lo, hi] pushed out past rounding; a NaN bound (infinity minus infinity) becomes unbounded.
-Interval outward(double lo, double hi, bool gaps)
-{
-    lo = std::isnan(lo) ? -kInfinity : down(lo);
-    hi = std::isnan(hi) ? kInfinity : up(hi);
-    return {lo, hi, gaps};
-}
-
 Interval everything(bool gaps)
 {
     return {-kInfinity, kInfinity, gaps};
-}
-
-// A product of bounds where 0 times an unbounded end is 0: the values themselves are finite.
-double boundProduct(double a, double b)
-{
-    return a == 0.0 || b == 0.0 ? 0.0 : a * b;
 }
 
 template <typename F> Interval increasing(const Interval& a, F f)
@@ -122,106 +95,7 @@ Interval wholePower(const Interval& a, double n)
     return outward(std::pow(a.lo, n), std::pow(a.hi, n), a.gaps);
 }
 
-bool isPoint(const Interval& a)
-{
-    return a.lo == a.hi && !a.gaps;
-}
-
-// The sum of two doubles when it is exact (Knuth's two-sum leaves no error), so that constants
-// such as an exponent less one stay single points; otherwise NaN.
-double exactSum(double a, double b)
-{
-    const double s = a + b;
-    const double bb = s - a;
-    const double error = (a - (s - bb)) + (b - bb);
-    return error == 0.0 && std::isfinite(s) ? s : kNaN;
-}
-
 }  // namespace
-
-namespace {
-
-// With the constant 0 a sum and a product are exact: no widening. Forward derivatives are full
-// of such zeros (a constant's derivative, the seeds' parts), and widening each of them would both
-// cost and loosen every bound built on them.
-bool isExactZero(const Interval& a)
-{
-    return a.lo == 0.0 && a.hi == 0.0;
-}
-
-Interval withGaps(Interval a, bool gaps)
-{
-    a.gaps = a.gaps || gaps;
-    return a;
-}
-
-}  // namespace
-
-Interval operator+(const Interval& a, const Interval& b)
-{
-    if (a.none() || b.none())
-        return kNone;
-    if (isExactZero(b))
-        return withGaps(a, b.gaps);
-    if (isExactZero(a))
-        return withGaps(b, a.gaps);
-    if (isPoint(a) && isPoint(b)) {
-        if (const double s = exactSum(a.lo, b.lo); !std::isnan(s))
-            return s;
-    }
-    return outward(a.lo + b.lo, a.hi + b.hi, a.gaps || b.gaps);
-}
-
-Interval operator-(const Interval& a, const Interval& b)
-{
-    if (a.none() || b.none())
-        return kNone;
-    if (isExactZero(b))
-        return withGaps(a, b.gaps);
-    if (isExactZero(a))
-        return withGaps(-b, a.gaps);
-    if (isPoint(a) && isPoint(b)) {
-        if (const double s = exactSum(a.lo, -b.lo); !std::isnan(s))
-            return s;
-    }
-    return outward(a.lo - b.hi, a.hi - b.lo, a.gaps || b.gaps);
-}
-
-Interval operator-(const Interval& a)
-{
-    return {-a.hi, -a.lo, a.gaps};
-}
-
-Interval operator*(const Interval& a, const Interval& b)
-{
-    if (a.none() || b.none())
-        return kNone;
-    if (isExactZero(a) || isExactZero(b))
-        return {0.0, 0.0, a.gaps || b.gaps};
-    // The least and greatest of the four products of ends, found from the signs of the factors:
-    // two products where a factor keeps to one side of 0, four only where both cross it.
-    const bool gaps = a.gaps || b.gaps;
-    if (a.lo >= 0.0) {
-        if (b.lo >= 0.0)
-            return outward(boundProduct(a.lo, b.lo), boundProduct(a.hi, b.hi), gaps);
-        if (b.hi <= 0.0)
-            return outward(boundProduct(a.hi, b.lo), boundProduct(a.lo, b.hi), gaps);
-        return outward(boundProduct(a.hi, b.lo), boundProduct(a.hi, b.hi), gaps);
-    }
-    if (a.hi <= 0.0) {
-        if (b.lo >= 0.0)
-            return outward(boundProduct(a.lo, b.hi), boundProduct(a.hi, b.lo), gaps);
-        if (b.hi <= 0.0)
-            return outward(boundProduct(a.hi, b.hi), boundProduct(a.lo, b.lo), gaps);
-        return outward(boundProduct(a.lo, b.hi), boundProduct(a.lo, b.lo), gaps);
-    }
-    if (b.lo >= 0.0)
-        return outward(boundProduct(a.lo, b.hi), boundProduct(a.hi, b.hi), gaps);
-    if (b.hi <= 0.0)
-        return outward(boundProduct(a.hi, b.lo), boundProduct(a.lo, b.lo), gaps);
-    return outward(std::min(boundProduct(a.lo, b.hi), boundProduct(a.hi, b.lo)),
-                   std::max(boundProduct(a.lo, b.lo), boundProduct(a.hi, b.hi)), gaps);
-}
 
 Interval operator/(const Interval& a, const Interval& b)
 {

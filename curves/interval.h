@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 // Bounds of a formula over a whole stretch of its variable: every value the formula takes at a
 // point of the stretch where it has one lies in [lo, hi]. Each bound is pushed outward past the
@@ -36,11 +37,138 @@ struct Interval {
     double width() const { return hi - lo; }
 };
 
-Interval operator+(const Interval& a, const Interval& b);
-Interval operator-(const Interval& a, const Interval& b);
-Interval operator*(const Interval& a, const Interval& b);
+// The arithmetic of bounds, inline: the refinement of a layer does little else.
+namespace intervalArithmetic {
+
+// How far a bound is pushed out, relative to its size: 2^-50 is four units in the last place and
+// more, past the rounding of + - * / (half a unit) and of glibc's sin, cos, tan, exp, log, pow
+// and the others (within two). The smallest subnormal is added too, for bounds at or near 0.
+constexpr double kRelativeWidening = 0x1p-50;
+constexpr double kSmallestWidening = 0x1p-1074;
+
+// An infinite bound stays as it is.
+inline double down(double x)
+{
+    return std::isinf(x) ? x : x - (std::fabs(x) * kRelativeWidening + kSmallestWidening);
+}
+
+inline double up(double x)
+{
+    return std::isinf(x) ? x : x + (std::fabs(x) * kRelativeWidening + kSmallestWidening);
+}
+
+// [lo, hi] pushed out past rounding; a NaN bound (infinity minus infinity) becomes unbounded.
+inline Interval outward(double lo, double hi, bool gaps)
+{
+    lo = std::isnan(lo) ? -std::numeric_limits<double>::infinity() : down(lo);
+    hi = std::isnan(hi) ? std::numeric_limits<double>::infinity() : up(hi);
+    return {lo, hi, gaps};
+}
+
+// No value anywhere.
+inline Interval noValue()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {nan, nan, false};
+}
+
+// A product of bounds where 0 times an unbounded end is 0: the values themselves are finite. The
+// operands are never NaN, so a NaN product is such a 0 times infinity.
+inline double boundProduct(double a, double b)
+{
+    const double p = a * b;
+    return std::isnan(p) ? 0.0 : p;
+}
+
+// With the constant 0 a sum and a product are exact: no widening. Forward derivatives are full
+// of such zeros (a constant's derivative, the seeds' parts), and widening each of them would both
+// cost and loosen every bound built on them.
+inline bool isExactZero(const Interval& a)
+{
+    return a.lo == 0.0 && a.hi == 0.0;
+}
+
+inline bool isPoint(const Interval& a)
+{
+    return a.lo == a.hi && !a.gaps;
+}
+
+inline Interval withGaps(Interval a, bool gaps)
+{
+    a.gaps = a.gaps || gaps;
+    return a;
+}
+
+// The sum of two doubles when it is exact (Knuth's two-sum leaves no error), so that constants
+// such as an exponent less one stay single points; otherwise NaN.
+inline double exactSum(double a, double b)
+{
+    const double s = a + b;
+    const double bb = s - a;
+    const double error = (a - (s - bb)) + (b - bb);
+    return error == 0.0 && std::isfinite(s) ? s : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace intervalArithmetic
+
+inline Interval operator-(const Interval& a)
+{
+    return {-a.hi, -a.lo, a.gaps};
+}
+
+inline Interval operator+(const Interval& a, const Interval& b)
+{
+    using namespace intervalArithmetic;
+    if (a.none() || b.none())
+        return noValue();
+    if (isExactZero(b))
+        return withGaps(a, b.gaps);
+    if (isExactZero(a))
+        return withGaps(b, a.gaps);
+    if (isPoint(a) && isPoint(b)) {
+        if (const double s = exactSum(a.lo, b.lo); !std::isnan(s))
+            return s;
+    }
+    return outward(a.lo + b.lo, a.hi + b.hi, a.gaps || b.gaps);
+}
+
+inline Interval operator-(const Interval& a, const Interval& b)
+{
+    using namespace intervalArithmetic;
+    if (a.none() || b.none())
+        return noValue();
+    if (isExactZero(b))
+        return withGaps(a, b.gaps);
+    if (isExactZero(a))
+        return withGaps(-b, a.gaps);
+    if (isPoint(a) && isPoint(b)) {
+        if (const double s = exactSum(a.lo, -b.lo); !std::isnan(s))
+            return s;
+    }
+    return outward(a.lo - b.hi, a.hi - b.lo, a.gaps || b.gaps);
+}
+
+// Always inline: the bounds of a layer are mostly products, and a call costs a good part of one.
+[[gnu::always_inline]] inline Interval operator*(const Interval& a, const Interval& b)
+{
+    using namespace intervalArithmetic;
+    if (a.none() || b.none())
+        return noValue();
+    if (isExactZero(a) || isExactZero(b))
+        return {0.0, 0.0, a.gaps || b.gaps};
+    // The least and greatest of the four products of ends: taking all four costs less than
+    // choosing among them by the signs of the factors, whose branches the processor mispredicts.
+    const double p1 = boundProduct(a.lo, b.lo);
+    const double p2 = boundProduct(a.lo, b.hi);
+    const double p3 = boundProduct(a.hi, b.lo);
+    const double p4 = boundProduct(a.hi, b.hi);
+    const double lo12 = p2 < p1 ? p2 : p1;
+    const double lo34 = p4 < p3 ? p4 : p3;
+    const double hi12 = p1 < p2 ? p2 : p1;
+    const double hi34 = p3 < p4 ? p4 : p3;
+    return outward(lo34 < lo12 ? lo34 : lo12, hi12 < hi34 ? hi34 : hi12, a.gaps || b.gaps);
+}
 Interval operator/(const Interval& a, const Interval& b);
-Interval operator-(const Interval& a);
 
 Interval sqrt(const Interval& a);
 Interval abs(const Interval& a);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -19,6 +20,10 @@ constexpr double kZeroWidth = 0x1p-44;
 constexpr int kZeroSearch = 4000;
 // Newton's steps toward the least speed from there, at most.
 constexpr int kNewtonSteps = 4;
+// The bounds of L'' are asked only of a stretch whose bounds of L' miss the tolerance by at
+// most this factor: a stretch that misses it by more is split whatever L'' shows, save where the
+// terms of L' cancel, and costs less split than bounded once more.
+constexpr double kSecondOrderReach = 64.0;
 // How far the mark of an undecided stretch without bounds reaches about its ends, in pixels.
 constexpr double kEndMarkPixels = 6.0;
 
@@ -70,7 +75,7 @@ using Bound = Dual<Interval>;
 using Scratch = std::tuple<std::vector<Dual<double>>, std::vector<Dual<Dual<double>>>,
                            std::vector<Dual<Dual<Dual<double>>>>, std::vector<Dual<Bound>>,
                            std::vector<Dual<Dual<Bound>>>, std::vector<Dual<Dual<Dual<Bound>>>>,
-                           std::vector<double>, std::vector<Bound>>;
+                           std::vector<double>, std::vector<Interval>, std::vector<Bound>>;
 
 // What a layer's formula reads: the curve, Q, k, d and the scratch space.
 struct Source {
@@ -122,8 +127,51 @@ template <typename S> Jet2<S> jet2(const Source& c, const S& t)
 struct PlainJets {
     static constexpr bool kScaled = false;
     const Source& c;
+    template <typename S> Vec<S> point(const S& t) const { return pointAt(c, t); }
     template <typename S> Jet1<S> first(const S& t) const { return jet1(c, t); }
     template <typename S> Jet2<S> second(const S& t) const { return jet2(c, t); }
+};
+
+// How many derivatives by t a kind of number carries: 0 for an Interval, one more per Dual.
+template <typename S> struct DerivativesOf {
+    static constexpr int kCount = 0;
+};
+template <typename S> struct DerivativesOf<Dual<S>> {
+    static constexpr int kCount = 1 + DerivativesOf<S>::kCount;
+};
+
+// The bounds of a derivative and those after it as a nested Dual: an S whose value is d[0], and
+// whose derivative by t of each order k is d[k].
+template <typename S> S lift(const Interval* d)
+{
+    if constexpr (DerivativesOf<S>::kCount == 0)
+        return d[0];
+    else
+        return S(lift<decltype(S::v)>(d), lift<decltype(S::d)>(d + 1));
+}
+
+// Kept: the curve's bounds over the stretch from the store every layer shares (CurveBounds), for
+// S = Bound and its nested Duals. The same figures as PlainJets' over the stretch.
+struct KeptJets {
+    static constexpr bool kScaled = false;
+    CurveBounds& bounds;
+    double t0;
+    double t1;
+
+    template <typename S> Vec<S> liftedPoint(int extra, int skip) const
+    {
+        const CurveBounds::Jets& j = bounds.over(t0, t1, DerivativesOf<S>::kCount + extra);
+        return {lift<S>(j.x + skip), lift<S>(j.y + skip)};
+    }
+    template <typename S> Vec<S> point(const S&) const { return liftedPoint<S>(0, 0); }
+    template <typename S> Jet1<S> first(const S&) const
+    {
+        return {liftedPoint<S>(1, 0), liftedPoint<S>(1, 1)};
+    }
+    template <typename S> Jet2<S> second(const S&) const
+    {
+        return {liftedPoint<S>(2, 0), liftedPoint<S>(2, 1), liftedPoint<S>(2, 2)};
+    }
 };
 
 // Near a zero s of the curve's speed, over a stretch T on one side of it: lambda = t - s and
@@ -141,6 +189,7 @@ struct NearZeroJets {
     // P, and g in place of P', each with two derivatives by t.
     Jet1<Dual<Bound>> jet;
 
+    Vec<Bound> point(const Bound&) const { return {jet.p.x.v, jet.p.y.v}; }
     Jet1<Bound> first(const Bound&) const
     {
         return {{jet.p.x.v, jet.p.y.v}, {jet.d1.x.v, jet.d1.y.v}};
@@ -195,7 +244,7 @@ Vec<S> layerPoint(const Source& c, const J& jets, FaithfulLayer layer, const S& 
     case FaithfulLayer::Curve:
     case FaithfulLayer::TangentEvolute:
         // The envelope of the tangent lines is the curve itself.
-        return pointAt(c, t);
+        return jets.point(t);
     case FaithfulLayer::Pedal:
         return pedalFoot(c, jets.first(t));
     case FaithfulLayer::Orthotomic:
@@ -230,7 +279,7 @@ Vec<S> layerPoint(const Source& c, const J& jets, FaithfulLayer layer, const S& 
         return p + alongP(jets, (cross(d1, rv) / cross(rv, rd)) * rv);
     }
     case FaithfulLayer::Inverse: {
-        const Vec<S> u = pointAt(c, t) - constantVec<S>(c.q);
+        const Vec<S> u = jets.point(t) - constantVec<S>(c.q);
         const S k2 = S(c.inverseRadius * c.inverseRadius);
         return constantVec<S>(c.q) + (k2 / dot(u, u)) * u;
     }
@@ -242,7 +291,128 @@ Vec<S> layerPoint(const Source& c, const J& jets, FaithfulLayer layer, const S& 
         return j.p + (S(d) / sqrt(dot(j.d1, j.d1))) * rightTurn(j.d1);
     }
     }
-    return pointAt(c, t);
+    return jets.point(t);
+}
+
+std::uint64_t bitsOf(double a)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    return bits;
+}
+
+bool holdsZero(const Interval& a)
+{
+    return !a.none() && a.lo <= 0.0 && a.hi >= 0.0;
+}
+
+// From t, Newton's steps toward the least speed within [low, high]: |P'|^2 is least where
+// P' . P'' = 0. NearZeroJets' bounds grow with |P'| at the zero over a power of the distance
+// from it, so a zero found as the last ulps allow keeps them tight the closest to it.
+double closestToZero(const Source& source, double t, double low, double high)
+{
+    using D3 = Dual<Dual<Dual<double>>>;
+    const auto jetAt = [&](double at) {
+        return pointAt(source, D3(Dual<Dual<double>>(Dual<double>(at, 1.0), 1.0), 1.0));
+    };
+    const auto speed2 = [](const Vec<D3>& p) {
+        return p.x.d.v.v * p.x.d.v.v + p.y.d.v.v * p.y.d.v.v;
+    };
+    double best = t;
+    Vec<D3> p = jetAt(t);
+    double bestSpeed = speed2(p);
+    for (int step = 0; step < kNewtonSteps; ++step) {
+        // The derivative of order k is the part reached by k steps along d, then along v.
+        const double d1x = p.x.d.v.v;
+        const double d1y = p.y.d.v.v;
+        const double d2x = p.x.d.d.v;
+        const double d2y = p.y.d.d.v;
+        const double d3x = p.x.d.d.d;
+        const double d3y = p.y.d.d.d;
+        const double slope = d2x * d2x + d2y * d2y + d1x * d3x + d1y * d3y;
+        const double next = best - (d1x * d2x + d1y * d2y) / slope;
+        if (!(next >= low && next <= high))
+            break;
+        p = jetAt(next);
+        const double speed = speed2(p);
+        if (!(speed < bestSpeed))
+            break;
+        best = next;
+        bestSpeed = speed;
+    }
+    return best;
+}
+
+// The zeros of the curve's speed over [start, end], each to within kZeroWidth of the range, in
+// order: the stretches where the bounds of both coordinates of P' hold 0, halved until that
+// narrow, at most kZeroSearch bounds in all (counted in `searched`). Zeros missed cost time,
+// never soundness: they only lend the refinement tighter bounds.
+std::vector<double> findSpeedZeros(const Source& source, double start, double end, int& searched)
+{
+    std::vector<double> zeros;
+    searched = 0;
+    if (!(start < end))
+        return zeros;
+    const double narrow = (end - start) * kZeroWidth;
+    std::vector<std::pair<double, double>> open;
+    for (int i = kStartCells; i-- > 0;)
+        open.push_back(
+            {i == 0 ? start : start + (end - start) * i / kStartCells,
+             i == kStartCells - 1 ? end : start + (end - start) * (i + 1) / kStartCells});
+    while (!open.empty() && searched < kZeroSearch) {
+        const auto [t0, t1] = open.back();
+        open.pop_back();
+        ++searched;
+        const Vec<Bound> d = pointAt(source, Bound(Interval(t0, t1, false), Interval(1.0)));
+        if (!holdsZero(d.x.d) || !holdsZero(d.y.d))
+            continue;
+        const double middle = 0.5 * (t0 + t1);
+        if (t1 - t0 <= narrow) {
+            if (zeros.empty() || middle - zeros.back() > 4.0 * narrow)
+                zeros.push_back(closestToZero(source, middle, t0 - narrow, t1 + narrow));
+            continue;
+        }
+        // Later part first on the stack: the zeros come out in order.
+        open.push_back({middle, t1});
+        open.push_back({t0, middle});
+    }
+    std::sort(zeros.begin(), zeros.end());
+    return zeros;
+}
+
+// The seed of the variable over [t0, t1] as an S: its value the stretch, its derivative 1.
+template <typename S> S seedOver(const Interval& stretch)
+{
+    if constexpr (DerivativesOf<S>::kCount == 0)
+        return stretch;
+    else
+        return S(seedOver<decltype(S::v)>(stretch), decltype(S::d)(1.0));
+}
+
+// The derivative of order k of an S: k steps along d, then along v.
+template <typename S> const Interval& derivativeOf(const S& a, int k)
+{
+    if constexpr (DerivativesOf<S>::kCount == 0)
+        return a;
+    else
+        return k > 0 ? derivativeOf(a.d, k - 1) : derivativeOf(a.v, 0);
+}
+
+// The curve's bounds over the stretch with `order` derivatives, in S = Interval and its Duals.
+template <typename S>
+void boundCurve(const Source& source, const Interval& stretch, int order, CurveBounds::Jets& out)
+{
+    if constexpr (DerivativesOf<S>::kCount < kMostDerivatives) {
+        if (DerivativesOf<S>::kCount < order) {
+            boundCurve<Dual<S>>(source, stretch, order, out);
+            return;
+        }
+    }
+    const Vec<S> p = pointAt(source, seedOver<S>(stretch));
+    for (int k = 0; k <= DerivativesOf<S>::kCount; ++k) {
+        out.x[k] = derivativeOf(p.x, k);
+        out.y[k] = derivativeOf(p.y, k);
+    }
 }
 
 enum class State { Open, Drawn, Outside, Nowhere, Point, Undecided };
@@ -265,8 +435,10 @@ bool isDrawable(const Point3& p)
 
 class Refinement {
 public:
-    Refinement(const Source& source, FaithfulLayer layer, const ScreenMapping& screen)
+    Refinement(const Source& source, CurveBounds& bounds, FaithfulLayer layer,
+               const ScreenMapping& screen)
         : source_(source)
+        , bounds_(bounds)
         , layer_(layer)
         , screen_(screen)
     {}
@@ -279,7 +451,8 @@ public:
         const PixelBox whole = {0.0, 0.0, static_cast<double>(screen_.width()),
                                 static_cast<double>(screen_.height())};
         reach_ = std::fabs(range) / kStartCells;
-        findSpeedZeros(start, end, out.bounds);
+        if (usesDirection())
+            zeros_ = bounds_.speedZeros(start, end, out.bounds);
         std::vector<double> ends;
         ends.reserve(kStartCells + zeros_.size());
         for (int i = 1; i <= kStartCells; ++i)
@@ -362,7 +535,7 @@ private:
     bool judge(Cell& cell, int& parts) const
     {
         const Bound t(Interval(cell.t0, cell.t1, false), Interval(1.0));
-        const Vec<Bound> b = layerPoint(source_, PlainJets{source_}, layer_, t);
+        const Vec<Bound> b = layerPoint(source_, KeptJets{bounds_, cell.t0, cell.t1}, layer_, t);
         if (b.x.v.none() || b.y.v.none()) {
             cell.state = State::Nowhere;
             return true;
@@ -410,7 +583,8 @@ private:
         // bounds, so it is at most a quarter of that width times the stretch (largest midway).
         const double span = cell.t1 - cell.t0;
         double deviation = 0.25 * span * std::hypot(du.width(), dv.width());
-        if (!(deviation <= kTolerancePixels) && secondOrder)
+        if (!(deviation <= kTolerancePixels) && secondOrder &&
+            deviation <= kSecondOrderReach * kTolerancePixels)
             deviation = std::fmin(deviation, secondOrderDeviation(cell));
         if (!(deviation <= kTolerancePixels)) {
             // The bound shrinks about as the square of the stretch: split into as many parts as
@@ -433,8 +607,8 @@ private:
     double secondOrderDeviation(const Cell& cell) const
     {
         const Bound t(Interval(cell.t0, cell.t1, false), Interval(1.0));
-        const Vec<Dual<Bound>> b =
-            layerPoint(source_, PlainJets{source_}, layer_, Dual<Bound>(t, Bound(1.0, 0.0)));
+        const Vec<Dual<Bound>> b = layerPoint(source_, KeptJets{bounds_, cell.t0, cell.t1}, layer_,
+                                              Dual<Bound>(t, Bound(1.0, 0.0)));
         const Interval& ddx = b.x.d.d;
         const Interval& ddy = b.y.d.d;
         if (!ddx.bounded() || !ddy.bounded())
@@ -477,16 +651,12 @@ private:
     {
         const Interval span(cell.t0, cell.t1, false);
         // P with two derivatives over the cell.
-        const Vec<Dual<Bound>> p =
-            pointAt(source_, Dual<Bound>(Bound(span, Interval(1.0)), Bound(1.0, 0.0)));
+        const Vec<Dual<Bound>> p = KeptJets{bounds_, cell.t0, cell.t1}.point(Dual<Bound>());
         // P'', P''' and P'''' over the hull of the zero and the cell.
-        using Bound3 = Dual<Dual<Bound>>;
-        const Interval hull(std::fmin(zero, cell.t0), std::fmax(zero, cell.t1), false);
-        const Bound3 inner(Dual<Bound>(Bound(hull, Interval(1.0)), Bound(1.0, 0.0)),
-                           Dual<Bound>(1.0));
-        const Vec<Dual<Bound3>> h = pointAt(source_, Dual<Bound3>(inner, Bound3(1.0)));
+        const CurveBounds::Jets& h =
+            bounds_.over(std::fmin(zero, cell.t0), std::fmax(zero, cell.t1), kMostDerivatives);
         // P' at the zero itself, which is small but need not be 0.
-        const Vec<Bound> at = pointAt(source_, Bound(Interval(zero), Interval(1.0)));
+        const CurveBounds::Jets& at = bounds_.over(zero, zero, 1);
         const Interval lambda = span - Interval(zero);
         const Interval inverse = Interval(1.0) / lambda;
         const auto g = [&](const Interval& slope, const Interval& second, const Interval& third,
@@ -501,86 +671,9 @@ private:
         jets.lambda = Bound(lambda, Interval(1.0));
         jets.side = cell.t0 >= zero ? 1.0 : -1.0;
         jets.jet.p = {p.x, p.y};
-        jets.jet.d1 = {g(at.x.d, h.x.d.d.v.v, h.x.d.d.d.v, h.x.d.d.d.d),
-                       g(at.y.d, h.y.d.d.v.v, h.y.d.d.d.v, h.y.d.d.d.d)};
+        jets.jet.d1 = {g(at.x[1], h.x[2], h.x[3], h.x[4]), g(at.y[1], h.y[2], h.y[3], h.y[4])};
         return jets;
     }
-
-    // The zeros of the curve's speed over [start, end], each to within kZeroWidth of the range:
-    // the stretches where the bounds of both coordinates of P' hold 0, halved until that narrow,
-    // at most kZeroSearch bounds in all (counted in `bounds`). Zeros missed cost time, never
-    // soundness: they only lend the refinement tighter bounds.
-    void findSpeedZeros(double start, double end, int& bounds)
-    {
-        zeros_.clear();
-        if (!usesDirection() || !(start < end))
-            return;
-        const double narrow = (end - start) * kZeroWidth;
-        std::vector<std::pair<double, double>> open;
-        for (int i = kStartCells; i-- > 0;)
-            open.push_back(
-                {i == 0 ? start : start + (end - start) * i / kStartCells,
-                 i == kStartCells - 1 ? end : start + (end - start) * (i + 1) / kStartCells});
-        int searched = 0;
-        while (!open.empty() && searched < kZeroSearch) {
-            const auto [t0, t1] = open.back();
-            open.pop_back();
-            ++searched;
-            const Vec<Bound> d = pointAt(source_, Bound(Interval(t0, t1, false), Interval(1.0)));
-            if (!holdsZero(d.x.d) || !holdsZero(d.y.d))
-                continue;
-            const double middle = 0.5 * (t0 + t1);
-            if (t1 - t0 <= narrow) {
-                if (zeros_.empty() || middle - zeros_.back() > 4.0 * narrow)
-                    zeros_.push_back(closestToZero(middle, t0 - narrow, t1 + narrow));
-                continue;
-            }
-            // Later part first on the stack: the zeros come out in order.
-            open.push_back({middle, t1});
-            open.push_back({t0, middle});
-        }
-        bounds += searched;
-        std::sort(zeros_.begin(), zeros_.end());
-    }
-
-    // From t, Newton's steps toward the least speed within [low, high]: |P'|^2 is least where
-    // P' . P'' = 0. NearZeroJets' bounds grow with |P'| at the zero over a power of the distance
-    // from it, so a zero found as the last ulps allow keeps them tight the closest to it.
-    double closestToZero(double t, double low, double high) const
-    {
-        using D3 = Dual<Dual<Dual<double>>>;
-        const auto jetAt = [&](double at) {
-            return pointAt(source_, D3(Dual<Dual<double>>(Dual<double>(at, 1.0), 1.0), 1.0));
-        };
-        const auto speed2 = [](const Vec<D3>& p) {
-            return p.x.d.v.v * p.x.d.v.v + p.y.d.v.v * p.y.d.v.v;
-        };
-        double best = t;
-        Vec<D3> p = jetAt(t);
-        double bestSpeed = speed2(p);
-        for (int step = 0; step < kNewtonSteps; ++step) {
-            // The derivative of order k is the part reached by k steps along d, then along v.
-            const double d1x = p.x.d.v.v;
-            const double d1y = p.y.d.v.v;
-            const double d2x = p.x.d.d.v;
-            const double d2y = p.y.d.d.v;
-            const double d3x = p.x.d.d.d;
-            const double d3y = p.y.d.d.d;
-            const double slope = d2x * d2x + d2y * d2y + d1x * d3x + d1y * d3y;
-            const double next = best - (d1x * d2x + d1y * d2y) / slope;
-            if (!(next >= low && next <= high))
-                break;
-            p = jetAt(next);
-            const double speed = speed2(p);
-            if (!(speed < bestSpeed))
-                break;
-            best = next;
-            bestSpeed = speed;
-        }
-        return best;
-    }
-
-    static bool holdsZero(const Interval& a) { return !a.none() && a.lo <= 0.0 && a.hi >= 0.0; }
 
     // The mark of an undecided stretch: the bounds of the layer over it, or where those run to
     // infinity (a layer unbounded near a cusp or a pole), the pixels of its ends with
@@ -644,6 +737,7 @@ private:
     }
 
     const Source& source_;
+    CurveBounds& bounds_;
     const FaithfulLayer layer_;
     const ScreenMapping& screen_;
     double pointWidth_ = 0.0;
@@ -702,16 +796,84 @@ bool isTypedCurve(const Scene& scene)
     return dynamic_cast<const qv_curve_typed*>(scene.curve.get()) != nullptr;
 }
 
+std::size_t CurveBounds::KeyHash::operator()(const Key& k) const
+{
+    std::uint64_t h = k.t0 * 0x9e3779b97f4a7c15u;
+    h ^= (k.t1 + 0x632be59bd9b4e019u + (h << 6) + (h >> 2)) * 0xbf58476d1ce4e5b9u;
+    h ^= static_cast<std::uint64_t>(k.order) + (h >> 31);
+    return static_cast<std::size_t>(h);
+}
+
+CurveBounds::CurveBounds(std::shared_ptr<const qv_curve_typed> curve)
+    : curve_(std::move(curve))
+{}
+
+const CurveBounds::Jets& CurveBounds::over(double t0, double t1, int order)
+{
+    const Key key{bitsOf(t0), bitsOf(t1), order};
+    const auto [at, made] = jets_.try_emplace(key);
+    if (made) {
+        const Source source{*curve_, {}, 0.0, 0.0, {}};
+        boundCurve<Interval>(source, Interval(t0, t1, false), order, at->second);
+    }
+    return at->second;
+}
+
+const std::vector<double>& CurveBounds::speedZeros(double start, double end, int& searchBounds)
+{
+    if (!zerosFound_ || bitsOf(start) != bitsOf(zerosStart_) || bitsOf(end) != bitsOf(zerosEnd_)) {
+        const Source source{*curve_, {}, 0.0, 0.0, {}};
+        zeros_ = findSpeedZeros(source, start, end, zeroSearch_);
+        zerosFound_ = true;
+        zerosStart_ = start;
+        zerosEnd_ = end;
+    }
+    searchBounds += zeroSearch_;
+    return zeros_;
+}
+
+void CurveBounds::trim()
+{
+    if (jets_.size() > kKeptStretches)
+        jets_.clear();
+}
+
+std::shared_ptr<CurveBounds> faithfulBoundsOf(std::shared_ptr<const qv_curve_typed> curve)
+{
+    if (curve == nullptr)
+        return nullptr;
+    return std::make_shared<CurveBounds>(std::move(curve));
+}
+
+std::shared_ptr<const qv_curve_typed> faithfulCurveIn(const std::shared_ptr<CurveBounds>& bounds)
+{
+    if (bounds == nullptr)
+        return nullptr;
+    // Shares the ownership of the store, which owns the curve.
+    return std::shared_ptr<const qv_curve_typed>(bounds, &bounds->curve());
+}
+
 FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
                                 const Scene& scene, const ScreenMapping& screen, int budget)
 {
+    // The caller keeps the curve alive throughout: the store borrows it.
+    CurveBounds bounds(std::shared_ptr<const qv_curve_typed>(std::shared_ptr<void>(), &curve));
+    return traceFaithfully(bounds, layer, scene, screen, budget);
+}
+
+FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const Scene& scene,
+                                const ScreenMapping& screen, int budget)
+{
+    bounds.trim();
+    const qv_curve_typed& curve = bounds.curve();
     const Source source{curve, scene.pedalPoint, scene.inverseRadius, scene.offsetDistance, {}};
-    return Refinement(source, layer, screen).run(curve.tMin, curve.rangeEnd(), budget);
+    return Refinement(source, bounds, layer, screen).run(curve.tMin, curve.rangeEnd(), budget);
 }
 
 void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
 {
-    const FaithfulDrawing drawing = traceFaithfully(*pass.faithful, layer, pass.scene, pass.screen);
+    const FaithfulDrawing drawing =
+        traceFaithfully(*pass.faithfulBounds, layer, pass.scene, pass.screen);
     for (const std::vector<Pixel>& piece : drawing.pieces) {
         pass.canvas.MoveTo(piece.front().x, piece.front().y);
         for (std::size_t i = 1; i < piece.size(); ++i)

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "curves/interval.h"
 #include "curves/typed_curve.h"
 #include "render/layers.h"
 #include "view/scene.h"
@@ -19,7 +23,8 @@
 // - drawn as the segment from L(t0) to L(t1) when L and L' are bounded and defined throughout
 //   and (t1 - t0) / 4 |width of L'| <= kTolerancePixels: the layer then stays within that of the
 //   segment, and the segment within that of the layer, both ways at once. Where that fails, the
-//   bounds of L'' may show it instead: (t1 - t0)^2 / 8 |largest L''| <= kTolerancePixels;
+//   bounds of L'' may show it instead: (t1 - t0)^2 / 8 |largest L''| <= kTolerancePixels (asked
+//   only where the first test misses by at most 64 times: past that the stretch is split);
 // - left out when the bounds of L lie wholly outside the drawing area (kMarginPixels beyond its
 //   edge), or L has no value anywhere in it;
 // - otherwise split: in as many parts as the bound asks for when it is finite (it shrinks with the
@@ -38,6 +43,10 @@
 // marked by a hatched rectangle in the layer's colour over the bounds of L there (the whole
 // pixels they touch), clipped to the area, and nothing else is drawn for them. Nothing is joined
 // across a stretch that is not drawn.
+//
+// The bounds of the curve and its derivatives over a stretch do not depend on the layer, Q or the
+// view: every layer of a pass takes them from one CurveBounds, which a frame cache keeps through a
+// drag, and each layer's bounds are its formula over them.
 //
 // Whether a pass draws this way: with Fine Drawing on, a typed curve without `samples` and a
 // built-in (see faithfulCurveOf in layers.h).
@@ -86,11 +95,73 @@ struct FaithfulDrawing {
     int bounds = 0;
 };
 
+// The most stretches a CurveBounds keeps (about 300 bytes each).
+constexpr std::size_t kKeptStretches = 1 << 16;
+// The highest derivative of the curve a layer's bounds read: the caustic's second-order bound
+// reads the fourth.
+constexpr int kMostDerivatives = 4;
+
+// The bounds of the curve and its derivatives over the stretches of t the layers are refined on,
+// and the zeros of its speed. None of them depends on Q, k, d or the view, so every layer of a
+// pass shares them, and a frame cache keeps them from frame to frame while only Q and t change:
+// a layer that depends on Q is then refined again from the kept bounds, without running the
+// curve's formulas over intervals. Each bound is the one the curve's formulas give for the
+// stretch and the number of derivatives asked, computed at the first asking, so what a layer
+// draws never depends on what was asked before. Not for several threads at once.
+class CurveBounds {
+public:
+    explicit CurveBounds(std::shared_ptr<const qv_curve_typed> curve);
+
+    const qv_curve_typed& curve() const { return *curve_; }
+
+    // x and y of P and of its first `order` derivatives over [t0, t1], order 0 to
+    // kMostDerivatives: x[k] bounds the k-th derivative of x.
+    struct Jets {
+        Interval x[kMostDerivatives + 1];
+        Interval y[kMostDerivatives + 1];
+    };
+    const Jets& over(double t0, double t1, int order);
+
+    // The zeros of the speed over [start, end] (see faithful.cpp), found at the first asking, and
+    // the bounds their search took.
+    const std::vector<double>& speedZeros(double start, double end, int& searchBounds);
+
+    // Forgets the bounds kept once they are more than kKeptStretches: a long drag refines the
+    // layers that depend on Q over new stretches at each step. Called between layers, never
+    // while one is refined (it holds references to the bounds).
+    void trim();
+
+private:
+    struct Key {
+        std::uint64_t t0;
+        std::uint64_t t1;
+        int order;
+        bool operator==(const Key& other) const
+        {
+            return t0 == other.t0 && t1 == other.t1 && order == other.order;
+        }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+
+    std::shared_ptr<const qv_curve_typed> curve_;
+    std::unordered_map<Key, Jets, KeyHash> jets_;
+    bool zerosFound_ = false;
+    double zerosStart_ = 0.0;
+    double zerosEnd_ = 0.0;
+    std::vector<double> zeros_;
+    int zeroSearch_ = 0;
+};
+
 // The layer of `curve` for Q, k and d of `scene`, refined for `screen`, over t in
 // [curve.tMin, curve.rangeEnd()]. `budget` is kBoundBudget but in tests.
 FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
                                 const Scene& scene, const ScreenMapping& screen,
                                 int budget = kBoundBudget);
+// The same from the curve's kept bounds, adding to them: it draws the same.
+FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const Scene& scene,
+                                const ScreenMapping& screen, int budget = kBoundBudget);
 
 // Draws the layer of the pass's faithful curve in the current pen colour: its pieces, then the
 // marks of its undecided stretches.

@@ -172,7 +172,7 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
     if (kept_.lineWidth * keptScale_ != 1)
         themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
-    faithful_ = faithfulCurveOf(kept_);
+    faithful_ = faithfulBoundsOf(faithfulCurveOf(kept_));
     PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
     bool sawQLayer = false;
     int position = 0;

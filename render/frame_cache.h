@@ -14,6 +14,8 @@
 #include "view/scene.h"
 #include "view/screen_mapping.h"
 
+class CurveBounds;
+
 // A rectangle of pixels [left, right) x [top, bottom), origin top left, y downward.
 struct PixelRect {
     int left = 0;
@@ -143,11 +145,12 @@ private:
     // Every point, tangent and normal the whole frame asked of the curve, serving the later
     // frames; asked in the pass's own order while recording.
     SampleCache samples_;
-    // The curve the kept scene's layers are drawn to the pixel from, or null (faithfulCurveOf),
-    // made once per kept scene: for a built-in it is parsed from its formulas. Layers that do not
-    // depend on Q are never drawn again while Q alone changes, so their refinement is kept as the
-    // pixels it drew.
-    std::shared_ptr<const qv_curve_typed> faithful_;
+    // The bounds of the curve the kept scene's layers are drawn to the pixel from, or null
+    // (faithfulCurveOf, faithfulBoundsOf), made once per kept scene: for a built-in the curve is
+    // parsed from its formulas. Layers that do not depend on Q are never drawn again while Q alone
+    // changes, so their refinement is kept as the pixels it drew; those that do are refined again
+    // from the curve's bounds kept here.
+    std::shared_ptr<CurveBounds> faithful_;
     // What each switched-on layer that does not depend on Q but comes after one that does painted:
     // each pixel's index and the colour the layer left there, in the order painted; the layers'
     // runs in the order of the pass.

@@ -12,12 +12,17 @@
 #include "view/screen_mapping.h"
 
 class qv_curve_typed;
+class CurveBounds;
 
 // The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
 // steps of its range: with Fine Drawing on, a typed curve without `samples`, or a built-in's
 // typed twin (qv_curve::typedTwin), parsed anew at each call (a few milliseconds): the frame
 // cache keeps it for the drag.
 std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene);
+// The store of bounds the layers of `curve` are refined from (render/faithful.h), empty; null for
+// a null curve. And the curve it bounds, or null.
+std::shared_ptr<CurveBounds> faithfulBoundsOf(std::shared_ptr<const qv_curve_typed> curve);
+std::shared_ptr<const qv_curve_typed> faithfulCurveIn(const std::shared_ptr<CurveBounds>& bounds);
 // Whether the scene's curve is a typed one.
 bool isTypedCurve(const Scene& scene);
 
@@ -37,12 +42,13 @@ struct WorkPoints {
 struct PlotPass {
     PlotPass(const Scene& scene, const qv_curve& curve, const ScreenMapping& screen, Canvas& canvas,
              WorkPoints& work, std::int32_t unitsPerPixel = 1)
-        : PlotPass(scene, curve, screen, canvas, work, faithfulCurveOf(scene), unitsPerPixel)
+        : PlotPass(scene, curve, screen, canvas, work, faithfulBoundsOf(faithfulCurveOf(scene)),
+                   unitsPerPixel)
     {}
-    // With the scene's faithful curve (faithfulCurveOf) already made: a frame cache keeps it from
-    // pass to pass.
+    // With the bounds of the scene's faithful curve (faithfulCurveOf, faithfulBoundsOf) already
+    // made, or null: a frame cache keeps them from pass to pass.
     PlotPass(const Scene& scene, const qv_curve& curve, const ScreenMapping& screen, Canvas& canvas,
-             WorkPoints& work, std::shared_ptr<const qv_curve_typed> faithful,
+             WorkPoints& work, std::shared_ptr<CurveBounds> faithfulBounds,
              std::int32_t unitsPerPixel = 1)
         : scene(scene)
         , curve(curve)
@@ -54,7 +60,8 @@ struct PlotPass {
         , tMax(scene.curve->tMax)
         , tStep(scene.curve->tStep)
         , unitsPerPixel(unitsPerPixel)
-        , faithful(std::move(faithful))
+        , faithfulBounds(std::move(faithfulBounds))
+        , faithful(faithfulCurveIn(this->faithfulBounds))
         , typed(isTypedCurve(scene))
     {}
 
@@ -73,7 +80,9 @@ struct PlotPass {
     // its pixels, where marks of a fixed size in pixels (Q's circle, the centre's cross) grow to
     // keep their size.
     const std::int32_t unitsPerPixel;
-    // The curve whose point layers are drawn to the pixel, or null.
+    // The bounds over stretches of the curve whose point layers are drawn to the pixel, shared by
+    // those layers, or null; and that curve, or null.
+    const std::shared_ptr<CurveBounds> faithfulBounds;
     const std::shared_ptr<const qv_curve_typed> faithful;
     // The scene's curve is typed: where its formulas have no value, the layers built on it have
     // no point, even in equal steps, and nothing is joined across.

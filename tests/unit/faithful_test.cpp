@@ -666,6 +666,42 @@ TEST(FrameCacheToThePixel, DragFramesOfABuiltInAreThoseOfTheWholePass)
     }
 }
 
+// The bounds of the curve one store keeps for every layer and every Q of a drag: each layer drawn
+// from a store that other layers, and the same layer for another Q, filled first is the layer
+// drawn from a store of its own, point for point and mark for mark.
+TEST(CurveBoundsKept, DrawEachLayerAsAFreshStoreDoes)
+{
+    const auto curve = typedCurve("r(t) = 2*(1 + cos(t))");
+    Scene scene;
+    scene.fine = true;
+    scene.curve = curve;
+    const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
+    const FaithfulLayer layers[] = {
+        FaithfulLayer::Curve,         FaithfulLayer::Pedal,          FaithfulLayer::InversePedal,
+        FaithfulLayer::Evolute,       FaithfulLayer::TangentEvolute, FaithfulLayer::Doddle,
+        FaithfulLayer::Orthotomic,    FaithfulLayer::Caustic,        FaithfulLayer::Inverse,
+        FaithfulLayer::ParallelAhead, FaithfulLayer::ParallelBehind,
+    };
+    CurveBounds shared(curve);
+    for (const Point3& q : {Point3{-1.0, 1.5, 0.0}, Point3{0.5, 0.3, 0.0}}) {
+        scene.pedalPoint = q;
+        for (const FaithfulLayer layer : layers) {
+            const FaithfulDrawing kept = traceFaithfully(shared, layer, scene, screen);
+            const FaithfulDrawing fresh = traceFaithfully(*curve, layer, scene, screen);
+            ASSERT_EQ(kept.pieces.size(), fresh.pieces.size()) << static_cast<int>(layer);
+            for (std::size_t i = 0; i < kept.pieces.size(); ++i) {
+                ASSERT_EQ(kept.pieces[i].size(), fresh.pieces[i].size());
+                for (std::size_t j = 0; j < kept.pieces[i].size(); ++j) {
+                    EXPECT_EQ(kept.pieces[i][j].x, fresh.pieces[i][j].x);
+                    EXPECT_EQ(kept.pieces[i][j].y, fresh.pieces[i][j].y);
+                }
+            }
+            EXPECT_EQ(kept.undecided.size(), fresh.undecided.size());
+            EXPECT_EQ(kept.bounds, fresh.bounds);
+        }
+    }
+}
+
 // Products of bounds against the products of densely sampled values, for every sign of the
 // factors: each lies within the product's bounds, and the bounds are those of the ends' products
 // but for the rounding margin. A sum or product with the constant 0 is exact.
