@@ -7,6 +7,7 @@
 
 #include "curves/dual.h"
 #include "curves/interval.h"
+#include "curves/typed_construction.h"
 
 namespace {
 
@@ -270,6 +271,14 @@ public:
         , layer_(layer)
         , screen_(screen)
     {}
+    // A typed construction's layer in place of a built-in one.
+    Refinement(const Source& source, const ConstructionEvaluator& construction,
+               const ScreenMapping& screen)
+        : source_(source)
+        , layer_(FaithfulLayer::Curve)
+        , screen_(screen)
+        , construction_(&construction)
+    {}
 
     FaithfulDrawing run(double start, double end, int budget)
     {
@@ -349,9 +358,20 @@ public:
     }
 
 private:
+    // The layer's point over S.
+    template <typename S> Vec<S> at(const S& t) const
+    {
+        if (construction_ != nullptr) {
+            Vec<S> p{};
+            construction_->pointAs(t, p.x, p.y);
+            return p;
+        }
+        return layerPoint(source_, PlainJets{source_}, layer_, t);
+    }
+
     Point3 point(double t) const
     {
-        const Vec<double> p = layerPoint(source_, PlainJets{source_}, layer_, t);
+        const Vec<double> p = at(t);
         return {p.x, p.y, 0.0};
     }
 
@@ -362,7 +382,7 @@ private:
     bool judge(Cell& cell, int& parts) const
     {
         const Bound t(Interval(cell.t0, cell.t1, false), Interval(1.0));
-        const Vec<Bound> b = layerPoint(source_, PlainJets{source_}, layer_, t);
+        const Vec<Bound> b = at(t);
         if (b.x.v.none() || b.y.v.none()) {
             cell.state = State::Nowhere;
             return true;
@@ -433,8 +453,7 @@ private:
     double secondOrderDeviation(const Cell& cell) const
     {
         const Bound t(Interval(cell.t0, cell.t1, false), Interval(1.0));
-        const Vec<Dual<Bound>> b =
-            layerPoint(source_, PlainJets{source_}, layer_, Dual<Bound>(t, Bound(1.0, 0.0)));
+        const Vec<Dual<Bound>> b = at(Dual<Bound>(t, Bound(1.0, 0.0)));
         const Interval& ddx = b.x.d.d;
         const Interval& ddy = b.y.d.d;
         if (!ddx.bounded() || !ddy.bounded())
@@ -449,8 +468,9 @@ private:
     // Whether the layer reads P' (all but the curve, the tangent evolute and the inverse).
     bool usesDirection() const
     {
-        return layer_ != FaithfulLayer::Curve && layer_ != FaithfulLayer::TangentEvolute &&
-               layer_ != FaithfulLayer::Inverse;
+        // A construction's formulas are not known to be of the direction alone: no zeros.
+        return construction_ == nullptr && layer_ != FaithfulLayer::Curve &&
+               layer_ != FaithfulLayer::TangentEvolute && layer_ != FaithfulLayer::Inverse;
     }
 
     // The zero of the speed within reach_ of the whole cell, if any, in `zero`. The cells are
@@ -650,6 +670,7 @@ private:
     // The zeros of the speed, in order, and how far from one NearZeroJets is tried.
     std::vector<double> zeros_;
     double reach_ = 0.0;
+    const ConstructionEvaluator* construction_ = nullptr;
 };
 
 // The spacing of the hatching of an undecided stretch, in pixels along each axis.
@@ -709,9 +730,18 @@ FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer
     return Refinement(source, layer, screen).run(curve.tMin, curve.rangeEnd(), budget);
 }
 
-void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
+FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
+                                  const ScreenMapping& screen, int budget)
 {
-    const FaithfulDrawing drawing = traceFaithfully(*pass.faithful, layer, pass.scene, pass.screen);
+    const qv_curve_typed& curve = construction.curve();
+    const Source source{curve, Point3(), 1.0, 0.5, {}};
+    return Refinement(source, construction, screen).run(curve.tMin, curve.rangeEnd(), budget);
+}
+
+namespace {
+
+void drawTrace(PlotPass& pass, const FaithfulDrawing& drawing)
+{
     for (const std::vector<Pixel>& piece : drawing.pieces) {
         pass.canvas.MoveTo(piece.front().x, piece.front().y);
         for (std::size_t i = 1; i < piece.size(); ++i)
@@ -719,4 +749,16 @@ void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
     }
     for (const PixelBox& box : drawing.undecided)
         drawHatch(pass.canvas, box, pass.screen.width(), pass.screen.height());
+}
+
+}  // namespace
+
+void drawConstructionLayer(PlotPass& pass, const ConstructionEvaluator& construction)
+{
+    drawTrace(pass, traceConstruction(construction, pass.screen));
+}
+
+void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
+{
+    drawTrace(pass, traceFaithfully(*pass.faithful, layer, pass.scene, pass.screen));
 }

@@ -10,6 +10,7 @@
 #include "curves/point3.h"
 #include "curves/typed_curve.h"
 #include "render/sample_cache.h"
+#include "render/typed_layers.h"
 #include "view/scene.h"
 #include "view/screen_mapping.h"
 
@@ -42,11 +43,12 @@ struct ChangedRegion {
 //
 // A frame like the last but for Q undoes what the last frame's layers that depend on Q painted,
 // from their paint log in reverse, then draws those layers (kLayers' dependsOnQ) in order
-// with the same layer functions as the full pass, over the samples kept from it. Each layer that
-// does not depend on Q but comes after one that does is painted again at its place in the order
-// from what it painted in the whole frame, so every pixel ends as the last layer of the pass to
-// paint it leaves it. That holds because each layer sets its own pen and moves before it draws,
-// as layers.h has them, so a layer draws the same whether or not the layers before it ran.
+// with the same layer functions as the full pass (the typed constructions that depend on Q too),
+// over the samples kept from it. Each layer that does not depend on Q but comes after one that does
+// is painted again at its place in the order from what it painted in the whole frame, so every
+// pixel ends as the last layer of the pass to paint it leaves it. That holds because each layer
+// sets its own pen and moves before it draws, as layers.h has them, so a layer draws the same
+// whether or not the layers before it ran.
 //
 // The undo gives a pixel back what it held before the first layer depending on Q painted it in
 // that frame. For a pixel that no later layer not depending on Q paints, that is, frame after
@@ -93,6 +95,11 @@ private:
     ScreenMapping keptMapping() const;
     // Draws the whole frame of the kept scene as the pass does and keeps what later frames reuse.
     void drawWhole(RasterCanvas& canvas);
+    // A step of the pass (forEachPassStep): whether it is on, whether it depends on Q, and its
+    // drawing.
+    bool isOn(std::size_t step) const;
+    bool dependsOnQ(std::size_t step) const;
+    void drawStep(PlotPass& pass, std::size_t step);
     // Keeps what the layer at `position`, just drawn, painted (logged in coverLog_) as its cover.
     void keepCover(const RasterCanvas& canvas, int position);
     // Redraws only what the layers that depend on Q paint; returns the tiles that changed.
@@ -130,6 +137,9 @@ private:
     // depend on Q are never drawn again while Q alone changes, so their refinement is kept as the
     // pixels it drew.
     std::shared_ptr<const qv_curve_typed> faithful_;
+    // The typed constructions of the kept scene, bound to its curve; those that depend on Q are
+    // bound again for each frame's Q.
+    std::vector<PassConstruction> constructions_;
     // What each switched-on layer that does not depend on Q but comes after one that does painted:
     // each pixel's index and the colour the layer left there, in the order painted; the layers'
     // runs in the order of the pass.
@@ -138,7 +148,7 @@ private:
         std::uint32_t colour;
     };
     struct CoverRun {
-        int position;  // in kLayers
+        int position;  // a step of the pass (forEachPassStep)
         std::size_t begin;
         std::size_t end;
     };
