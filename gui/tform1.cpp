@@ -1572,6 +1572,7 @@ QString TForm1::openFile(const QString& path)
                                             QString::fromStdString(reading.error));
     const Scene before = state_.scene;
     applySceneReading(state_, reading);
+    keepConstructionsOff(before.constructions);
     showZoomMode();
     refreshCurveList();
     showSceneControls();
@@ -1774,6 +1775,7 @@ void TForm1::fileChangedOnDisk(const QString&)
         return;
     const Scene before = state_.scene;
     applySceneReading(state_, reading);
+    keepConstructionsOff(before.constructions);
     if (before == state_.scene)
         return;
     refreshCurveList();
@@ -1946,7 +1948,9 @@ void TForm1::applyView(const ViewSetup& setup, const LayerSet& layers)
 void TForm1::applyView(const ViewSetup& setup, const LayerSet& layers,
                        std::shared_ptr<const qv_curve> curve)
 {
+    const std::vector<SceneConstruction> constructions = state_.scene.constructions;
     applyViewSetup(state_, setup, std::move(curve));
+    keepConstructionsOff(constructions);
     state_.scene.layers = layers;
     refreshCurveList();
     showSceneControls();
@@ -2174,10 +2178,12 @@ void TForm1::deleteCurve()
 void TForm1::showConstructionActions()
 {
     if (layersMenu_ == nullptr ||
-        (constructionsShown_ && shownConstructions_ == state_.scene.constructions))
+        (constructionsShown_ && shownConstructions_ == state_.scene.constructions &&
+         constructionsTheme_ == state_.scene.theme))
         return;
     constructionsShown_ = true;
     shownConstructions_ = state_.scene.constructions;
+    constructionsTheme_ = state_.scene.theme;
     for (QAction* action : constructionActions_) {
         layersMenu_->removeAction(action);
         removeAction(action);
@@ -2360,4 +2366,13 @@ void TForm1::keepConstructions(const std::vector<SceneConstruction>& before,
         QMessageBox::warning(this, QStringLiteral("Vorbel"),
                              QStringLiteral("The constructions could not be kept: %1")
                                  .arg(QString::fromStdString(why)));
+}
+
+void TForm1::keepConstructionsOff(std::vector<SceneConstruction> constructions)
+{
+    if (!state_.scene.constructions.empty())
+        return;
+    for (SceneConstruction& c : constructions)
+        c.on = false;
+    state_.scene.constructions = std::move(constructions);
 }

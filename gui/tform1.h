@@ -175,6 +175,9 @@ private:
     // construction `replacing`, or added); else returns why it is not one.
     std::string previewConstruction(const Scene& before, const std::string& definition,
                                     int replacing);
+    // A scene or view without constructions of its own keeps the window's, switched off, so
+    // that the Layers menu keeps offering them.
+    void keepConstructionsOff(std::vector<SceneConstruction> constructions);
     // The Layers menu's entries of the scene's constructions, made again when they change.
     void showConstructionActions();
     // The file of constructions as it is on the disk, with the lines of `before`'s constructions
@@ -288,6 +291,8 @@ private:
     std::vector<QAction*> constructionActions_;
     std::vector<SceneConstruction> shownConstructions_;
     bool constructionsShown_ = false;
+    // The theme their swatches are in.
+    Theme constructionsTheme_ = Theme::Dark;
     // constructions.txt beside the curve file; empty until a curve file is loaded.
     std::string constructionFilePath_;
     QAction* editCurveAction_ = nullptr;
