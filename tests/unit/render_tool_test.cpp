@@ -1073,6 +1073,11 @@ TEST(RenderTool, ConstructionsAreDrawnAsTheLayersNameThem)
     const std::string named = trace({"--construct", pedal, "--layers", "curve,\"PEDAL again\""});
     EXPECT_NE(named, plain);
     EXPECT_EQ(trace({"--construct", pedal, "--layers", "curve"}), plain);
+    // The legend lists it after the built-in layers.
+    const std::string legend =
+        trace({"--construct", pedal, "--layers", "curve,legend,\"Pedal again\""});
+    EXPECT_LT(legend.find("CURVE"), legend.find("PEDAL AGAIN")) << legend;
+    EXPECT_NE(legend.find("PEDAL AGAIN"), std::string::npos) << legend;
     writeFile(dir / "constructions.txt", "# kept\n" + pedal + "\n");
     EXPECT_EQ(
         trace({"--constructions", dir / "constructions.txt", "--layers", "curve,\"pedal again\""}),
