@@ -2082,10 +2082,11 @@ std::vector<std::string> TForm1::loadCurveFile(const std::string& path)
     // The constructions beside it, in the Layers menu and off until switched on.
     constructionFilePath_ = constructionFilePath(path);
     const ConstructionFileContents constructions = loadConstructionFile(constructionFilePath_);
+    constructionProblems_.clear();
     if (!constructions.error.empty())
-        problems.push_back(constructions.error);
+        constructionProblems_.push_back(constructions.error);
     for (const CurveFileProblem& problem : constructions.problems)
-        problems.push_back(::quoted(constructionFilePath_) + ": " + problem.text());
+        constructionProblems_.push_back(problem.text());
     for (const LoadedConstruction& loaded : constructions.constructions)
         state_.scene.constructions.push_back({loaded.construction->definition, false});
     showConstructionActions();

@@ -57,9 +57,10 @@ public:
     // Reads the user's typed curves from `path`, saves every later change there, follows the file
     // for changes made elsewhere, and lists them with the built-ins. Returns the problems of the
     // file (an unreadable file, bad lines), which the caller shows. The constructions of the file
-    // of constructions beside it (curves/curve_file.h) join the scene, off, and the problems of
-    // that file the list.
+    // of constructions beside it (curves/curve_file.h) join the scene, off.
     std::vector<std::string> loadCurveFile(const std::string& path);
+    // The problems of that file of constructions, as loadCurveFile last found them.
+    const std::vector<std::string>& constructionProblems() const { return constructionProblems_; }
     // Shows a view given on the command line: its curve, Q, zoom, pan, k and d, and exactly the
     // layers `layers` on. Repaints once.
     void applyView(const ViewSetup& setup, const LayerSet& layers);
@@ -295,6 +296,7 @@ private:
     Theme constructionsTheme_ = Theme::Dark;
     // constructions.txt beside the curve file; empty until a curve file is loaded.
     std::string constructionFilePath_;
+    std::vector<std::string> constructionProblems_;
     QAction* editCurveAction_ = nullptr;
     QAction* deleteCurveAction_ = nullptr;
     QAction* zoomModeAction_ = nullptr;

@@ -84,8 +84,7 @@ void ConstructionsTest::start()
 {
     form = std::make_unique<TForm1>();
     ui = std::make_unique<FormControls>(*form);
-    QVERIFY(form->loadCurveFile(file("curves.txt").toStdString()).empty() ||
-            QFile::exists(file("constructions.txt")));
+    QVERIFY(form->loadCurveFile(file("curves.txt").toStdString()).empty());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
@@ -166,6 +165,9 @@ void ConstructionsTest::fileBesideTheCurvesIsReadAtStartWithItsBadLinesKept()
         out << "# mine\n" << kCentres << "\nx = px +; y = py\n";
     }
     start();
+    QCOMPARE(form->constructionProblems(),
+             std::vector<std::string>{"line 3, column 9: the formula ends too early: expected a "
+                                      "number, a name or \"(\""});
     QCOMPARE(form->scene().constructions.size(), std::size_t{1});
     QVERIFY(!form->scene().constructions[0].on);
     QAction* shown = form->findChild<QAction*>(QStringLiteral("actionConstruction_1"));
