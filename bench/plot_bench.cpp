@@ -149,7 +149,38 @@ void singleLayer(benchmark::State& state, const char* layer)
     }
 }
 
+// The caustic of the clover for Q = (0.3, 0.2) on the largest size: the built-in layer drawn to
+// the pixel, and the same layer typed as a construction (drawn to the pixel always).
+constexpr char kCausticAgain[] =
+    "name = Caustic again; x = px; y = py; dx = 2*((px - qx)*tx + (py - qy)*ty)*tx - (px - qx); "
+    "dy = 2*((px - qx)*tx + (py - qy)*ty)*ty - (py - qy)";
+
+void cloverCaustic(benchmark::State& state, bool typed)
+{
+    WindowState window;
+    window.loadCurves();
+    ViewSetup view;
+    view.curveIndex = window.curveIndexByName("Clover");
+    view.qX = 0.3;
+    view.qY = 0.2;
+    view.fine = !typed;
+    applyViewSetup(window, view);
+    window.scene.layers = layersNamed({typed ? "curve" : "caustic"});
+    if (typed)
+        window.scene.constructions = {{kCausticAgain, true}};
+    RasterCanvas canvas(1920, 1080);
+    const DrawingArea area{&canvas, 1920, 1080};
+    for (auto _ : state) {
+        renderPlot(window.scene, area);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+}
+
 const bool registered = [] {
+    benchmark::RegisterBenchmark("Caustic/Clover/1920x1080/BuiltInToThePixel", cloverCaustic, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Caustic/Clover/1920x1080/TypedConstruction", cloverCaustic, true)
+        ->Unit(benchmark::kMillisecond);
     for (const LayerKind& layer : kLayers)
         benchmark::RegisterBenchmark((std::string("Layer/Circle/1920x1080/") + layer.name).c_str(),
                                      singleLayer, layer.name)

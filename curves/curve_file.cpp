@@ -76,46 +76,108 @@ std::string CurveFileProblem::text() const
     return "line " + std::to_string(line) + ", " + error.text();
 }
 
+namespace {
+
+// Splits `text` into the file's lines, handing each definition line's text and index to
+// `definition`, which returns its error, if any: such a line is Bad and its problem noted.
+template <typename Contents, typename Definition>
+void readLines(std::string_view text, Contents& contents, Definition&& definition)
+{
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        contents.file.byteOrderMark = true;
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    while (!text.empty()) {
+        CurveFileLine line;
+        const std::size_t feed = text.find('\n');
+        std::string_view body = text.substr(0, feed);
+        if (feed == std::string_view::npos) {
+            text = {};
+        } else {
+            text.remove_prefix(feed + 1);
+            line.lineBreak = "\n";
+            if (!body.empty() && body.back() == '\r') {
+                body.remove_suffix(1);
+                line.lineBreak = "\r\n";
+            }
+        }
+        line.text = std::string(body);
+        line.kind = classify(body);
+        const std::size_t index = contents.file.lines.size();
+        if (line.kind == CurveLineKind::Definition) {
+            const DefinitionError error = definition(body, index);
+            if (!error.message.empty()) {
+                line.kind = CurveLineKind::Bad;
+                line.error = error;
+                contents.problems.push_back({static_cast<int>(index + 1), error});
+            }
+        }
+        contents.file.lines.push_back(std::move(line));
+    }
+}
+
+// The whole text of the file at `path` in `text`; "" when it is read (a file that does not exist
+// reads as empty), else what went wrong.
+std::string readWholeFile(const std::string& path, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT ? describeErrno("cannot open", path, errno) : std::string();
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            return describeErrno("cannot read", path, code);
+        }
+        if (n == 0)
+            break;
+        try {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
+            return "cannot read " + path + ": out of memory";
+        }
+    }
+    ::close(fd);
+    return {};
+}
+
+}  // namespace
+
 CurveFileContents parseCurveFile(std::string_view text)
 {
     CurveFileContents contents;
     try {
-        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-            contents.file.byteOrderMark = true;
-            text.remove_prefix(kByteOrderMark.size());
-        }
-        while (!text.empty()) {
-            CurveFileLine line;
-            const std::size_t feed = text.find('\n');
-            std::string_view body = text.substr(0, feed);
-            if (feed == std::string_view::npos) {
-                text = {};
-            } else {
-                text.remove_prefix(feed + 1);
-                line.lineBreak = "\n";
-                if (!body.empty() && body.back() == '\r') {
-                    body.remove_suffix(1);
-                    line.lineBreak = "\r\n";
-                }
-            }
-            line.text = std::string(body);
-            line.kind = classify(body);
-            const std::size_t index = contents.file.lines.size();
-            if (line.kind == CurveLineKind::Definition) {
-                ParsedDefinition parsed = parseCurveDefinition(body);
-                if (parsed.curve) {
-                    contents.curves.push_back({index, std::move(parsed.curve)});
-                } else {
-                    line.kind = CurveLineKind::Bad;
-                    line.error = parsed.error;
-                    contents.problems.push_back({static_cast<int>(index + 1), parsed.error});
-                }
-            }
-            contents.file.lines.push_back(std::move(line));
-        }
+        readLines(text, contents, [&](std::string_view body, std::size_t index) {
+            ParsedDefinition parsed = parseCurveDefinition(body);
+            if (parsed.curve)
+                contents.curves.push_back({index, std::move(parsed.curve)});
+            return parsed.error;
+        });
     } catch (const std::bad_alloc&) {
         contents = CurveFileContents();
         contents.error = "out of memory reading the curve file";
+    }
+    return contents;
+}
+
+ConstructionFileContents parseConstructionFile(std::string_view text)
+{
+    ConstructionFileContents contents;
+    try {
+        readLines(text, contents, [&](std::string_view body, std::size_t index) {
+            ParsedConstruction parsed = parseConstruction(body);
+            if (parsed.construction)
+                contents.constructions.push_back({index, std::move(parsed.construction)});
+            return parsed.error;
+        });
+    } catch (const std::bad_alloc&) {
+        contents = ConstructionFileContents();
+        contents.error = "out of memory reading the file of constructions";
     }
     return contents;
 }
@@ -134,39 +196,30 @@ std::string formatCurveFile(const CurveFile& file)
 
 CurveFileContents loadCurveFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::string text;
+    if (std::string why = readWholeFile(path, text); !why.empty()) {
         CurveFileContents contents;
-        if (errno != ENOENT)
-            contents.error = describeErrno("cannot open", path, errno);
+        contents.error = std::move(why);
         return contents;
     }
-    std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int code = errno;
-            ::close(fd);
-            CurveFileContents contents;
-            contents.error = describeErrno("cannot read", path, code);
-            return contents;
-        }
-        if (n == 0)
-            break;
-        try {
-            text.append(buffer, static_cast<std::size_t>(n));
-        } catch (const std::bad_alloc&) {
-            ::close(fd);
-            CurveFileContents contents;
-            contents.error = "cannot read " + path + ": out of memory";
-            return contents;
-        }
-    }
-    ::close(fd);
     return parseCurveFile(text);
+}
+
+ConstructionFileContents loadConstructionFile(const std::string& path)
+{
+    std::string text;
+    if (std::string why = readWholeFile(path, text); !why.empty()) {
+        ConstructionFileContents contents;
+        contents.error = std::move(why);
+        return contents;
+    }
+    return parseConstructionFile(text);
+}
+
+std::string constructionFilePath(const std::string& curveFilePath)
+{
+    const std::string folder = folderOf(curveFilePath);
+    return (folder == "/" ? folder : folder + "/") + std::string(kConstructionFileName);
 }
 
 std::string saveCurveFile(const std::string& path, const CurveFile& file)
@@ -287,4 +340,34 @@ void removeLine(CurveFile& file, std::size_t line)
 {
     if (line < file.lines.size())
         file.lines.erase(file.lines.begin() + static_cast<std::ptrdiff_t>(line));
+}
+
+ParsedConstruction addConstruction(CurveFile& file, std::string_view definition)
+{
+    ParsedConstruction parsed = parseConstruction(definition);
+    if (!parsed.construction)
+        return parsed;
+    const std::string lineBreak = usualLineBreak(file);
+    if (!file.lines.empty() && file.lines.back().lineBreak.empty())
+        file.lines.back().lineBreak = lineBreak;
+    file.lines.push_back({std::string(definition), lineBreak, CurveLineKind::Definition, {}});
+    return parsed;
+}
+
+ParsedConstruction replaceConstruction(CurveFile& file, std::size_t line,
+                                       std::string_view definition)
+{
+    if (line >= file.lines.size()) {
+        ParsedConstruction missing;
+        missing.error = {0, "there is no line " + std::to_string(line + 1)};
+        return missing;
+    }
+    ParsedConstruction parsed = parseConstruction(definition);
+    if (!parsed.construction)
+        return parsed;
+    CurveFileLine& target = file.lines[line];
+    target.text = std::string(definition);
+    target.kind = CurveLineKind::Definition;
+    target.error = {};
+    return parsed;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
 
 // The file of typed curves: plain text, one definition per line, editable by hand. A line whose
@@ -83,3 +84,31 @@ ParsedDefinition replaceDefinition(CurveFile& file, std::size_t line, std::strin
 
 // Removes line `line`, if there is one.
 void removeLine(CurveFile& file, std::size_t line);
+
+// The file of constructions (curves/typed_construction.h), kConstructionFileName in the folder of
+// the curve file: the same lines under the same rules, each definition a construction.
+constexpr std::string_view kConstructionFileName = "constructions.txt";
+
+struct LoadedConstruction {
+    std::size_t line = 0;  // index into CurveFile::lines
+    std::shared_ptr<const TypedConstruction> construction;
+};
+
+struct ConstructionFileContents {
+    CurveFile file;
+    std::vector<LoadedConstruction> constructions;  // one per good line, in file order
+    std::vector<CurveFileProblem> problems;         // one per bad line, in file order
+    std::string error;  // why the file could not be read; then it is empty
+};
+
+// The path of the file of constructions beside the curve file at `curveFilePath`.
+std::string constructionFilePath(const std::string& curveFilePath);
+
+// As parseCurveFile and loadCurveFile, for constructions; saveCurveFile writes the file.
+ConstructionFileContents parseConstructionFile(std::string_view text);
+ConstructionFileContents loadConstructionFile(const std::string& path);
+
+// As addDefinition and replaceDefinition, for constructions.
+ParsedConstruction addConstruction(CurveFile& file, std::string_view definition);
+ParsedConstruction replaceConstruction(CurveFile& file, std::size_t line,
+                                       std::string_view definition);

@@ -1,5 +1,6 @@
 #include "curves/expression_tree.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -395,6 +396,18 @@ ExprNode ExpressionParser::name()
     const Token token = current_;
     advance();
     const std::string_view name = textOf(token);
+    if (names_.inputs != nullptr) {
+        const auto found = std::find(names_.inputs->begin(), names_.inputs->end(), name);
+        if (found != names_.inputs->end()) {
+            if (check(TokenKind::LeftParen))
+                throw SyntaxError{token.begin, quoted(name) + " is not a function; write " +
+                                                   std::string(name) + "*(...) to multiply"};
+            ExprNode node;
+            node.kind = ExprKind::Variable;
+            node.input = static_cast<int>(found - names_.inputs->begin());
+            return node;
+        }
+    }
     const bool parameter = names_.parameters && names_.parameters->count(name) != 0;
     const FunctionRow* function = findFunction(name);
     // A function added to the language after a definition named a parameter so yields to it.
@@ -430,6 +443,19 @@ ExprNode ExpressionParser::name()
         return constantNode(kE);
     if (parameter)
         return constantNode(names_.parameters->find(name)->second);
+    if (names_.freeNames != nullptr && (names_.defining.empty() || name != names_.defining) &&
+        !(names_.laterParameters && names_.laterParameters->count(name) != 0)) {
+        std::vector<FreeName>& free = *names_.freeNames;
+        auto found = std::find_if(free.begin(), free.end(),
+                                  [&](const FreeName& f) { return f.name == name; });
+        if (found == free.end())
+            found = free.insert(free.end(), FreeName{std::string(name), token.begin});
+        ExprNode node;
+        node.kind = ExprKind::Variable;
+        const std::size_t inputs = names_.inputs != nullptr ? names_.inputs->size() : 0;
+        node.input = static_cast<int>(inputs + static_cast<std::size_t>(found - free.begin()));
+        return node;
+    }
     failUnknownName(token, name);
 }
 
@@ -442,6 +468,9 @@ void ExpressionParser::failUnknownName(const Token& token, std::string_view name
         throw SyntaxError{at, quoted(name) +
                                   " is defined later; a parameter may use only the parameters "
                                   "defined before it"};
+    if (!names_.expectedNames.empty())
+        throw SyntaxError{at, "unknown name " + quoted(name) + ": expected " +
+                                  std::string(names_.expectedNames)};
     const bool polarName = name == kThetaLetter || name == "theta";
     if (!names_.forbiddenVariable.empty() &&
         (name == names_.forbiddenVariable || (names_.polar && polarName)))

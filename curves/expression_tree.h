@@ -43,6 +43,8 @@ struct ExprNode {
     std::vector<ExprNode> operands;
     // For Sum and Product: inverse[i] marks operands[i] (i >= 1) as subtracted or divided by.
     std::vector<bool> inverse;
+    // For a Variable read from ExprNames::inputs: its place in that list.
+    int input = 0;
 };
 
 // A malformed formula: the byte offset into the whole definition where the fault lies, and what
@@ -50,6 +52,12 @@ struct ExprNode {
 struct SyntaxError {
     std::size_t position;
     std::string message;
+};
+
+// A name a formula reads that it leaves to be bound later, and the byte offset of its first use.
+struct FreeName {
+    std::string name;
+    std::size_t position = 0;
 };
 
 // What names mean in one formula.
@@ -70,6 +78,15 @@ struct ExprNames {
     const std::map<std::string, double, std::less<>>* laterParameters = nullptr;
     // The parameter this formula defines, which it cannot use.
     std::string_view defining;
+    // Further names read as variables (a construction's vocabulary: px, py, kappa, ...), each a
+    // Variable node whose `input` is its place here. They come before the parameters.
+    const std::vector<std::string_view>* inputs = nullptr;
+    // What an unknown name is told it should have been, in place of the curve's wording.
+    std::string_view expectedNames;
+    // Where set, a name that is none of the above is no fault but a free name, bound later (a
+    // construction's reference to a constant of whichever curve it is drawn on): a Variable node
+    // whose `input` is inputs->size() plus its place here, with where it is first written.
+    std::vector<FreeName>* freeNames = nullptr;
 };
 
 // The deepest nesting of parentheses, function calls, unary minus signs and powers a formula may

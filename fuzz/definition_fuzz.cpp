@@ -3,15 +3,19 @@
 // bounded number of parameters along its sweep and at awkward ones (zero, infinities, NaN, the
 // extremes of double), and the curve contract is checked on what comes back. Checks that no input
 // crashes, throws, exhausts the stack or breaks the contract, and that a refused definition gets a
-// column inside it.
+// column inside it. The same input is read as a construction too (curves/typed_construction.h):
+// refused with a column inside it, or bound to a circle and evaluated along it and at the awkward
+// parameters without a crash.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 
+#include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
 
 namespace {
@@ -77,11 +81,43 @@ void evaluate(const qv_curve& curve, double t)
     check(sameBits(again.x, p.x) && sameBits(again.y, p.y));
 }
 
+// The input as a construction on a typed ellipse with a constant `a`.
+void checkConstruction(std::string_view text)
+{
+    const ParsedConstruction parsed = parseConstruction(text);
+    if (!parsed.construction) {
+        check(parsed.error.column >= 1 && parsed.error.column <= characters(text) + 1);
+        check(!parsed.error.message.empty());
+        return;
+    }
+    check(parsed.construction->definition == text);
+    std::shared_ptr<const qv_curve_typed> ellipse(
+        parseCurveDefinition("a = 2; x(t) = a*cos(t); y(t) = sin(t)").curve.release());
+    const ConstructionBinding bound =
+        bindConstruction(parsed.construction, ellipse, {{0.5, 0.25, 0.0}, 1.0, 0.5});
+    if (!bound.evaluator) {
+        check(bound.error.column >= 1 && bound.error.column <= characters(text) + 1);
+        return;
+    }
+    for (int k = 0; k < kSweepPoints; ++k) {
+        double x = 0.0;
+        double y = 0.0;
+        bound.evaluator->pointAs(
+            ellipse->tMin + (ellipse->tMax - ellipse->tMin) * k / (kSweepPoints - 1), x, y);
+    }
+    for (double t : kAwkward) {
+        double x = 0.0;
+        double y = 0.0;
+        bound.evaluator->pointAs(t, x, y);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    checkConstruction(text);
     const ParsedDefinition parsed = parseCurveDefinition(text);
     if (!parsed.curve) {
         check(parsed.error.column >= 1 && parsed.error.column <= characters(text) + 1);

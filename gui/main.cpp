@@ -155,6 +155,15 @@ int main(int argc, char* argv[])
                                                 "are kept in the file as they are:\n\n") +
                                      lines.join(QLatin1Char('\n')));
         }
+        if (!mainWindow.constructionProblems().empty()) {
+            QStringList lines;
+            for (const std::string& problem : mainWindow.constructionProblems())
+                lines << QString::fromStdString(problem);
+            QMessageBox::warning(&mainWindow, QStringLiteral("Vorbel"),
+                                 QStringLiteral("Some constructions could not be read; their lines "
+                                                "are kept in the file as they are:\n\n") +
+                                     lines.join(QLatin1Char('\n')));
+        }
         application.exec();
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QApplication::applicationName(),

@@ -56,6 +56,8 @@
 #include <tuple>
 
 #include "curves/copy_text.h"
+#include "curves/curve_file.h"
+#include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
 #include "gui/curve_dialog.h"
 #include "gui/paint_box.h"
@@ -67,6 +69,7 @@
 #include "render/scene_file.h"
 #include "render/theme.h"
 #include "render/tikz_picture.h"
+#include "render/typed_layers.h"
 #include "render/view_options.h"
 #include "ui_TForm1.h"
 
@@ -360,6 +363,40 @@ private:
     TForm1& form_;
     WindowState::CurveEdit edit_;
     Scene before_;
+    bool fresh_ = true;
+};
+
+// A typed construction added, edited or deleted: a change of the scene, undone and redone as
+// SceneStep does it, that also takes the construction's line out of or into the file of
+// constructions as it is on the disk each time.
+class ConstructionStep : public QUndoCommand {
+public:
+    ConstructionStep(TForm1& form, Scene before, Scene after, const QString& what)
+        : QUndoCommand(what)
+        , form_(form)
+        , before_(std::move(before))
+        , after_(std::move(after))
+    {}
+
+    void redo() override
+    {
+        if (!fresh_)
+            form_.endDrag();
+        fresh_ = false;
+        form_.showScene(form_.keepingPlay(after_));
+        form_.keepConstructions(before_.constructions, after_.constructions);
+    }
+    void undo() override
+    {
+        form_.endDrag();
+        form_.showScene(form_.keepingPlay(before_));
+        form_.keepConstructions(after_.constructions, before_.constructions);
+    }
+
+private:
+    TForm1& form_;
+    Scene before_;
+    Scene after_;
     bool fresh_ = true;
 };
 
@@ -712,6 +749,18 @@ void TForm1::buildMenus()
         connect(action, &QAction::triggered, this, [this, row](bool on) { switchLayer(row, on); });
         layerActions_[row] = action;
     }
+
+    // The typed constructions' switches come after the built-in layers', then the commands.
+    layersMenu_ = layersMenu;
+    layersMenu->addSeparator();
+    constructionsEnd_ = layersMenu->addSeparator();
+    command(layersMenu, QStringLiteral("New &Construction\u2026"), "actionNewConstruction",
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &TForm1::newConstruction);
+    editConstructionMenu_ = layersMenu->addMenu(QStringLiteral("&Edit Construction"));
+    editConstructionMenu_->setObjectName(QStringLiteral("menuEditConstruction"));
+    deleteConstructionMenu_ = layersMenu->addMenu(QStringLiteral("&Delete Construction"));
+    deleteConstructionMenu_->setObjectName(QStringLiteral("menuDeleteConstruction"));
+    showConstructionActions();
 
     QMenu* helpMenu = menu(QStringLiteral("&Help"), "menuHelp");
     command(helpMenu, QStringLiteral("&Constructions"), "actionConstructions",
@@ -1425,6 +1474,7 @@ void TForm1::showSceneControls()
         if (QAction* action = layerActions_[row])
             action->setChecked(on);
     }
+    showConstructionActions();
     fineAction_->setChecked(state_.scene.fine);
     tCursorAction_->setChecked(state_.scene.tCursor);
     const auto sliderAt = [](QSlider* slider, double value) {
@@ -1539,6 +1589,7 @@ QString TForm1::openFile(const QString& path)
                                             QString::fromStdString(reading.error));
     const Scene before = state_.scene;
     applySceneReading(state_, reading);
+    keepConstructionsOff(before.constructions);
     showZoomMode();
     refreshCurveList();
     showSceneControls();
@@ -1756,6 +1807,7 @@ void TForm1::fileChangedOnDisk(const QString&)
         return;
     const Scene before = state_.scene;
     applySceneReading(state_, reading);
+    keepConstructionsOff(before.constructions);
     if (before == state_.scene)
         return;
     refreshCurveList();
@@ -1928,7 +1980,9 @@ void TForm1::applyView(const ViewSetup& setup, const LayerSet& layers)
 void TForm1::applyView(const ViewSetup& setup, const LayerSet& layers,
                        std::shared_ptr<const qv_curve> curve)
 {
+    const std::vector<SceneConstruction> constructions = state_.scene.constructions;
     applyViewSetup(state_, setup, std::move(curve));
+    keepConstructionsOff(constructions);
     state_.scene.layers = layers;
     refreshCurveList();
     showSceneControls();
@@ -2058,6 +2112,17 @@ std::vector<std::string> TForm1::loadCurveFile(const std::string& path)
 {
     std::vector<std::string> problems = state_.loadTypedCurves(path);
     watchFile(QString::fromStdString(path));
+    // The constructions beside it, in the Layers menu and off until switched on.
+    constructionFilePath_ = constructionFilePath(path);
+    const ConstructionFileContents constructions = loadConstructionFile(constructionFilePath_);
+    constructionProblems_.clear();
+    if (!constructions.error.empty())
+        constructionProblems_.push_back(constructions.error);
+    for (const CurveFileProblem& problem : constructions.problems)
+        constructionProblems_.push_back(problem.text());
+    for (const LoadedConstruction& loaded : constructions.constructions)
+        state_.scene.constructions.push_back({loaded.construction->definition, false});
+    showConstructionActions();
     if (state_.typedCurves.empty())
         return problems;
     // The list gets the typed names but keeps what it shows: at start, no item and an empty
@@ -2142,4 +2207,206 @@ void TForm1::deleteCurve()
     undoStack_.push(
         new CurveStep(*this, {typed->definition, std::string()}, state_.scene,
                       QStringLiteral("Delete %1").arg(QString::fromLatin1(typed->name))));
+}
+
+void TForm1::showConstructionActions()
+{
+    if (layersMenu_ == nullptr ||
+        (constructionsShown_ && shownConstructions_ == state_.scene.constructions &&
+         constructionsTheme_ == state_.scene.theme))
+        return;
+    constructionsShown_ = true;
+    shownConstructions_ = state_.scene.constructions;
+    constructionsTheme_ = state_.scene.theme;
+    for (QAction* action : constructionActions_) {
+        layersMenu_->removeAction(action);
+        removeAction(action);
+        action->deleteLater();
+    }
+    constructionActions_.clear();
+    editConstructionMenu_->clear();
+    deleteConstructionMenu_->clear();
+    for (std::size_t i = 0; i < shownConstructions_.size(); ++i) {
+        const ParsedConstruction parsed = parseConstruction(shownConstructions_[i].definition);
+        const QString name = parsed.construction != nullptr
+                                 ? QString::fromStdString(parsed.construction->name)
+                                 : QString::fromStdString(shownConstructions_[i].definition);
+        const QIcon icon = parsed.construction != nullptr
+                               ? swatch(themedColor(constructionColor(*parsed.construction, i),
+                                                    state_.scene.theme))
+                               : QIcon();
+        const QString number = QString::number(i + 1);
+        auto* action = new QAction(icon, name, layersMenu_);
+        action->setObjectName(QStringLiteral("actionConstruction_") + number);
+        action->setCheckable(true);
+        action->setChecked(shownConstructions_[i].on);
+        if (parsed.construction != nullptr && !parsed.construction->description.empty())
+            action->setToolTip(QString::fromStdString(parsed.construction->description));
+        connect(action, &QAction::triggered, this,
+                [this, i](bool on) { switchConstruction(i, on); });
+        layersMenu_->insertAction(constructionsEnd_, action);
+        constructionActions_.push_back(action);
+        QAction* edit = editConstructionMenu_->addAction(icon, name);
+        edit->setObjectName(QStringLiteral("actionEditConstruction_") + number);
+        connect(edit, &QAction::triggered, this, [this, i] { editConstruction(i); });
+        QAction* remove = deleteConstructionMenu_->addAction(icon, name);
+        remove->setObjectName(QStringLiteral("actionDeleteConstruction_") + number);
+        connect(remove, &QAction::triggered, this, [this, i] { deleteConstruction(i); });
+    }
+    editConstructionMenu_->setEnabled(!shownConstructions_.empty());
+    deleteConstructionMenu_->setEnabled(!shownConstructions_.empty());
+}
+
+void TForm1::switchConstruction(std::size_t index, bool on)
+{
+    if (index >= state_.scene.constructions.size() || state_.scene.constructions[index].on == on)
+        return;
+    const Scene before = state_.scene;
+    state_.scene.constructions[index].on = on;
+    const ParsedConstruction parsed =
+        parseConstruction(state_.scene.constructions[index].definition);
+    const QString name = parsed.construction != nullptr
+                             ? QString::fromStdString(parsed.construction->name)
+                             : QStringLiteral("Construction");
+    commitScene(before,
+                on ? QStringLiteral("Show %1").arg(name) : QStringLiteral("Hide %1").arg(name));
+}
+
+std::string TForm1::previewConstruction(const Scene& before, const std::string& definition,
+                                        int replacing)
+{
+    const ParsedConstruction parsed = parseConstruction(definition);
+    if (parsed.construction == nullptr)
+        return parsed.error.text();
+    const std::shared_ptr<const qv_curve_typed> curve = constructionCurveOf(before);
+    if (curve == nullptr)
+        return "the curve shown has no formulas a construction can read";
+    const ConstructionBinding bound =
+        bindConstruction(parsed.construction, curve,
+                         {before.pedalPoint, before.inverseRadius, before.offsetDistance});
+    if (bound.evaluator == nullptr)
+        return bound.error.text();
+    if (!hasDefinedPoint(*bound.evaluator))
+        return noDefinedPointMessage(before.curve->name);
+    state_.scene = before;
+    if (replacing >= 0)
+        state_.scene.constructions[static_cast<std::size_t>(replacing)] = {definition, true};
+    else
+        state_.scene.constructions.push_back({definition, true});
+    repaintPlot();
+    return {};
+}
+
+void TForm1::runConstructionDialog(const QString& title, const QString& definition, int replacing)
+{
+    const Scene before = state_.scene;
+    CurveDialog dialog(this, title, definition,
+                       [this, &before, replacing](const std::string& text) {
+                           return previewConstruction(before, text, replacing);
+                       });
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The preview is no step: the scene before it is where the step starts, or where a cancel
+    // goes back to.
+    state_.scene = before;
+    if (accepted) {
+        Scene after = before;
+        const SceneConstruction made{dialog.definition().toStdString(), true};
+        if (replacing >= 0)
+            after.constructions[static_cast<std::size_t>(replacing)] = made;
+        else
+            after.constructions.push_back(made);
+        undoStack_.push(new ConstructionStep(*this, before, after, title));
+    }
+    showSceneControls();
+    repaintPlot();
+}
+
+void TForm1::newConstruction()
+{
+    runConstructionDialog(
+        QStringLiteral("New Construction"),
+        QStringLiteral("name = Centres of curvature; x = px - nx/kappa; y = py - ny/kappa"), -1);
+}
+
+void TForm1::editConstruction(std::size_t index)
+{
+    if (index >= state_.scene.constructions.size())
+        return;
+    runConstructionDialog(QStringLiteral("Edit Construction"),
+                          QString::fromStdString(state_.scene.constructions[index].definition),
+                          static_cast<int>(index));
+}
+
+void TForm1::deleteConstruction(std::size_t index)
+{
+    if (index >= state_.scene.constructions.size())
+        return;
+    Scene after = state_.scene;
+    after.constructions.erase(after.constructions.begin() + static_cast<std::ptrdiff_t>(index));
+    // Undo brings it back, so nothing is asked.
+    undoStack_.push(
+        new ConstructionStep(*this, state_.scene, after, QStringLiteral("Delete Construction")));
+}
+
+void TForm1::keepConstructions(const std::vector<SceneConstruction>& before,
+                               const std::vector<SceneConstruction>& after)
+{
+    if (constructionFilePath_.empty())
+        return;
+    const auto lines = [](const std::vector<SceneConstruction>& from,
+                          const std::vector<SceneConstruction>& without) {
+        std::vector<std::string> out;
+        for (const SceneConstruction& c : from) {
+            const bool kept =
+                std::any_of(without.begin(), without.end(), [&](const SceneConstruction& other) {
+                    return other.definition == c.definition;
+                });
+            if (!kept)
+                out.push_back(c.definition);
+        }
+        return out;
+    };
+    const std::vector<std::string> removed = lines(before, after);
+    const std::vector<std::string> added = lines(after, before);
+    if (removed.empty() && added.empty())
+        return;
+    ConstructionFileContents contents = loadConstructionFile(constructionFilePath_);
+    std::string why = contents.error;
+    if (why.empty()) {
+        CurveFile& file = contents.file;
+        const auto lineOf = [&](const std::string& text) {
+            for (std::size_t i = 0; i < file.lines.size(); ++i) {
+                if (file.lines[i].kind == CurveLineKind::Definition && file.lines[i].text == text)
+                    return static_cast<long>(i);
+            }
+            return -1L;
+        };
+        if (removed.size() == 1 && added.size() == 1 && lineOf(removed[0]) >= 0) {
+            // An edit stays on its line.
+            replaceConstruction(file, static_cast<std::size_t>(lineOf(removed[0])), added[0]);
+        } else {
+            for (const std::string& line : removed) {
+                if (const long at = lineOf(line); at >= 0)
+                    removeLine(file, static_cast<std::size_t>(at));
+            }
+            for (const std::string& line : added) {
+                if (lineOf(line) < 0)
+                    addConstruction(file, line);
+            }
+        }
+        why = saveCurveFile(constructionFilePath_, file);
+    }
+    if (!why.empty())
+        QMessageBox::warning(this, QStringLiteral("Vorbel"),
+                             QStringLiteral("The constructions could not be kept: %1")
+                                 .arg(QString::fromStdString(why)));
+}
+
+void TForm1::keepConstructionsOff(std::vector<SceneConstruction> constructions)
+{
+    if (!state_.scene.constructions.empty())
+        return;
+    for (SceneConstruction& c : constructions)
+        c.on = false;
+    state_.scene.constructions = std::move(constructions);
 }

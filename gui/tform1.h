@@ -56,8 +56,11 @@ public:
 
     // Reads the user's typed curves from `path`, saves every later change there, follows the file
     // for changes made elsewhere, and lists them with the built-ins. Returns the problems of the
-    // file (an unreadable file, bad lines), which the caller shows.
+    // file (an unreadable file, bad lines), which the caller shows. The constructions of the file
+    // of constructions beside it (curves/curve_file.h) join the scene, off.
     std::vector<std::string> loadCurveFile(const std::string& path);
+    // The problems of that file of constructions, as loadCurveFile last found them.
+    const std::vector<std::string>& constructionProblems() const { return constructionProblems_; }
     // Shows a view given on the command line: its curve, Q, zoom, pan, k and d, and exactly the
     // layers `layers` on. Repaints once.
     void applyView(const ViewSetup& setup, const LayerSet& layers);
@@ -95,6 +98,7 @@ protected:
 private:
     friend class SceneStep;
     friend class CurveStep;
+    friend class ConstructionStep;
 
     // --- Event handlers, bound to the controls by the constructor -----------------------------
     void PaintBox1Paint();
@@ -158,6 +162,30 @@ private:
     void newCurve();
     void editCurve();
     void deleteCurve();
+    // The Layers menu's typed constructions (render/typed_layers.h): a new one typed in the curve
+    // dialog, with its live error and preview; one edited, deleted or switched. Each is one step
+    // of the undo stack, and the first three are kept in the file of constructions.
+    void newConstruction();
+    void editConstruction(std::size_t index);
+    void deleteConstruction(std::size_t index);
+    void switchConstruction(std::size_t index, bool on);
+    // Runs the dialog on `definition`, for a new construction (replacing -1) or in place of the
+    // scene's construction `replacing`.
+    void runConstructionDialog(const QString& title, const QString& definition, int replacing);
+    // Shows a good construction of the scene's curve in the drawing area (in place of the scene's
+    // construction `replacing`, or added); else returns why it is not one.
+    std::string previewConstruction(const Scene& before, const std::string& definition,
+                                    int replacing);
+    // A scene or view without constructions of its own keeps the window's, switched off, so
+    // that the Layers menu keeps offering them.
+    void keepConstructionsOff(std::vector<SceneConstruction> constructions);
+    // The Layers menu's entries of the scene's constructions, made again when they change.
+    void showConstructionActions();
+    // The file of constructions as it is on the disk, with the lines of `before`'s constructions
+    // that `after` has no more taken out and those it adds put in (an edit in place); says why
+    // when it cannot be written.
+    void keepConstructions(const std::vector<SceneConstruction>& before,
+                           const std::vector<SceneConstruction>& after);
 
     // --- The scene ----------------------------------------------------------------------------
     // Makes what a handler did to the record's scene, starting from `before`, one step of the
@@ -267,6 +295,20 @@ private:
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    // The Layers menu, the action its constructions' entries go before, and its submenus of Edit
+    // and Delete Construction; the constructions the entries show.
+    QMenu* layersMenu_ = nullptr;
+    QAction* constructionsEnd_ = nullptr;
+    QMenu* editConstructionMenu_ = nullptr;
+    QMenu* deleteConstructionMenu_ = nullptr;
+    std::vector<QAction*> constructionActions_;
+    std::vector<SceneConstruction> shownConstructions_;
+    bool constructionsShown_ = false;
+    // The theme their swatches are in.
+    Theme constructionsTheme_ = Theme::Dark;
+    // constructions.txt beside the curve file; empty until a curve file is loaded.
+    std::string constructionFilePath_;
+    std::vector<std::string> constructionProblems_;
     QAction* editCurveAction_ = nullptr;
     QAction* deleteCurveAction_ = nullptr;
     QAction* zoomModeAction_ = nullptr;

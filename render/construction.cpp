@@ -10,6 +10,7 @@
 #include "render/layers.h"
 #include "render/osculating.h"
 #include "render/plot.h"
+#include "render/typed_layers.h"
 
 namespace {
 
@@ -218,5 +219,9 @@ void drawConstructions(PlotPass& pass)
     for (std::size_t i = 0; i < kLayerCount; ++i) {
         if (pass.scene.layers.test(i) && kLayers[i].construct != nullptr)
             drawConstruction(pass, kLayers[i].construct(pass.scene, at), kLayers[i].color);
+    }
+    if (pass.constructions != nullptr) {
+        for (const PassConstruction& c : *pass.constructions)
+            drawConstruction(pass, constructTyped(c, pass.scene.t), c.color);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "curves/dual.h"
 #include "curves/interval.h"
+#include "curves/typed_construction.h"
 
 namespace {
 
@@ -438,9 +439,17 @@ public:
     Refinement(const Source& source, CurveBounds& bounds, FaithfulLayer layer,
                const ScreenMapping& screen)
         : source_(source)
-        , bounds_(bounds)
+        , bounds_(&bounds)
         , layer_(layer)
         , screen_(screen)
+    {}
+    // A typed construction's layer in place of a built-in one.
+    Refinement(const Source& source, const ConstructionEvaluator& construction,
+               const ScreenMapping& screen)
+        : source_(source)
+        , layer_(FaithfulLayer::Curve)
+        , screen_(screen)
+        , construction_(&construction)
     {}
 
     FaithfulDrawing run(double start, double end, int budget)
@@ -452,7 +461,7 @@ public:
                                 static_cast<double>(screen_.height())};
         reach_ = std::fabs(range) / kStartCells;
         if (usesDirection())
-            zeros_ = bounds_.speedZeros(start, end, out.bounds);
+            zeros_ = bounds_->speedZeros(start, end, out.bounds);
         std::vector<double> ends;
         ends.reserve(kStartCells + zeros_.size());
         for (int i = 1; i <= kStartCells; ++i)
@@ -522,9 +531,28 @@ public:
     }
 
 private:
+    // The layer's point over S.
+    template <typename S> Vec<S> at(const S& t) const
+    {
+        if (construction_ != nullptr) {
+            Vec<S> p{};
+            construction_->pointAs(t, p.x, p.y);
+            return p;
+        }
+        return layerPoint(source_, PlainJets{source_}, layer_, t);
+    }
+
+    // The layer's point over the cell's stretch, S holding bounds over it.
+    template <typename S> Vec<S> over(const Cell& cell, const S& t) const
+    {
+        if (construction_ != nullptr)
+            return at(t);
+        return layerPoint(source_, KeptJets{*bounds_, cell.t0, cell.t1}, layer_, t);
+    }
+
     Point3 point(double t) const
     {
-        const Vec<double> p = layerPoint(source_, PlainJets{source_}, layer_, t);
+        const Vec<double> p = at(t);
         return {p.x, p.y, 0.0};
     }
 
@@ -535,7 +563,7 @@ private:
     bool judge(Cell& cell, int& parts) const
     {
         const Bound t(Interval(cell.t0, cell.t1, false), Interval(1.0));
-        const Vec<Bound> b = layerPoint(source_, KeptJets{bounds_, cell.t0, cell.t1}, layer_, t);
+        const Vec<Bound> b = over(cell, t);
         if (b.x.v.none() || b.y.v.none()) {
             cell.state = State::Nowhere;
             return true;
@@ -607,8 +635,7 @@ private:
     double secondOrderDeviation(const Cell& cell) const
     {
         const Bound t(Interval(cell.t0, cell.t1, false), Interval(1.0));
-        const Vec<Dual<Bound>> b = layerPoint(source_, KeptJets{bounds_, cell.t0, cell.t1}, layer_,
-                                              Dual<Bound>(t, Bound(1.0, 0.0)));
+        const Vec<Dual<Bound>> b = over(cell, Dual<Bound>(t, Bound(1.0, 0.0)));
         const Interval& ddx = b.x.d.d;
         const Interval& ddy = b.y.d.d;
         if (!ddx.bounded() || !ddy.bounded())
@@ -623,8 +650,9 @@ private:
     // Whether the layer reads P' (all but the curve, the tangent evolute and the inverse).
     bool usesDirection() const
     {
-        return layer_ != FaithfulLayer::Curve && layer_ != FaithfulLayer::TangentEvolute &&
-               layer_ != FaithfulLayer::Inverse;
+        // A construction's formulas are not known to be of the direction alone: no zeros.
+        return construction_ == nullptr && layer_ != FaithfulLayer::Curve &&
+               layer_ != FaithfulLayer::TangentEvolute && layer_ != FaithfulLayer::Inverse;
     }
 
     // The zero of the speed within reach_ of the whole cell, if any, in `zero`. The cells are
@@ -651,12 +679,12 @@ private:
     {
         const Interval span(cell.t0, cell.t1, false);
         // P with two derivatives over the cell.
-        const Vec<Dual<Bound>> p = KeptJets{bounds_, cell.t0, cell.t1}.point(Dual<Bound>());
+        const Vec<Dual<Bound>> p = KeptJets{*bounds_, cell.t0, cell.t1}.point(Dual<Bound>());
         // P'', P''' and P'''' over the hull of the zero and the cell.
         const CurveBounds::Jets& h =
-            bounds_.over(std::fmin(zero, cell.t0), std::fmax(zero, cell.t1), kMostDerivatives);
+            bounds_->over(std::fmin(zero, cell.t0), std::fmax(zero, cell.t1), kMostDerivatives);
         // P' at the zero itself, which is small but need not be 0.
-        const CurveBounds::Jets& at = bounds_.over(zero, zero, 1);
+        const CurveBounds::Jets& at = bounds_->over(zero, zero, 1);
         const Interval lambda = span - Interval(zero);
         const Interval inverse = Interval(1.0) / lambda;
         const auto g = [&](const Interval& slope, const Interval& second, const Interval& third,
@@ -737,13 +765,15 @@ private:
     }
 
     const Source& source_;
-    CurveBounds& bounds_;
+    // Null for a typed construction, which reads no shared bounds of the curve.
+    CurveBounds* bounds_ = nullptr;
     const FaithfulLayer layer_;
     const ScreenMapping& screen_;
     double pointWidth_ = 0.0;
     // The zeros of the speed, in order, and how far from one NearZeroJets is tried.
     std::vector<double> zeros_;
     double reach_ = 0.0;
+    const ConstructionEvaluator* construction_ = nullptr;
 };
 
 // The spacing of the hatching of an undecided stretch, in pixels along each axis.
@@ -870,10 +900,18 @@ FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const 
     return Refinement(source, bounds, layer, screen).run(curve.tMin, curve.rangeEnd(), budget);
 }
 
-void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
+FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
+                                  const ScreenMapping& screen, int budget)
 {
-    const FaithfulDrawing drawing =
-        traceFaithfully(*pass.faithfulBounds, layer, pass.scene, pass.screen);
+    const qv_curve_typed& curve = construction.curve();
+    const Source source{curve, Point3(), 1.0, 0.5, {}};
+    return Refinement(source, construction, screen).run(curve.tMin, curve.rangeEnd(), budget);
+}
+
+namespace {
+
+void drawTrace(PlotPass& pass, const FaithfulDrawing& drawing)
+{
     for (const std::vector<Pixel>& piece : drawing.pieces) {
         pass.canvas.MoveTo(piece.front().x, piece.front().y);
         for (std::size_t i = 1; i < piece.size(); ++i)
@@ -881,4 +919,16 @@ void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
     }
     for (const PixelBox& box : drawing.undecided)
         drawHatch(pass.canvas, box, pass.screen.width(), pass.screen.height());
+}
+
+}  // namespace
+
+void drawConstructionLayer(PlotPass& pass, const ConstructionEvaluator& construction)
+{
+    drawTrace(pass, traceConstruction(construction, pass.screen));
+}
+
+void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
+{
+    drawTrace(pass, traceFaithfully(*pass.faithfulBounds, layer, pass.scene, pass.screen));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "curves/interval.h"
+#include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
 #include "render/layers.h"
 #include "view/scene.h"
@@ -162,6 +163,17 @@ FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer
 // The same from the curve's kept bounds, adding to them: it draws the same.
 FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const Scene& scene,
                                 const ScreenMapping& screen, int budget = kBoundBudget);
+
+// The layer of a typed construction (curves/typed_construction.h), refined for `screen` as the
+// point layers are, over t in [tMin, rangeEnd()] of the curve it is bound to. Its formulas are
+// not known to read only the direction of P', so the zeros of the speed are not sought: next to
+// a cusp it may be marked undecided where a built-in layer is drawn.
+FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
+                                  const ScreenMapping& screen, int budget = kBoundBudget);
+
+// Draws that layer in the current pen colour: its pieces, then the marks of its undecided
+// stretches.
+void drawConstructionLayer(PlotPass& pass, const ConstructionEvaluator& construction);
 
 // Draws the layer of the pass's faithful curve in the current pen colour: its pieces, then the
 // marks of its undecided stretches.

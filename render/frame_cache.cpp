@@ -8,6 +8,7 @@
 #include "render/layers.h"
 #include "render/plot.h"
 #include "render/theme.h"
+#include "render/typed_layers.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void FrameCache::invalidate()
     kept_ = Scene();
     samples_.reset(nullptr);
     faithful_.reset();
+    constructions_.clear();
 }
 
 ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale)
@@ -136,10 +138,10 @@ void FrameCache::rememberFrame(const Scene& scene, const RasterCanvas& canvas)
     canvasRevision_ = canvas.revision();
 }
 
-bool FrameCache::moves(const LayerKind& layer) const
+bool FrameCache::moves(std::size_t step) const
 {
-    const bool withT = kept_.tCursor && layer.followsT;
-    return moving_ == Moving::QAndT ? layer.dependsOnQ || withT : withT;
+    const bool withT = step < kLayerCount && kept_.tCursor && kLayers[step].followsT;
+    return moving_ == Moving::QAndT ? dependsOnQ(step) || withT : withT;
 }
 
 ScreenMapping FrameCache::keptMapping() const
@@ -173,28 +175,30 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
         themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
     faithful_ = faithfulBoundsOf(faithfulCurveOf(kept_));
+    constructions_.clear();
+    if (!kept_.constructions.empty())
+        constructions_ = passConstructionsOf(kept_, constructionCurveOf(kept_));
     PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
+    pass.constructions = &constructions_;
     bool sawQLayer = false;
-    int position = 0;
-    for (const LayerKind& layer : kLayers) {
-        if (kept_.layers.test(static_cast<std::size_t>(position))) {
-            if (moves(layer)) {
-                sawQLayer = true;
-                const PaintLogScope log(canvas, shown.log);
-                layer.draw(pass);
-            } else if (sawQLayer) {
-                coverLog_.clear();
-                {
-                    const PaintLogScope log(canvas, coverLog_);
-                    layer.draw(pass);
-                }
-                keepCover(canvas, position);
-            } else {
-                layer.draw(pass);
+    forEachPassStep(constructions_.size(), [&](std::size_t step) {
+        if (!isOn(step))
+            return;
+        if (moves(step)) {
+            sawQLayer = true;
+            const PaintLogScope log(canvas, shown.log);
+            drawStep(pass, step);
+        } else if (sawQLayer) {
+            coverLog_.clear();
+            {
+                const PaintLogScope log(canvas, coverLog_);
+                drawStep(pass, step);
             }
+            keepCover(canvas, static_cast<int>(step));
+        } else {
+            drawStep(pass, step);
         }
-        ++position;
-    }
+    });
     if (kept_.tCursor) {
         // The constructions lie over every layer and move with Q and t: logged as the layers
         // that depend on Q are.
@@ -204,6 +208,26 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
     markTiles(shown.log, width, shown.tiles);
     samples_.serve();
     valid_ = true;
+}
+
+bool FrameCache::isOn(std::size_t step) const
+{
+    return step >= kLayerCount || kept_.layers.test(step);
+}
+
+bool FrameCache::dependsOnQ(std::size_t step) const
+{
+    if (step < kLayerCount)
+        return kLayers[step].dependsOnQ;
+    return constructions_[step - kLayerCount].evaluator->construction().dependsOnQ();
+}
+
+void FrameCache::drawStep(PlotPass& pass, std::size_t step)
+{
+    if (step < kLayerCount)
+        kLayers[step].draw(pass);
+    else
+        drawTypedConstruction(pass, step - kLayerCount);
 }
 
 void FrameCache::keepCover(const RasterCanvas& canvas, int position)
@@ -236,24 +260,24 @@ ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
     if (kept_.lineWidth * keptScale_ != 1)
         themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
+    moveQ(constructions_, kept_);
     PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
+    pass.constructions = &constructions_;
     now.log.clear();
     {
         const PaintLogScope log(canvas, now.log);
         auto run = coverRuns_.begin();
-        int position = 0;
-        for (const LayerKind& layer : kLayers) {
-            if (run != coverRuns_.end() && run->position == position) {
+        forEachPassStep(constructions_.size(), [&](std::size_t step) {
+            if (run != coverRuns_.end() && run->position == static_cast<int>(step)) {
                 // A layer that does not depend on Q, painted again over the layers before it as it
                 // painted in the whole frame.
                 for (std::size_t k = run->begin; k < run->end; ++k)
                     pixels[covers_[k].index] = covers_[k].colour;
                 ++run;
-            } else if (moves(layer) && kept_.layers.test(static_cast<std::size_t>(position))) {
-                layer.draw(pass);
+            } else if (isOn(step) && moves(step)) {
+                drawStep(pass, step);
             }
-            ++position;
-        }
+        });
         if (kept_.tCursor)
             drawConstructions(pass);
     }

@@ -11,6 +11,7 @@
 #include "curves/typed_curve.h"
 #include "render/layer_table.h"
 #include "render/sample_cache.h"
+#include "render/typed_layers.h"
 #include "view/scene.h"
 #include "view/screen_mapping.h"
 
@@ -48,11 +49,12 @@ struct ChangedRegion {
 //
 // A frame like the last but for Q undoes what the last frame's layers that depend on Q painted,
 // from their paint log in reverse, then draws those layers (kLayers' dependsOnQ) in order
-// with the same layer functions as the full pass, over the samples kept from it. Each layer that
-// does not depend on Q but comes after one that does is painted again at its place in the order
-// from what it painted in the whole frame, so every pixel ends as the last layer of the pass to
-// paint it leaves it. That holds because each layer sets its own pen and moves before it draws,
-// as layers.h has them, so a layer draws the same whether or not the layers before it ran.
+// with the same layer functions as the full pass (the typed constructions that depend on Q too),
+// over the samples kept from it. Each layer that does not depend on Q but comes after one that does
+// is painted again at its place in the order from what it painted in the whole frame, so every
+// pixel ends as the last layer of the pass to paint it leaves it. That holds because each layer
+// sets its own pen and moves before it draws, as layers.h has them, so a layer draws the same
+// whether or not the layers before it ran.
 //
 // The undo gives a pixel back what it held before the first layer depending on Q painted it in
 // that frame. For a pixel that no later layer not depending on Q paints, that is, frame after
@@ -95,8 +97,9 @@ private:
     // constructions at t (a drag, or Q and t together); or only what moves with t (the
     // constructions and the layers that follow t).
     enum class Moving { QAndT, TOnly };
-    // Whether the kept frames draw `layer` again, for the kept scene.
-    bool moves(const LayerKind& layer) const;
+    // Whether the kept frames draw the pass's step `step` (forEachPassStep) again, for the kept
+    // scene.
+    bool moves(std::size_t step) const;
 
     // The pixels the layers that depend on Q painted in one frame, as the canvas logged them, and
     // the tiles of kTileSide x kTileSide pixels that hold one: a bit per tile, row by row, each
@@ -110,6 +113,11 @@ private:
     ScreenMapping keptMapping() const;
     // Draws the whole frame of the kept scene as the pass does and keeps what later frames reuse.
     void drawWhole(RasterCanvas& canvas);
+    // A step of the pass (forEachPassStep): whether it is on, whether it depends on Q, and its
+    // drawing.
+    bool isOn(std::size_t step) const;
+    bool dependsOnQ(std::size_t step) const;
+    void drawStep(PlotPass& pass, std::size_t step);
     // Keeps what the layer at `position`, just drawn, painted (logged in coverLog_) as its cover.
     void keepCover(const RasterCanvas& canvas, int position);
     // Redraws only what the layers that depend on Q paint; returns the tiles that changed.
@@ -151,6 +159,9 @@ private:
     // changes, so their refinement is kept as the pixels it drew; those that do are refined again
     // from the curve's bounds kept here.
     std::shared_ptr<CurveBounds> faithful_;
+    // The typed constructions of the kept scene, bound to its curve; those that depend on Q are
+    // bound again for each frame's Q.
+    std::vector<PassConstruction> constructions_;
     // What each switched-on layer that does not depend on Q but comes after one that does painted:
     // each pixel's index and the colour the layer left there, in the order painted; the layers'
     // runs in the order of the pass.
@@ -159,7 +170,7 @@ private:
         std::uint32_t colour;
     };
     struct CoverRun {
-        int position;  // in kLayers
+        int position;  // a step of the pass (forEachPassStep)
         std::size_t begin;
         std::size_t end;
     };

@@ -111,3 +111,18 @@ inline LayerSet allLayers()
         layers.set(i, kLayers[i].builtFromCurve);
     return layers;
 }
+
+// The steps of a pass in the order it draws them, each as `step(i)`: the rows of the table in
+// order, with the typed constructions (render/typed_layers.h), numbered kLayerCount + j, before
+// the legend, which lists them too.
+template <typename Step> void forEachPassStep(std::size_t constructionCount, Step&& step)
+{
+    constexpr std::size_t kLegend = layerIndex("legend");
+    for (std::size_t i = 0; i < kLayerCount; ++i) {
+        if (i == kLegend) {
+            for (std::size_t j = 0; j < constructionCount; ++j)
+                step(kLayerCount + j);
+        }
+        step(i);
+    }
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "curves/qv_curve.h"
@@ -13,6 +14,7 @@
 
 class qv_curve_typed;
 class CurveBounds;
+struct PassConstruction;
 
 // The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
 // steps of its range: with Fine Drawing on, a typed curve without `samples`, or a built-in's
@@ -87,6 +89,8 @@ struct PlotPass {
     // The scene's curve is typed: where its formulas have no value, the layers built on it have
     // no point, even in equal steps, and nothing is joined across.
     const bool typed;
+    // The typed constructions the pass draws (render/typed_layers.h), or null for none.
+    const std::vector<PassConstruction>* constructions = nullptr;
 };
 
 // Pen colours of the layers.

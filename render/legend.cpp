@@ -10,6 +10,7 @@
 #include "render/layer_table.h"
 #include "render/layers.h"
 #include "render/plot.h"
+#include "render/typed_layers.h"
 
 namespace {
 
@@ -21,6 +22,12 @@ constexpr int kRowGap = 3;
 constexpr int kSwatchGap = 4;
 // The longest caption written, in characters.
 constexpr std::size_t kLongestCaption = 32;
+
+// A row of the legend: its swatch's colour and its caption.
+struct Entry {
+    Rgb color;
+    std::string_view caption;
+};
 
 bool listed(std::size_t row)
 {
@@ -42,17 +49,28 @@ void drawLegend(PlotPass& pass)
     const int width = pass.screen.width();
     const int height = pass.screen.height();
 
-    // The rows that fit: as many of the listed layers that are on as the height allows.
+    // The rows: the listed layers that are on, then the typed constructions of the pass.
+    const std::size_t typed = pass.constructions != nullptr ? pass.constructions->size() : 0;
+    const auto entryOf = [&](std::size_t row) -> Entry {
+        if (row < kLayerCount)
+            return {kLayers[row].color, kLayers[row].caption};
+        const PassConstruction& c = (*pass.constructions)[row - kLayerCount];
+        return {c.color, c.evaluator->construction().name};
+    };
+    const auto shown = [&](std::size_t row) {
+        return row >= kLayerCount || (listed(row) && pass.scene.layers.test(row));
+    };
+    // The rows that fit: as many of them as the height allows.
     int rows = 0;
     int widest = 0;
-    for (std::size_t row = 0; row < kLayerCount; ++row) {
-        if (!listed(row) || !pass.scene.layers.test(row))
+    for (std::size_t row = 0; row < kLayerCount + typed; ++row) {
+        if (!shown(row))
             continue;
         const int bottom = top + 2 * padding + (rows + 1) * rowHeight - kRowGap * unit;
         if (bottom > height - kCornerMargin * unit)
             break;
         ++rows;
-        const std::size_t length = std::min(std::strlen(kLayers[row].caption), kLongestCaption);
+        const std::size_t length = std::min(entryOf(row).caption.size(), kLongestCaption);
         widest = std::max(widest, static_cast<int>(length) * kGlyphAdvance * unit - unit);
     }
     const int boxWidth = 2 * padding + swatchSide + kSwatchGap * unit + widest;
@@ -70,17 +88,18 @@ void drawLegend(PlotPass& pass)
     canvas.LineTo(left, top);
 
     int drawn = 0;
-    for (std::size_t row = 0; row < kLayerCount && drawn < rows; ++row) {
-        if (!listed(row) || !pass.scene.layers.test(row))
+    for (std::size_t row = 0; row < kLayerCount + typed && drawn < rows; ++row) {
+        if (!shown(row))
             continue;
+        const Entry entry = entryOf(row);
         const int y = top + padding + drawn * rowHeight;
         const int x = left + padding;
-        canvas.setBrushColor(kLayers[row].color);
+        canvas.setBrushColor(entry.color);
         canvas.FillRect(x, y, x + swatchSide, y + swatchSide);
         char caption[kLongestCaption];
-        const std::size_t length = std::min(std::strlen(kLayers[row].caption), kLongestCaption);
+        const std::size_t length = std::min(entry.caption.size(), kLongestCaption);
         for (std::size_t i = 0; i < length; ++i) {
-            const char c = kLayers[row].caption[i];
+            const char c = entry.caption[i];
             caption[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         }
         canvas.setPenColor(kAxisColor);

@@ -4,6 +4,7 @@
 #include "render/layer_table.h"
 #include "render/layers.h"
 #include "render/theme.h"
+#include "render/typed_layers.h"
 
 void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas)
 {
@@ -26,10 +27,17 @@ void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas,
         themed.setPenWidth(static_cast<int>(penWidth));
     WorkPoints work;
     PlotPass pass(scene, *scene.curve, screen, themed, work, unitsPerPixel);
-    for (std::size_t i = 0; i < kLayerCount; ++i) {
-        if (scene.layers.test(i))
-            kLayers[i].draw(pass);
+    std::vector<PassConstruction> constructions;
+    if (!scene.constructions.empty()) {
+        constructions = passConstructionsOf(scene, constructionCurveOf(scene));
+        pass.constructions = &constructions;
     }
+    forEachPassStep(constructions.size(), [&](std::size_t step) {
+        if (step >= kLayerCount)
+            drawTypedConstruction(pass, step - kLayerCount);
+        else if (scene.layers.test(step))
+            kLayers[step].draw(pass);
+    });
     if (scene.tCursor)
         drawConstructions(pass);
 }

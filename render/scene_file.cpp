@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "curves/quoted_text.h"
+#include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
 #include "render/layer_table.h"
 #include "render/theme.h"
@@ -185,6 +186,20 @@ constexpr std::string_view kViewItems[] = {"curve", "layers",         "q",      
                                            "pan",   "inverse-radius", "offset",    "size",
                                            "t",     "theme",          "line-width"};
 constexpr std::string_view kDefineItem = "define";
+// A construction the scene carries: construction-1, construction-2, ... in the order drawn.
+constexpr std::string_view kConstructionItem = "construction-";
+
+// N of an item named construction-N (N from 1, digits only), or 0 for any other name.
+long constructionNumber(std::string_view name)
+{
+    if (name.substr(0, kConstructionItem.size()) != kConstructionItem)
+        return 0;
+    const std::string_view digits = name.substr(kConstructionItem.size());
+    if (digits.empty() || digits.size() > 6 || digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    return std::stol(std::string(digits));
+}
 // The animation's items, each written only when it is not the default, so that a scene without
 // animation reads as it always has.
 constexpr std::string_view kPlayItem = "play";
@@ -412,7 +427,32 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
             layers += ',';
         layers += kLayers[i].name;
     }
-    out += layers.empty() ? "none" : layers;
+    // The constructions that are shown, by their names as --layers takes them.
+    for (const SceneConstruction& c : scene.constructions) {
+        const ParsedConstruction parsed = parseConstruction(c.definition);
+        if (!c.on || parsed.construction == nullptr)
+            continue;
+        if (!layers.empty())
+            layers += ',';
+        const std::string& name = parsed.construction->name;
+        const bool bare = name.find_first_of(" ,\"") == std::string::npos;
+        layers += bare ? name : "\"" + name + "\"";
+    }
+    if (layers.empty())
+        out += "none";
+    else
+        appendValue(out, layers);
+    for (std::size_t i = 0; i < scene.constructions.size(); ++i) {
+        appendItem(out, std::string(kConstructionItem) + std::to_string(i + 1));
+        // Always quoted: a construction holds semicolons of its own.
+        out += '"';
+        for (const char c : scene.constructions[i].definition) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
     appendItem(out, "q");
     appendPair(out, scene.pedalPoint.x, scene.pedalPoint.y);
     appendItem(out, "zoom");
@@ -490,6 +530,24 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
                                 "): what this one does not know is "
                                 "ignored");
 
+    // The constructions first, so that the layers can name them wherever the list stands.
+    std::vector<std::pair<long, std::string>> constructions;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        Item item;
+        if (trimmed(items[i]).empty() || !readItem(items[i], item).empty())
+            continue;
+        const long number = constructionNumber(item.name);
+        if (number == 0)
+            continue;
+        const ParsedConstruction parsed = parseConstruction(item.value);
+        if (parsed.construction == nullptr)
+            return refuse(item.name + ": " + parsed.error.text());
+        constructions.emplace_back(number, item.value);
+    }
+    std::sort(constructions.begin(), constructions.end());
+    for (const auto& [number, line] : constructions)
+        reading.setup.constructions.push_back({line, true});
+
     std::string curveName;
     std::string definition;
     std::vector<std::string> seen;
@@ -504,7 +562,9 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
                 return refuse(item.name + " given more than once");
         }
         seen.push_back(item.name);
-        if (item.name == kDefineItem) {
+        if (constructionNumber(item.name) != 0) {
+            // Read above.
+        } else if (item.name == kDefineItem) {
             definition = item.value;
         } else if (item.name == "curve") {
             curveName = item.value;

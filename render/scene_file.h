@@ -21,7 +21,10 @@
 // value"; a value may be put in double quotes, inside which \" and \\ stand for " and \. A typed
 // curve is carried whole, as `define = "x(t) = ...; y(t) = ..."`, so the file stands alone. A
 // picture's scene also says its size (`size = 475x455`), and a scene with the t-cursor on its t
-// (`t = 1.5`). Items not given keep the command line's
+// (`t = 1.5`). Typed constructions are carried whole too, in the order drawn, as
+// `construction-1 = "x = ...; y = ..."`, `construction-2 = ...`; `layers` names those shown
+// (in double quotes, within the list, where a name has a space or a comma). Items not given
+// keep the command line's
 // defaults. An item this build does not know is reported and ignored, so that newer files open
 // in older builds.
 

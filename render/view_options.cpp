@@ -9,10 +9,13 @@
 #include <cstddef>
 #include <system_error>
 
+#include "curves/curve_file.h"
 #include "curves/quoted_text.h"
+#include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
 #include "render/layer_table.h"
 #include "render/theme.h"
+#include "render/typed_layers.h"
 
 namespace {
 
@@ -186,18 +189,56 @@ std::string layerNameList()
     return out;
 }
 
-std::string parseLayers(std::string_view text, LayerSet& layers)
+// The names of the constructions, as their lines give them (empty for a line that does not read).
+std::vector<std::string> constructionNames(const std::vector<SceneConstruction>& constructions)
+{
+    std::vector<std::string> names;
+    for (const SceneConstruction& c : constructions) {
+        const ParsedConstruction parsed = parseConstruction(c.definition);
+        names.push_back(parsed.construction != nullptr ? parsed.construction->name : std::string());
+    }
+    return names;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The end of the item that starts at `start`: the next comma outside double quotes.
+std::size_t itemEnd(std::string_view text, std::size_t start)
+{
+    bool inQuotes = false;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        if (text[i] == '"')
+            inQuotes = !inQuotes;
+        else if (text[i] == ',' && !inQuotes)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string parseLayers(std::string_view text, LayerSet& layers,
+                        std::vector<SceneConstruction>& constructions)
 {
     if (text.empty())
         return "empty list; give layer names, none or all";
     if (text == kLayersNone || text == kLayersAll) {
         layers = text == kLayersAll ? allLayers() : LayerSet();
+        for (SceneConstruction& c : constructions)
+            c.on = text == kLayersAll;
         return {};
     }
     LayerSet chosen;
+    std::vector<bool> shown(constructions.size(), false);
+    std::vector<std::string> names;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t comma = text.find(',', start);
+        const std::size_t comma = itemEnd(text, start);
         const std::string_view item =
             text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
         if (item.empty())
@@ -205,15 +246,42 @@ std::string parseLayers(std::string_view text, LayerSet& layers)
         if (item == kLayersNone || item == kLayersAll)
             return std::string(item) + " cannot be combined with other layers";
         const std::size_t layer = layerIndex(item);
-        if (layer == kLayerCount)
-            return "unknown layer " + quoted(item) + " (the layers: " + layerNameList() +
-                   "; or none, all)";
-        chosen.set(layer);
+        if (layer < kLayerCount) {
+            chosen.set(layer);
+        } else {
+            // A construction by its name, letter case ignored, in double quotes where it has a
+            // space or a comma.
+            std::string_view name = item;
+            if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+                name = name.substr(1, name.size() - 2);
+            if (names.empty())
+                names = constructionNames(constructions);
+            bool found = false;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (!names[i].empty() && sameIgnoringCase(names[i], name)) {
+                    shown[i] = true;
+                    found = true;
+                }
+            }
+            if (!found) {
+                std::string why = "unknown layer " + quoted(item) +
+                                  " (the layers: " + layerNameList() + "; or none, all)";
+                if (!constructions.empty()) {
+                    why += " (the constructions:";
+                    for (const std::string& known : names)
+                        why += " " + ::quoted(known);
+                    why += ")";
+                }
+                return why;
+            }
+        }
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;
     }
     layers = chosen;
+    for (std::size_t i = 0; i < constructions.size(); ++i)
+        constructions[i].on = shown[i];
     return {};
 }
 
@@ -276,7 +344,7 @@ std::string parseViewOption(std::string_view name, std::string_view value,
         why = parseSize(value, setup.width, setup.height);
         break;
     case ViewOptionId::Layers:
-        why = parseLayers(value, layers);
+        why = parseLayers(value, layers, setup.constructions);
         break;
     case ViewOptionId::Q:
         why = parsePair(value, setup.qX, setup.qY);
@@ -433,6 +501,94 @@ std::string addCurveOptions(const CurveOptions& options, WindowState& window, in
         if (!change.done)
             return std::string(kDefineOption) + ": " + change.message;
         definedIndex = window.curveCount - 1;
+    }
+    return {};
+}
+
+std::string takeConstructionOptions(std::vector<std::string>& args, ConstructionOptions& options)
+{
+    std::vector<std::string> rest;
+    bool fileGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        if (name != kConstructOption && name != kConstructionsOption) {
+            rest.push_back(args[i]);
+            continue;
+        }
+        std::string value;
+        if (equals != std::string_view::npos)
+            value = std::string(arg.substr(equals + 1));
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            return std::string(name) + ": missing value";
+        const bool file = name == kConstructionsOption;
+        if (file && fileGiven)
+            return std::string(name) + " given more than once";
+        if (value.empty())
+            return std::string(name) + (file ? ": empty path" : ": empty construction");
+        if (file) {
+            fileGiven = true;
+            options.file = value;
+        } else {
+            options.definitions.push_back(value);
+        }
+    }
+    args = std::move(rest);
+    return {};
+}
+
+std::string addConstructionOptions(const ConstructionOptions& options,
+                                   std::vector<SceneConstruction>& constructions)
+{
+    std::vector<SceneConstruction> added;
+    if (!options.file.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(options.file, error))
+            return std::string(kConstructionsOption) + ": " + ::quoted(options.file) +
+                   " is not a file";
+        const ConstructionFileContents contents = loadConstructionFile(options.file);
+        if (!contents.error.empty())
+            return std::string(kConstructionsOption) + ": " + contents.error;
+        if (!contents.problems.empty())
+            return std::string(kConstructionsOption) + ": " + ::quoted(options.file) + ": " +
+                   contents.problems.front().text();
+        for (const LoadedConstruction& loaded : contents.constructions)
+            added.push_back({loaded.construction->definition, true});
+    }
+    for (const std::string& definition : options.definitions) {
+        const ParsedConstruction parsed = parseConstruction(definition);
+        if (parsed.construction == nullptr)
+            return std::string(kConstructOption) + ": " + parsed.error.text();
+        added.push_back({definition, true});
+    }
+    constructions.insert(constructions.end(), added.begin(), added.end());
+    return {};
+}
+
+std::string constructionsRefused(const std::vector<SceneConstruction>& constructions,
+                                 const std::shared_ptr<const qv_curve>& curve, const Scene& scene)
+{
+    if (constructions.empty() || curve == nullptr)
+        return {};
+    const std::shared_ptr<const qv_curve_typed> typed = typedFormOf(curve);
+    if (typed == nullptr)
+        return {};
+    for (const SceneConstruction& c : constructions) {
+        const ParsedConstruction parsed = parseConstruction(c.definition);
+        if (parsed.construction == nullptr)
+            return ::quoted(c.definition) + ": " + parsed.error.text();
+        const ConstructionBinding bound =
+            bindConstruction(parsed.construction, typed,
+                             {scene.pedalPoint, scene.inverseRadius, scene.offsetDistance});
+        const std::string name = ::quoted(parsed.construction->name);
+        if (bound.evaluator == nullptr)
+            return "construction " + name + " on " + ::quoted(curve->name) + ": " +
+                   bound.error.text();
+        if (!hasDefinedPoint(*bound.evaluator))
+            return "construction " + name + ": " + noDefinedPointMessage(curve->name);
     }
     return {};
 }

@@ -70,3 +70,32 @@ std::string takeCurveOptions(std::vector<std::string>& args, CurveOptions& optio
 // of the defined curve, or stays as it was. A file that cannot be read or has a bad line, and a
 // bad definition, are refused with the one-line reason (where and what); else "" is returned.
 std::string addCurveOptions(const CurveOptions& options, WindowState& window, int& definedIndex);
+
+// The options that bring constructions (curves/typed_construction.h), taken out of the arguments
+// before the others are read, so that --layers can name them:
+//   --construct DEF        one construction; repeatable, each in the order given
+//   --constructions FILE   a file of constructions, one per line, as constructions.txt; once
+// Each as "--opt VALUE" or "--opt=VALUE".
+constexpr std::string_view kConstructOption = "--construct";
+constexpr std::string_view kConstructionsOption = "--constructions";
+
+struct ConstructionOptions {
+    std::vector<std::string> definitions;
+    std::string file;  // empty: none given
+};
+
+// Removes --construct and --constructions with their values from `args` into `options`. Returns
+// the one-line reason for a refusal, or an empty string.
+std::string takeConstructionOptions(std::vector<std::string>& args, ConstructionOptions& options);
+
+// Appends the constructions of `options` to `constructions`, shown: the file's, then each of
+// --construct. A file that cannot be read or has a bad line, and a construction that does not
+// read, are refused with the one-line reason (which option, where and what); else "" is returned.
+std::string addConstructionOptions(const ConstructionOptions& options,
+                                   std::vector<SceneConstruction>& constructions);
+
+// Why a construction of `constructions` cannot be drawn on `curve`: it reads a name the curve has
+// no constant of, or has no defined point on it (for Q, k and d of `scene`). One line, naming
+// the construction; "" when each can. A curve without a typed form draws none, and is no fault.
+std::string constructionsRefused(const std::vector<SceneConstruction>& constructions,
+                                 const std::shared_ptr<const qv_curve>& curve, const Scene& scene);

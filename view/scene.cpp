@@ -38,7 +38,7 @@ bool sameButQAndT(const Scene& a, const Scene& b)
            a.theme == b.theme && a.lineWidth == b.lineWidth &&
            a.animation.playing == b.animation.playing &&
            sameBits(a.animation.runSeconds, b.animation.runSeconds) &&
-           a.animation.qFollowsT == b.animation.qFollowsT;
+           a.animation.qFollowsT == b.animation.qFollowsT && a.constructions == b.constructions;
 }
 
 double runOn(double value, double low, double high, double fraction)

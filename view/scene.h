@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "curves/point3.h"
 #include "curves/qv_curve.h"
@@ -43,6 +44,17 @@ struct Animation {
     bool qFollowsT = false;
 };
 
+// A construction the user typed (curves/typed_construction.h): its line, and whether it is shown.
+struct SceneConstruction {
+    std::string definition;
+    bool on = true;
+
+    friend bool operator==(const SceneConstruction& a, const SceneConstruction& b)
+    {
+        return a.definition == b.definition && a.on == b.on;
+    }
+};
+
 // What the user builds, as one plain value: the curve, the view (zoom and pan), the point Q, the
 // inverse's radius k, the parallels' distance d, the layers that are on, Fine Drawing, the
 // t-cursor, Equal Scales, the theme, the line width and the animation. The plot
@@ -80,6 +92,9 @@ struct Scene {
     int lineWidth = 1;
     // What Play runs; it changes no picture.
     Animation animation;
+    // The constructions the user typed, in the order they are drawn: after every built-in layer
+    // but the legend, which lists them last. Their default colours follow this order.
+    std::vector<SceneConstruction> constructions;
 };
 
 // The range of t a user picks from: from tMin to the nominal end of the curve's range, the end a

@@ -21,6 +21,7 @@ void applyViewSetup(WindowState& window, const ViewSetup& setup,
     window.scene.equalScales = setup.equalScales;
     window.scene.theme = setup.theme;
     window.scene.lineWidth = setup.lineWidth;
+    window.scene.constructions = setup.constructions;
     window.setZoom(setup.zoom);
     window.setPanOffset(setup.panX, setup.panY);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "view/window_state.h"
 
 // The drawing area of the desktop window at its opening size (pixels): the default of every view
@@ -27,6 +29,9 @@ struct ViewSetup {
     bool equalScales = false;  // Equal Scales
     Theme theme = Theme::Dark;
     int lineWidth = 1;  // pixels
+    // The constructions the user typed (--construct, --constructions, a scene's), each shown or
+    // not: --layers names those it shows, and all are shown while no list names any layer.
+    std::vector<SceneConstruction> constructions;
 };
 
 // Selects the setup's curve in `window` (whose curves are loaded), puts Q, k, d, Fine Drawing,

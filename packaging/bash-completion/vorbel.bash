@@ -128,9 +128,11 @@ _vorbel()
     fi
     $split && return
 
-    # Each option may be given once: those on the line already are not offered again.
+    # Each option may be given once: those on the line already are not offered again, but for
+    # --construct, which adds one construction each time.
     for ((i = 1; i < cword; i++)); do
         option=${words[i]%%=*}
+        [[ $option == --construct ]] && continue
         [[ $option =~ ^--[a-z][a-z-]*$ ]] && unset -v "metavars[$option]"
     done
     mapfile -t COMPREPLY < <(compgen -W "${!metavars[*]}" -- "$cur")

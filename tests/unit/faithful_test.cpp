@@ -23,6 +23,7 @@
 #include "render/layer_table.h"
 #include "render/plot.h"
 #include "render/scene_file.h"
+#include "render/typed_layers.h"
 #include "tests/support/trace_records.h"
 #include "view/scene.h"
 #include "view/screen_mapping.h"
@@ -860,5 +861,208 @@ INSTANTIATE_TEST_SUITE_P(
         Bounded{"AbsAcrossZero", [](const Interval& a) { return abs(a); },
                 [](double x) { return std::fabs(x); }, -2.0, 1.0}),
     [](const testing::TestParamInfo<Bounded>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The built-in layers written as typed constructions, as the README gives them.
+constexpr char kPedalAgain[] = "name = Pedal again; x = px + ((qx - px)*tx + (qy - py)*ty)*tx; "
+                               "y = py + ((qx - px)*tx + (qy - py)*ty)*ty";
+constexpr char kOrthotomicAgain[] =
+    "name = Orthotomic again; x = 2*(px + ((qx - px)*tx + (qy - py)*ty)*tx) - qx; "
+    "y = 2*(py + ((qx - px)*tx + (qy - py)*ty)*ty) - qy";
+constexpr char kCentresOfCurvature[] =
+    "name = Centres of curvature; x = px - nx/kappa; y = py - ny/kappa";
+constexpr char kNormalsEnvelope[] = "name = Normals' envelope; x = px; y = py; dx = nx; dy = ny";
+constexpr char kCausticAgain[] =
+    "name = Caustic again; x = px; y = py; dx = 2*((px - qx)*tx + (py - qy)*ty)*tx - (px - qx); "
+    "dy = 2*((px - qx)*tx + (py - qy)*ty)*ty - (py - qy)";
+
+// The built-in clover, 0.4 sin 5t + 1.4 over -π .. π.
+Jet clover(double t)
+{
+    return polarJet(0.4 * std::sin(5.0 * t) + 1.4, 2.0 * std::cos(5.0 * t),
+                    -10.0 * std::sin(5.0 * t), t);
+}
+
+// The graph of x^3, through its inflection at 0.
+Jet cubic(double x)
+{
+    return {{x, x * x * x}, {1.0, 3.0 * x * x}, {0.0, 6.0 * x}};
+}
+
+struct ConstructionCase {
+    const char* name;
+    // A definition, or the name of a built-in curve (drawn from its typed twin).
+    const char* curve;
+    bool builtIn;
+    ClosedForm form;
+    const char* construction;
+    // The built-in layer it is written to equal, whose exact form the test knows.
+    FaithfulLayer layer;
+    Vec2 q;
+};
+
+void PrintTo(const ConstructionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::shared_ptr<const qv_curve_typed> caseCurve(const ConstructionCase& c)
+{
+    if (!c.builtIn)
+        return typedCurve(c.curve);
+    WindowState window;
+    window.loadCurves();
+    return typedFormOf(window.sharedCurve(window.curveIndexByName(c.curve)));
+}
+
+class ConstructionsToThePixel : public testing::TestWithParam<ConstructionCase> {};
+
+TEST_P(ConstructionsToThePixel, EqualTheBuiltInLayerTheyAreWrittenFor)
+{
+    const ConstructionCase& c = GetParam();
+    const auto curve = caseCurve(c);
+    ASSERT_NE(curve, nullptr);
+    const ParsedConstruction parsed = parseConstruction(c.construction);
+    ASSERT_NE(parsed.construction, nullptr) << parsed.error.text();
+    Scene scene;
+    scene.curve = curve;
+    scene.pedalPoint = {c.q.x, c.q.y, 0.0};
+    const ConstructionBinding bound = bindConstruction(
+        parsed.construction, curve, {scene.pedalPoint, scene.inverseRadius, scene.offsetDistance});
+    ASSERT_NE(bound.evaluator, nullptr) << bound.error.text();
+    const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
+    const FaithfulDrawing drawing = traceConstruction(*bound.evaluator, screen);
+    const Exact exact{c.q, scene.inverseRadius, scene.offsetDistance};
+    const ExactLayer layer = exactLayer(c.layer);
+    const std::vector<Vec2> dense = denseLayer([&](double t) { return layer(c.form, exact, t); },
+                                               curve->tMin, curve->rangeEnd(), screen);
+    EXPECT_TRUE(drawing.undecided.empty());
+    const Distances d = measure(drawing, dense);
+    EXPECT_LE(d.trueToDrawn, kAllowedPixels)
+        << "exact point (" << d.worstTrue.x << ", " << d.worstTrue.y << ") is not drawn";
+    EXPECT_LE(d.drawnToTrue, kAllowedPixels)
+        << "drawn point (" << d.worstDrawn.x << ", " << d.worstDrawn.y << ") is off the layer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConstructionsToThePixel,
+    testing::Values(
+        ConstructionCase{"EllipsePedal",
+                         kEllipse,
+                         false,
+                         ellipse,
+                         kPedalAgain,
+                         FaithfulLayer::Pedal,
+                         {0.5, 0.3}},
+        ConstructionCase{"EllipseOrthotomic",
+                         kEllipse,
+                         false,
+                         ellipse,
+                         kOrthotomicAgain,
+                         FaithfulLayer::Orthotomic,
+                         {0.5, 0.3}},
+        ConstructionCase{"EllipseEvolute",
+                         kEllipse,
+                         false,
+                         ellipse,
+                         kCentresOfCurvature,
+                         FaithfulLayer::Evolute,
+                         {}},
+        ConstructionCase{"EllipseNormalsEnvelope",
+                         kEllipse,
+                         false,
+                         ellipse,
+                         kNormalsEnvelope,
+                         FaithfulLayer::Evolute,
+                         {}},
+        ConstructionCase{"EllipseCaustic",
+                         kEllipse,
+                         false,
+                         ellipse,
+                         kCausticAgain,
+                         FaithfulLayer::Caustic,
+                         {1.0, 0.2}},
+        ConstructionCase{
+            "CloverPedal", "Clover", true, clover, kPedalAgain, FaithfulLayer::Pedal, {0.3, 0.2}},
+        ConstructionCase{"CloverOrthotomic",
+                         "Clover",
+                         true,
+                         clover,
+                         kOrthotomicAgain,
+                         FaithfulLayer::Orthotomic,
+                         {0.3, 0.2}},
+        ConstructionCase{"CloverEvolute",
+                         "Clover",
+                         true,
+                         clover,
+                         kCentresOfCurvature,
+                         FaithfulLayer::Evolute,
+                         {}},
+        ConstructionCase{"CloverNormalsEnvelope",
+                         "Clover",
+                         true,
+                         clover,
+                         kNormalsEnvelope,
+                         FaithfulLayer::Evolute,
+                         {}},
+        ConstructionCase{"CloverCaustic",
+                         "Clover",
+                         true,
+                         clover,
+                         kCausticAgain,
+                         FaithfulLayer::Caustic,
+                         {0.3, 0.2}},
+        ConstructionCase{"CardioidPedal",
+                         kCardioid,
+                         false,
+                         cardioid,
+                         kPedalAgain,
+                         FaithfulLayer::Pedal,
+                         {0.5, 0.3}},
+        // The curvature is 0 at the inflection x = 0: a gap there, no line across.
+        ConstructionCase{"CubicEvolute",
+                         "y(x) = x^3; x = -1 .. 1; window = -1.5 .. 1.5, -1.5 .. 1.5",
+                         false,
+                         cubic,
+                         kCentresOfCurvature,
+                         FaithfulLayer::Evolute,
+                         {}},
+        ConstructionCase{"CubicNormalsEnvelope",
+                         "y(x) = x^3; x = -1 .. 1",
+                         false,
+                         cubic,
+                         kNormalsEnvelope,
+                         FaithfulLayer::Evolute,
+                         {}}),
+    [](const testing::TestParamInfo<ConstructionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A drag of Q through the frame cache with typed constructions on, one that moves with Q and one
+// that does not, draws every frame as the whole pass does, byte for byte.
+TEST(FrameCacheToThePixel, DragFramesWithConstructionsAreThoseOfTheWholePass)
+{
+    WindowState window;
+    window.loadCurves();
+    window.makeCurrent(window.curveIndexByName("Clover"));
+    Scene scene = window.scene;
+    scene.layers = layersNamed({"curve", "pedal", "legend"});
+    scene.constructions = {{kCentresOfCurvature, true}, {kCausticAgain, true}};
+    RasterCanvas cached(kWidth, kHeight);
+    RasterCanvas whole(kWidth, kHeight);
+    FrameCache cache;
+    const std::size_t bytes = sizeof(std::uint32_t) * kWidth * kHeight;
+    for (const Point3& q :
+         {Point3{0.3, 0.2, 0.0}, Point3{0.32, 0.2, 0.0}, Point3{-1.0, 0.5, 0.0}}) {
+        scene.pedalPoint = q;
+        cache.drawFrame(scene, {&cached, kWidth, kHeight});
+        renderPlot(scene, {&whole, kWidth, kHeight});
+        EXPECT_EQ(std::memcmp(cached.data(), whole.data(), bytes), 0)
+            << "Q at " << q.x << ", " << q.y;
+    }
+}
 
 }  // namespace

@@ -410,6 +410,22 @@ TEST(RenderTool, RefusalsExitWithTwoOneLineAndLeaveTheOutputDirectoryAsItWas)
         {"set pushing t off the range",
          {"--define", "a = 3; r(t) = 1; t = 0 .. a", "--set", "a=1", "--t", "2", "--png",
           "{dir}/out.png"}},
+        {"bad construction", {"--construct", "x = px +; y = py", "--png", "{dir}/out.png"}},
+        {"empty construction", {"--construct", "", "--png", "{dir}/out.png"}},
+        {"construction reading a constant the curve lacks",
+         {"--construct", "x = a*px; y = py", "--png", "{dir}/out.png"}},
+        {"construction without a point",
+         {"--construct", "x = 1/0; y = 0", "--png", "{dir}/out.png"}},
+        {"layer naming no construction",
+         {"--construct", "name = Pedal again; x = px; y = py", "--layers", "curve,\"Pedal agin\"",
+          "--png", "{dir}/out.png"}},
+        {"missing file of constructions",
+         {"--constructions", "{dir}/none.txt", "--png", "{dir}/out.png"}},
+        {"file of constructions that is a directory",
+         {"--constructions", "{dir}/sub", "--png", "{dir}/out.png"}},
+        {"two files of constructions",
+         {"--constructions", "{dir}/a.txt", "--constructions={dir}/b.txt", "--png",
+          "{dir}/out.png"}},
         {"one good output, one missing directory",
          {"--trace", "{dir}/trace.txt", "--png", "{dir}/out.png", "--svg", "{dir}/no/out.svg"}},
     };
@@ -1035,4 +1051,47 @@ TEST(RenderTool, SetConstantsDrawTheDefinitionThatSaysSo)
                 scratch);
     ASSERT_EQ(said.status, 0) << said.err;
     EXPECT_EQ(readFile(dir.path() / "set.png"), readFile(dir.path() / "said.png"));
+}
+
+// A construction is drawn when --layers names it (letter case ignored, quoted with its space) or
+// names no layer list at all, and not when a list leaves it out; a file of constructions, and a
+// scene saved with them, draw the same picture; a bad line of the file is refused with its place.
+TEST(RenderTool, ConstructionsAreDrawnAsTheLayersNameThem)
+{
+    TempDir dir;
+    TempDir scratch;
+    const std::string pedal = "name = Pedal again; x = px + ((qx - px)*tx + (qy - py)*ty)*tx; "
+                              "y = py + ((qx - px)*tx + (qy - py)*ty)*ty";
+    const std::vector<std::string> view = {"--curve", "Clover", "--size",
+                                           "160x120", "--q",    "0.3,0.2"};
+    const auto trace = [&](std::vector<std::string> more) {
+        const RunResult run = runTool(withArgs(withArgs(view, more), {"--trace", "-"}), scratch);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    };
+    const std::string plain = trace({"--layers", "curve"});
+    const std::string named = trace({"--construct", pedal, "--layers", "curve,\"PEDAL again\""});
+    EXPECT_NE(named, plain);
+    EXPECT_EQ(trace({"--construct", pedal, "--layers", "curve"}), plain);
+    // The legend lists it after the built-in layers.
+    const std::string legend =
+        trace({"--construct", pedal, "--layers", "curve,legend,\"Pedal again\""});
+    EXPECT_LT(legend.find("CURVE"), legend.find("PEDAL AGAIN")) << legend;
+    EXPECT_NE(legend.find("PEDAL AGAIN"), std::string::npos) << legend;
+    writeFile(dir / "constructions.txt", "# kept\n" + pedal + "\n");
+    EXPECT_EQ(
+        trace({"--constructions", dir / "constructions.txt", "--layers", "curve,\"pedal again\""}),
+        named);
+    const RunResult saved =
+        runTool(withArgs(view, {"--construct", pedal, "--layers", "curve,\"Pedal again\"",
+                                "--save-scene", dir / "scene.vorbel"}),
+                scratch);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(trace({"--scene", dir / "scene.vorbel"}), named);
+
+    writeFile(dir / "bad.txt", pedal + "\nx = px +; y = py\n");
+    const RunResult bad =
+        runTool(withArgs(view, {"--constructions", dir / "bad.txt", "--trace", "-"}), scratch);
+    expectOneRefusalLine(bad);
+    EXPECT_NE(bad.err.find("line 2, column 9: "), std::string::npos) << bad.err;
 }

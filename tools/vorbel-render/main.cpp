@@ -270,6 +270,13 @@ int main(int argc, char** argv)
         why = sceneDefaults(scenePath, window, defaults);
     if (!why.empty())
         return refuse(why);
+    // The constructions come before --layers is read, which names them.
+    ConstructionOptions constructionOptions;
+    why = takeConstructionOptions(args, constructionOptions);
+    if (why.empty())
+        why = addConstructionOptions(constructionOptions, defaults.constructions);
+    if (!why.empty())
+        return refuse(why);
     RenderOptionsResult parsed = parseRenderOptions(args, window, defaults);
     if (!parsed.ok())
         return refuse(parsed.error);
@@ -289,6 +296,13 @@ int main(int argc, char** argv)
             last.t = parsed.options.tLast;
             why = tOutsideRange(last, *curve);
         }
+        if (!why.empty())
+            return refuse(why);
+        Scene scene;
+        scene.pedalPoint = {parsed.options.qX, parsed.options.qY, 0.0};
+        scene.inverseRadius = parsed.options.inverseRadius;
+        scene.offsetDistance = parsed.options.offset;
+        why = constructionsRefused(parsed.options.constructions, curve, scene);
         if (!why.empty())
             return refuse(why);
     }

@@ -407,6 +407,10 @@ std::string renderUsage()
            "  --curve NAME     the curve, letter case ignored (default Circle; see --list-curves)\n"
            "  --curves FILE    also the typed curves of FILE, one definition per line\n"
            "  --define DEF     draw the typed curve DEF, such as \"r(t) = 1 + cos(t)\"\n"
+           "  --construct DEF  also draw the construction DEF, such as \"name = Evolute; x = px -\n"
+           "                   nx/kappa; y = py - ny/kappa\" (repeatable); --layers names it\n"
+           "  --constructions FILE\n"
+           "                   also the constructions of FILE, one per line\n"
            "  --size WxH       the drawing area in pixels (default 475x455); a picture needs at\n"
            "                   least 1x1, and at most " +
            std::to_string(kMaxAreaPixels) +
