@@ -7,6 +7,7 @@
 
 #include "curves/dual.h"
 #include "curves/interval.h"
+#include "render/pass_control.h"
 
 namespace {
 
@@ -271,6 +272,13 @@ public:
         , screen_(screen)
     {}
 
+    // Reports each bound to `control` (null: to none), which may stop the refinement there.
+    void setControl(PassControl* control)
+    {
+        control_ = control;
+        boundWork_ = evaluationWork(source_.curve) * kBoundWorkFactor;
+    }
+
     FaithfulDrawing run(double start, double end, int budget)
     {
         FaithfulDrawing out;
@@ -322,6 +330,7 @@ public:
                     continue;
                 }
                 ++out.bounds;
+                report();
                 Cell judged = cell;
                 int parts = 2;
                 if (judge(judged, parts)) {
@@ -526,6 +535,7 @@ private:
             const auto [t0, t1] = open.back();
             open.pop_back();
             ++searched;
+            report();
             const Vec<Bound> d = pointAt(source_, Bound(Interval(t0, t1, false), Interval(1.0)));
             if (!holdsZero(d.x.d) || !holdsZero(d.y.d))
                 continue;
@@ -643,6 +653,14 @@ private:
         }
     }
 
+    void report() const
+    {
+        if (control_ != nullptr)
+            control_->step(boundWork_);
+    }
+
+    PassControl* control_ = nullptr;
+    std::int64_t boundWork_ = 0;
     const Source& source_;
     const FaithfulLayer layer_;
     const ScreenMapping& screen_;
@@ -703,15 +721,19 @@ bool isTypedCurve(const Scene& scene)
 }
 
 FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
-                                const Scene& scene, const ScreenMapping& screen, int budget)
+                                const Scene& scene, const ScreenMapping& screen, int budget,
+                                PassControl* control)
 {
     const Source source{curve, scene.pedalPoint, scene.inverseRadius, scene.offsetDistance, {}};
-    return Refinement(source, layer, screen).run(curve.tMin, curve.rangeEnd(), budget);
+    Refinement refinement(source, layer, screen);
+    refinement.setControl(control);
+    return refinement.run(curve.tMin, curve.rangeEnd(), budget);
 }
 
 void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
 {
-    const FaithfulDrawing drawing = traceFaithfully(*pass.faithful, layer, pass.scene, pass.screen);
+    const FaithfulDrawing drawing =
+        traceFaithfully(*pass.faithful, layer, pass.scene, pass.screen, kBoundBudget, pass.control);
     for (const std::vector<Pixel>& piece : drawing.pieces) {
         pass.canvas.MoveTo(piece.front().x, piece.front().y);
         for (std::size_t i = 1; i < piece.size(); ++i)

@@ -87,10 +87,11 @@ struct FaithfulDrawing {
 };
 
 // The layer of `curve` for Q, k and d of `scene`, refined for `screen`, over t in
-// [curve.tMin, curve.rangeEnd()]. `budget` is kBoundBudget but in tests.
+// [curve.tMin, curve.rangeEnd()]. `budget` is kBoundBudget but in tests. Each bound is reported
+// to `control`, when given, which may stop the refinement there (render/pass_control.h).
 FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
                                 const Scene& scene, const ScreenMapping& screen,
-                                int budget = kBoundBudget);
+                                int budget = kBoundBudget, PassControl* control = nullptr);
 
 // Draws the layer of the pass's faithful curve in the current pen colour: its pieces, then the
 // marks of its undecided stretches.

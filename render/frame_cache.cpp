@@ -68,17 +68,75 @@ void FrameCache::invalidate()
     faithful_.reset();
 }
 
-ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale)
+RasterCanvas* FrameCache::cachedCanvas(const DrawingArea& area)
+{
+    auto* canvas = dynamic_cast<RasterCanvas*>(area.canvas);
+    if (canvas == nullptr || canvas->width() != area.width || canvas->height() != area.height ||
+        static_cast<std::uint64_t>(canvas->width()) * static_cast<std::uint64_t>(canvas->height()) >
+            kMaxCachedPixels)
+        return nullptr;
+    return canvas;
+}
+
+bool FrameCache::keeps(const Scene& scene, const RasterCanvas& canvas, std::int32_t scale) const
+{
+    return valid_ && sameButQAndT(scene, kept_) && canvas.width() == keptWidth_ &&
+           canvas.height() == keptHeight_ && scale == keptScale_ &&
+           canvas.revision() == canvasRevision_;
+}
+
+bool FrameCache::redrawsOnlyQ(const Scene& scene, const DrawingArea& area, std::int32_t scale) const
+{
+    if (area.canvas == nullptr || scene.curve == nullptr)
+        return false;
+    const RasterCanvas* canvas = cachedCanvas(area);
+    return canvas != nullptr && keeps(scene, *canvas, std::max<std::int32_t>(scale, 1));
+}
+
+ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale,
+                                    PassControl* control)
+{
+    control_ = control;
+    samples_.setControl(control);
+    try {
+        ChangedRegion changed = drawFrameOf(scene, area, scale);
+        control_ = nullptr;
+        samples_.setControl(nullptr);
+        return changed;
+    } catch (const PassStopped&) {
+        // Stopped part way: neither the canvas nor what is kept of it holds a frame.
+        control_ = nullptr;
+        samples_.setControl(nullptr);
+        invalidate();
+        throw;
+    }
+}
+
+ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale,
+                                    PassControl* control,
+                                    const std::shared_ptr<const qv_curve_typed>& faithful)
+{
+    givenFaithful_ = &faithful;
+    try {
+        ChangedRegion changed = drawFrame(scene, area, scale, control);
+        givenFaithful_ = nullptr;
+        return changed;
+    } catch (const PassStopped&) {
+        givenFaithful_ = nullptr;
+        throw;
+    }
+}
+
+ChangedRegion FrameCache::drawFrameOf(const Scene& scene, const DrawingArea& area,
+                                      std::int32_t scale)
 {
     scale = std::max<std::int32_t>(scale, 1);
     if (area.canvas == nullptr || scene.curve == nullptr) {
         invalidate();
         return {};
     }
-    auto* canvas = dynamic_cast<RasterCanvas*>(area.canvas);
-    if (canvas == nullptr || canvas->width() != area.width || canvas->height() != area.height ||
-        static_cast<std::uint64_t>(canvas->width()) * static_cast<std::uint64_t>(canvas->height()) >
-            kMaxCachedPixels) {
+    RasterCanvas* canvas = cachedCanvas(area);
+    if (canvas == nullptr) {
         invalidate();
         renderScaledPlot(scene, area, scale);
         return wholeArea(area.width, area.height);
@@ -86,8 +144,7 @@ ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area,
     const int width = area.width;
     const int height = area.height;
 
-    if (!valid_ || !sameButQAndT(scene, kept_) || width != keptWidth_ || height != keptHeight_ ||
-        scale != keptScale_ || canvas->revision() != canvasRevision_) {
+    if (!keeps(scene, *canvas, scale)) {
         kept_ = scene;
         keptWidth_ = width;
         keptHeight_ = height;
@@ -147,8 +204,17 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
     if (kept_.lineWidth * keptScale_ != 1)
         themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
-    faithful_ = faithfulCurveOf(kept_);
+    faithful_ = givenFaithful_ != nullptr ? *givenFaithful_ : faithfulCurveOf(kept_);
     PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
+    pass.control = control_;
+    const int total = static_cast<int>(kept_.layers.count()) + (kept_.tCursor ? 1 : 0);
+    int done = 0;
+    const auto drawn = [&] {
+        if (control_ != nullptr)
+            control_->setProgress(++done, total);
+    };
+    if (control_ != nullptr)
+        control_->setProgress(done, total);
     bool sawQLayer = false;
     int position = 0;
     for (const LayerKind& layer : kLayers) {
@@ -167,6 +233,7 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
             } else {
                 layer.draw(pass);
             }
+            drawn();
         }
         ++position;
     }
@@ -175,6 +242,7 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
         // that depend on Q are.
         const PaintLogScope log(canvas, shown.log);
         drawConstructions(pass);
+        drawn();
     }
     markTiles(shown.log, width, shown.tiles);
     samples_.serve();
@@ -212,6 +280,7 @@ ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
         themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
     PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
+    pass.control = control_;
     now.log.clear();
     {
         const PaintLogScope log(canvas, now.log);

@@ -12,6 +12,7 @@
 #include "view/screen_mapping.h"
 
 class qv_curve_typed;
+class PassControl;
 
 // The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
 // steps of its range: with Fine Drawing on, a typed curve without `samples`, or a built-in's
@@ -78,6 +79,10 @@ struct PlotPass {
     // The scene's curve is typed: where its formulas have no value, the layers built on it have
     // no point, even in equal steps, and nothing is joined across.
     const bool typed;
+    // Where the pass reports its work and may be stopped (render/pass_control.h), or null: the
+    // curve asked reports its evaluations itself (SampleCache::setControl); the layers drawn to
+    // the pixel report their bounds here.
+    PassControl* control = nullptr;
 };
 
 // Pen colours of the layers.
