@@ -343,6 +343,8 @@ void FrameRenderer::setBusy(bool busy)
     busy_ = busy;
     escape_->setEnabled(busy);
     if (busy) {
+        // What the label said of an earlier drawing no longer holds.
+        progress_->hide();
         drawing_.start();
         progressTimer_.start(kProgressDelayMs);
     } else {

@@ -441,6 +441,17 @@ awk -v n=500 'BEGIN {
 "$render" --curves "$work/big.txt" --curve Big --layers all --size "${area_w}x$area_h" \
   --png "$work/big.png" || fail "vorbel-render could not draw Big"
 start --curves "$work/big.txt" --curve Big --layers all
+# Where the window manager placed the window, and the first grey row under its menu bar, found
+# again for this window: Big's picture is grey at its top left corner.
+find_top() {
+  geometry "$window"
+  top=0
+  while [ "$(pixel 3 "$top")" != "808080" ]; do
+    top=$((top + 1))
+    [ "$top" -lt 60 ] || return 1
+  done
+}
+settle "no drawing area for Big" find_top
 settle "the drawing area of Big is not vorbel-render's picture" same_area "$work/big.png"
 # The status bar: the bottom rows of the window.
 status_bar() {
