@@ -452,7 +452,15 @@ find_top() {
   done
 }
 settle "no drawing area for Big" find_top
-settle "the drawing area of Big is not vorbel-render's picture" same_area "$work/big.png"
+# Two processes may sum Big's long derivative in another order (the symbolic algebra orders its
+# terms by their addresses), so the osculating circle, which reads the curvature, may move by a
+# pixel between them: the render tool's picture is matched to a few pixels, and the window's own
+# picture, once shown, is the one Cancel must bring back byte for byte.
+big_shown() {
+  find_top && area "$work/now.png" && [ "$(differing "$work/now.png" "$work/big.png")" -lt 200 ]
+}
+settle "the drawing area of Big is not vorbel-render's picture" big_shown
+area "$work/big-shown.png"
 # The status bar: the bottom rows of the window.
 status_bar() {
   convert "$work/last.png" -crop "${WIDTH}x14+$X+$((Y + HEIGHT - 17))" +repage -alpha off "$1"
@@ -479,7 +487,7 @@ dialog_changed() {
 settle "a key typed during the drawing did not show in the dialog" dialog_changed
 drawing_shown || fail "the drawing ended before the key was typed: it was not under way"
 xdotool key Escape
-settle "Cancel did not bring back the picture before the dialog" same_area "$work/big.png"
+settle "Cancel did not bring back the picture before the dialog" same_area "$work/big-shown.png"
 settle "the status bar still shows a drawing after Cancel" idle_shown
 stop
 
