@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -172,6 +173,26 @@ RasterCanvas::RasterCanvas(const RasterCanvas& other)
     , penY_(other.penY_)
     , serial_(nextCanvasSerial())
 {}
+
+void RasterCanvas::swap(RasterCanvas& other) noexcept
+{
+    using std::swap;
+    swap(width_, other.width_);
+    swap(height_, other.height_);
+    swap(pixels_, other.pixels_);
+    swap(pen_, other.pen_);
+    swap(brush_, other.brush_);
+    swap(penWidth_, other.penWidth_);
+    swap(penX_, other.penX_);
+    swap(penY_, other.penY_);
+    swap(serial_, other.serial_);
+    swap(change_, other.change_);
+    // A log follows the canvas it is set on, which must not hold more pixels than it indexes.
+    if (log_ != nullptr && !fitsPaintLog(width_, height_))
+        log_ = nullptr;
+    if (other.log_ != nullptr && !fitsPaintLog(other.width_, other.height_))
+        other.log_ = nullptr;
+}
 
 RasterCanvas& RasterCanvas::operator=(const RasterCanvas& other)
 {

@@ -82,6 +82,10 @@ public:
     // A copy has the pixels, pen and colours of the original, a revision of its own and no log.
     RasterCanvas(const RasterCanvas& other);
     RasterCanvas& operator=(const RasterCanvas& other);
+    // Exchanges everything but the paint logs with `other`, the revisions too: a frame drawn into
+    // one canvas is then shown from the other without a copy, and whatever knew the frame by its
+    // revision still knows it.
+    void swap(RasterCanvas& other) noexcept;
 
     // Reallocates the buffer, all black. The pen and the colours are kept. Throws std::bad_alloc,
     // leaving the canvas unchanged, when the buffer cannot be had.

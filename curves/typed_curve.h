@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,12 @@ public:
     bool equalSteps() const { return equalSteps_; }
     // The nominal end of the range, B of `t = A .. B` (tMax lies a step beyond it).
     double rangeEnd() const { return rangeEnd_; }
+    // The instructions of the longer of its compiled formulas (the point's, the tangent's): about
+    // what one evaluation costs.
+    std::size_t instructionCount() const
+    {
+        return std::max(pointProgram_.instructionCount(), tangentProgram_.instructionCount());
+    }
 
     // The point at t over another kind of number S (curves/interval.h, curves/dual.h), from the
     // same formulas as point(): the polar (r cos t, r sin t) and the graph (t, y) put together in

@@ -118,7 +118,21 @@ DrawingArea PaintBox::drawingArea()
 
 void PaintBox::drawFrameChanges(const std::function<ChangedRegion(const DrawingArea&)>& draw)
 {
-    const ChangedRegion changed = draw(drawingArea());
+    presentChanges(draw(drawingArea()));
+}
+
+bool PaintBox::showFrame(RasterCanvas& frame)
+{
+    if (frame.width() != canvas_.width() || frame.height() != canvas_.height())
+        return false;
+    canvas_.swap(frame);
+    if (canvas_.width() > 0 && canvas_.height() > 0)
+        presentChanges({{{0, 0, canvas_.width(), canvas_.height()}}});
+    return true;
+}
+
+void PaintBox::presentChanges(const ChangedRegion& changed)
+{
     if (changed.empty())
         return;
     const qreal ratio = devicePixelRatioF();

@@ -39,6 +39,10 @@ public:
     // Lets `draw` draw a frame into the canvas over the last one; it says which pixels it
     // changed (device pixels), and only those are presented.
     void drawFrameChanges(const std::function<ChangedRegion(const DrawingArea&)>& draw);
+    // Shows `frame`, a whole frame drawn elsewhere at the canvas's size, in place of the last one,
+    // which `frame` gets back (to draw a later frame into): no pixel is copied. False, changing
+    // nothing, when `frame` is not of the canvas's size (the area was resized since).
+    bool showFrame(RasterCanvas& frame);
     // The canvas and its size in device pixels.
     DrawingArea drawingArea();
     const RasterCanvas& canvas() const { return canvas_; }
@@ -77,6 +81,8 @@ private:
     void copyRects(QImage& target, QPoint origin, const std::vector<QRect>& rects) const;
     // Shows the last frame in the part of the widget `event` asks for.
     void presentFrame(QPainter& painter, QPaintEvent* event);
+    // Asks the window system to update the pixels `changed` holds.
+    void presentChanges(const ChangedRegion& changed);
 
     RasterCanvas canvas_;
     // What drawFrameChanges changed since the window's image last got the frame: the region asked

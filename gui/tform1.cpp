@@ -466,6 +466,8 @@ TForm1::TForm1(QWidget* owner)
                        "of the circle at the curve point nearest Q"));
     statusBar_->addWidget(statusLine_, 1);
     layout()->addWidget(statusBar_);
+    frames_ = new FrameRenderer(*drawingArea_, *statusBar_);
+    connect(frames_, &FrameRenderer::frameShown, this, &TForm1::showStatus);
     // The drawing area and the strip keep their sizes: the window grows by the menu bar, the row
     // of the associated curves and the status bar.
     resize(width(), height() + menuBar_->sizeHint().height() + associatedRow_->sizeHint().height() +
@@ -1995,8 +1997,7 @@ void TForm1::repaintPlot()
     // The canvas has the screen's device pixels; on a high-density screen the lines, the marker
     // and the numbers are as many device pixels wide as a pixel of the view is.
     const int scale = std::max(1, qRound(drawingArea_->devicePixelRatioF()));
-    drawingArea_->drawFrameChanges(
-        [&](const DrawingArea& area) { return frameCache_.drawFrame(state_.scene, area, scale); });
+    frames_->drawFrame(state_.scene, scale);
     ++repaintCount_;
     // Q, the curve and the switch change only with a repaint; the status line finds the circle
     // again when it next shows, not at every pointer move of a drag.
@@ -2051,17 +2052,14 @@ void TForm1::showStatus()
     if (statusLine_ == nullptr)
         return;
     if (osculatingDue_) {
-        const Scene& scene = state_.scene;
-        osculating_ =
-            !scene.layers.test(layerIndex("osculating")) || scene.curve == nullptr
-                ? OsculatingCircle{}
-            // With the t-cursor on, the circle the plot shows stands at P(t).
-            : scene.tCursor
-                ? osculatingCircleAt(*scene.curve, scene.t, scene.curve->tMin, scene.curve->tMax,
-                                     scene.curve->tStep)
-                : osculatingCircleNearest(*scene.curve, scene.curve->tMin, scene.curve->tMax,
-                                          scene.curve->tStep, scene.pedalPoint);
-        osculatingDue_ = false;
+        // A heavy scene's circle comes with its frame from the worker: searched for here, it
+        // would hold the window as long.
+        if (!frames_->heavy(state_.scene)) {
+            osculating_ = osculatingCircleOf(state_.scene);
+            osculatingDue_ = false;
+        } else if (frames_->osculatingShown(state_.scene, osculating_)) {
+            osculatingDue_ = false;
+        }
     }
     statusLine_->setText(statusText());
     showTPosition();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/frame_renderer.h"
 #include "gui/paint_box.h"
 #include "render/frame_cache.h"
 #include "render/osculating.h"
@@ -357,8 +358,9 @@ private:
     QLabel* statusLine_ = nullptr;
 
     TForm2* helpWindow_ = nullptr;
-    // Every frame of the drawing area goes through it: a drag redraws only what Q moves.
-    FrameCache frameCache_;
+    // Every frame of the drawing area goes through it: a drag redraws only what Q moves, and a
+    // heavy frame is drawn off the window's thread.
+    FrameRenderer* frames_ = nullptr;
     // Shows the status line once the drag has moved Q for a moment (see repaintPlot).
     QTimer statusDue_;
     QCursor zoomCursor_;

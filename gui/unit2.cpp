@@ -122,7 +122,15 @@ constexpr const char* kMoreHelp =
     "right click out, a middle click recentres.\n"
     "Tab walks the controls; Space or Enter presses a button; Enter in the curve box chooses the "
     "curve named there.\n"
-    "Escape or Ctrl+W closes this window; Ctrl+Q quits.\n";
+    "Escape or Ctrl+W closes this window; Ctrl+Q quits.\n"
+    "\n"
+    "Heavy pictures\n"
+    "\n"
+    "A picture that takes more than a moment to draw (a long formula, many samples, Fine "
+    "Drawing) is drawn while you go on working: the last picture stays until the new one is "
+    "done, and after half a second the status bar says how many of its layers are drawn. Escape "
+    "in the main window stops the drawing, and the status bar then says that the picture is of "
+    "an earlier view; Cancel in the curve dialog stops it too.\n";
 
 // Heights of the picture and the text when the window opens; the splitter moves the boundary.
 constexpr int kPictureHeight = 105;

@@ -9,6 +9,7 @@
 #include "curves/dual.h"
 #include "curves/interval.h"
 #include "curves/typed_construction.h"
+#include "render/pass_control.h"
 
 namespace {
 
@@ -452,6 +453,13 @@ public:
         , construction_(&construction)
     {}
 
+    // Reports each bound to `control` (null: to none), which may stop the refinement there.
+    void setControl(PassControl* control)
+    {
+        control_ = control;
+        boundWork_ = evaluationWork(source_.curve) * kBoundWorkFactor;
+    }
+
     FaithfulDrawing run(double start, double end, int budget)
     {
         FaithfulDrawing out;
@@ -504,6 +512,7 @@ public:
                     continue;
                 }
                 ++out.bounds;
+                report();
                 Cell judged = cell;
                 int parts = 2;
                 if (judge(judged, parts)) {
@@ -764,6 +773,14 @@ private:
         }
     }
 
+    void report() const
+    {
+        if (control_ != nullptr)
+            control_->step(boundWork_);
+    }
+
+    PassControl* control_ = nullptr;
+    std::int64_t boundWork_ = 0;
     const Source& source_;
     // Null for a typed construction, which reads no shared bounds of the curve.
     CurveBounds* bounds_ = nullptr;
@@ -884,28 +901,33 @@ std::shared_ptr<const qv_curve_typed> faithfulCurveIn(const std::shared_ptr<Curv
 }
 
 FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
-                                const Scene& scene, const ScreenMapping& screen, int budget)
+                                const Scene& scene, const ScreenMapping& screen, int budget,
+                                PassControl* control)
 {
     // The caller keeps the curve alive throughout: the store borrows it.
     CurveBounds bounds(std::shared_ptr<const qv_curve_typed>(std::shared_ptr<void>(), &curve));
-    return traceFaithfully(bounds, layer, scene, screen, budget);
+    return traceFaithfully(bounds, layer, scene, screen, budget, control);
 }
 
 FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const Scene& scene,
-                                const ScreenMapping& screen, int budget)
+                                const ScreenMapping& screen, int budget, PassControl* control)
 {
     bounds.trim();
     const qv_curve_typed& curve = bounds.curve();
     const Source source{curve, scene.pedalPoint, scene.inverseRadius, scene.offsetDistance, {}};
-    return Refinement(source, bounds, layer, screen).run(curve.tMin, curve.rangeEnd(), budget);
+    Refinement refinement(source, bounds, layer, screen);
+    refinement.setControl(control);
+    return refinement.run(curve.tMin, curve.rangeEnd(), budget);
 }
 
 FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
-                                  const ScreenMapping& screen, int budget)
+                                  const ScreenMapping& screen, int budget, PassControl* control)
 {
     const qv_curve_typed& curve = construction.curve();
     const Source source{curve, Point3(), 1.0, 0.5, {}};
-    return Refinement(source, construction, screen).run(curve.tMin, curve.rangeEnd(), budget);
+    Refinement refinement(source, construction, screen);
+    refinement.setControl(control);
+    return refinement.run(curve.tMin, curve.rangeEnd(), budget);
 }
 
 namespace {
@@ -925,10 +947,11 @@ void drawTrace(PlotPass& pass, const FaithfulDrawing& drawing)
 
 void drawConstructionLayer(PlotPass& pass, const ConstructionEvaluator& construction)
 {
-    drawTrace(pass, traceConstruction(construction, pass.screen));
+    drawTrace(pass, traceConstruction(construction, pass.screen, kBoundBudget, pass.control));
 }
 
 void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
 {
-    drawTrace(pass, traceFaithfully(*pass.faithfulBounds, layer, pass.scene, pass.screen));
+    drawTrace(pass, traceFaithfully(*pass.faithfulBounds, layer, pass.scene, pass.screen,
+                                    kBoundBudget, pass.control));
 }

@@ -156,20 +156,23 @@ private:
 };
 
 // The layer of `curve` for Q, k and d of `scene`, refined for `screen`, over t in
-// [curve.tMin, curve.rangeEnd()]. `budget` is kBoundBudget but in tests.
+// [curve.tMin, curve.rangeEnd()]. `budget` is kBoundBudget but in tests. Each bound is reported
+// to `control`, when given, which may stop the refinement there (render/pass_control.h).
 FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
                                 const Scene& scene, const ScreenMapping& screen,
-                                int budget = kBoundBudget);
+                                int budget = kBoundBudget, PassControl* control = nullptr);
 // The same from the curve's kept bounds, adding to them: it draws the same.
 FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const Scene& scene,
-                                const ScreenMapping& screen, int budget = kBoundBudget);
+                                const ScreenMapping& screen, int budget = kBoundBudget,
+                                PassControl* control = nullptr);
 
 // The layer of a typed construction (curves/typed_construction.h), refined for `screen` as the
 // point layers are, over t in [tMin, rangeEnd()] of the curve it is bound to. Its formulas are
 // not known to read only the direction of P', so the zeros of the speed are not sought: next to
 // a cusp it may be marked undecided where a built-in layer is drawn.
 FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
-                                  const ScreenMapping& screen, int budget = kBoundBudget);
+                                  const ScreenMapping& screen, int budget = kBoundBudget,
+                                  PassControl* control = nullptr);
 
 // Draws that layer in the current pen colour: its pieces, then the marks of its undecided
 // stretches.

@@ -70,17 +70,75 @@ void FrameCache::invalidate()
     constructions_.clear();
 }
 
-ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale)
+RasterCanvas* FrameCache::cachedCanvas(const DrawingArea& area)
+{
+    auto* canvas = dynamic_cast<RasterCanvas*>(area.canvas);
+    if (canvas == nullptr || canvas->width() != area.width || canvas->height() != area.height ||
+        static_cast<std::uint64_t>(canvas->width()) * static_cast<std::uint64_t>(canvas->height()) >
+            kMaxCachedPixels)
+        return nullptr;
+    return canvas;
+}
+
+bool FrameCache::keeps(const Scene& scene, const RasterCanvas& canvas, std::int32_t scale) const
+{
+    return valid_ && sameButQAndT(scene, kept_) && canvas.width() == keptWidth_ &&
+           canvas.height() == keptHeight_ && scale == keptScale_ &&
+           canvas.revision() == canvasRevision_;
+}
+
+bool FrameCache::redrawsOnlyQ(const Scene& scene, const DrawingArea& area, std::int32_t scale) const
+{
+    if (area.canvas == nullptr || scene.curve == nullptr)
+        return false;
+    const RasterCanvas* canvas = cachedCanvas(area);
+    return canvas != nullptr && keeps(scene, *canvas, std::max<std::int32_t>(scale, 1));
+}
+
+ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale,
+                                    PassControl* control)
+{
+    control_ = control;
+    samples_.setControl(control);
+    try {
+        ChangedRegion changed = drawFrameOf(scene, area, scale);
+        control_ = nullptr;
+        samples_.setControl(nullptr);
+        return changed;
+    } catch (const PassStopped&) {
+        // Stopped part way: neither the canvas nor what is kept of it holds a frame.
+        control_ = nullptr;
+        samples_.setControl(nullptr);
+        invalidate();
+        throw;
+    }
+}
+
+ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale,
+                                    PassControl* control,
+                                    const std::shared_ptr<const qv_curve_typed>& faithful)
+{
+    givenFaithful_ = &faithful;
+    try {
+        ChangedRegion changed = drawFrame(scene, area, scale, control);
+        givenFaithful_ = nullptr;
+        return changed;
+    } catch (const PassStopped&) {
+        givenFaithful_ = nullptr;
+        throw;
+    }
+}
+
+ChangedRegion FrameCache::drawFrameOf(const Scene& scene, const DrawingArea& area,
+                                      std::int32_t scale)
 {
     scale = std::max<std::int32_t>(scale, 1);
     if (area.canvas == nullptr || scene.curve == nullptr) {
         invalidate();
         return {};
     }
-    auto* canvas = dynamic_cast<RasterCanvas*>(area.canvas);
-    if (canvas == nullptr || canvas->width() != area.width || canvas->height() != area.height ||
-        static_cast<std::uint64_t>(canvas->width()) * static_cast<std::uint64_t>(canvas->height()) >
-            kMaxCachedPixels) {
+    RasterCanvas* canvas = cachedCanvas(area);
+    if (canvas == nullptr) {
         invalidate();
         renderScaledPlot(scene, area, scale);
         return wholeArea(area.width, area.height);
@@ -88,8 +146,7 @@ ChangedRegion FrameCache::drawFrame(const Scene& scene, const DrawingArea& area,
     const int width = area.width;
     const int height = area.height;
 
-    if (!valid_ || !sameButQAndT(scene, kept_) || width != keptWidth_ || height != keptHeight_ ||
-        scale != keptScale_ || canvas->revision() != canvasRevision_) {
+    if (!keeps(scene, *canvas, scale)) {
         kept_ = scene;
         keptWidth_ = width;
         keptHeight_ = height;
@@ -174,12 +231,23 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
     if (kept_.lineWidth * keptScale_ != 1)
         themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
-    faithful_ = faithfulBoundsOf(faithfulCurveOf(kept_));
+    faithful_ = faithfulBoundsOf(givenFaithful_ != nullptr ? *givenFaithful_
+                                                           : faithfulCurveOf(kept_));
     constructions_.clear();
     if (!kept_.constructions.empty())
         constructions_ = passConstructionsOf(kept_, constructionCurveOf(kept_));
     PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
     pass.constructions = &constructions_;
+    pass.control = control_;
+    int total = (kept_.tCursor ? 1 : 0);
+    forEachPassStep(constructions_.size(), [&](std::size_t step) { total += isOn(step) ? 1 : 0; });
+    int done = 0;
+    const auto drawn = [&] {
+        if (control_ != nullptr)
+            control_->setProgress(++done, total);
+    };
+    if (control_ != nullptr)
+        control_->setProgress(done, total);
     bool sawQLayer = false;
     forEachPassStep(constructions_.size(), [&](std::size_t step) {
         if (!isOn(step))
@@ -198,12 +266,14 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
         } else {
             drawStep(pass, step);
         }
+        drawn();
     });
     if (kept_.tCursor) {
         // The constructions lie over every layer and move with Q and t: logged as the layers
         // that depend on Q are.
         const PaintLogScope log(canvas, shown.log);
         drawConstructions(pass);
+        drawn();
     }
     markTiles(shown.log, width, shown.tiles);
     samples_.serve();
@@ -263,6 +333,7 @@ ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
     moveQ(constructions_, kept_);
     PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
     pass.constructions = &constructions_;
+    pass.control = control_;
     now.log.clear();
     {
         const PaintLogScope log(canvas, now.log);

@@ -10,6 +10,7 @@
 #include "curves/point3.h"
 #include "curves/typed_curve.h"
 #include "render/layer_table.h"
+#include "render/pass_control.h"
 #include "render/sample_cache.h"
 #include "render/typed_layers.h"
 #include "view/scene.h"
@@ -80,7 +81,26 @@ public:
     //
     // With a `scale` above 1 the frame is renderScaledPlot's: for a screen of that many device
     // pixels to a pixel, the lines, marks and numbers are that many times as wide.
-    ChangedRegion drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale = 1);
+    //
+    // With a `control`, the frame reports its work there and stops when told (PassControl): it
+    // then throws PassStopped, the canvas holds part of a frame, and the next frame is drawn
+    // whole. While the whole frame is drawn, the control's progress counts the layers drawn.
+    ChangedRegion drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale = 1,
+                            PassControl* control = nullptr);
+    // The same, with the curve the scene's layers are drawn to the pixel from made by the caller
+    // (faithfulCurveOf(scene)): the parser that may make it is not safe on two threads at once, so
+    // a frame drawn on a worker has it made on the window's thread.
+    ChangedRegion drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale,
+                            PassControl* control,
+                            const std::shared_ptr<const qv_curve_typed>& faithful);
+
+    // Whether drawFrame would redraw only what Q and t touch, over the frame this cache last
+    // drew into the same canvas: false when it would draw the frame whole.
+    bool redrawsOnlyQ(const Scene& scene, const DrawingArea& area, std::int32_t scale = 1) const;
+
+    // The scene's curve as the last frame asked it: it answers from the samples that frame kept
+    // and asks the curve itself for any other, always with the curve's own answer.
+    const qv_curve& keptSamples() const { return samples_; }
 
     // Forgets everything kept: the next frame is drawn whole. Needed only for a change the cache
     // cannot see: a curve changed in place.
@@ -111,6 +131,12 @@ private:
 
     // The kept scene's view over the kept area.
     ScreenMapping keptMapping() const;
+    ChangedRegion drawFrameOf(const Scene& scene, const DrawingArea& area, std::int32_t scale);
+    // Whether the kept frame serves a frame of `scene` in `canvas`: the same scene but Q and t,
+    // size, scale and canvas revision.
+    bool keeps(const Scene& scene, const RasterCanvas& canvas, std::int32_t scale) const;
+    // The canvas drawFrame draws into through the frame cache, or null when renderPlot draws it.
+    static RasterCanvas* cachedCanvas(const DrawingArea& area);
     // Draws the whole frame of the kept scene as the pass does and keeps what later frames reuse.
     void drawWhole(RasterCanvas& canvas);
     // A step of the pass (forEachPassStep): whether it is on, whether it depends on Q, and its
@@ -185,4 +211,7 @@ private:
     int tilesAcross_ = 0;
     int tilesDown_ = 0;
     int wordsPerTileRow_ = 0;
+    // The control of the frame being drawn, or null; the faithful curve its caller made, or null.
+    PassControl* control_ = nullptr;
+    const std::shared_ptr<const qv_curve_typed>* givenFaithful_ = nullptr;
 };

@@ -15,6 +15,7 @@
 class qv_curve_typed;
 class CurveBounds;
 struct PassConstruction;
+class PassControl;
 
 // The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
 // steps of its range: with Fine Drawing on, a typed curve without `samples`, or a built-in's
@@ -91,6 +92,10 @@ struct PlotPass {
     const bool typed;
     // The typed constructions the pass draws (render/typed_layers.h), or null for none.
     const std::vector<PassConstruction>* constructions = nullptr;
+    // Where the pass reports its work and may be stopped (render/pass_control.h), or null: the
+    // curve asked reports its evaluations itself (SampleCache::setControl); the layers drawn to
+    // the pixel report their bounds here.
+    PassControl* control = nullptr;
 };
 
 // Pen colours of the layers.

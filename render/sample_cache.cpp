@@ -23,6 +23,7 @@ void SampleCache::reset(const qv_curve* source)
     cursor_ = 0;
     resume_ = 0;
     if (source != nullptr) {
+        sourceWork_ = evaluationWork(*source);
         tMin = source->tMin;
         tMax = source->tMax;
         tStep = source->tStep;
@@ -63,6 +64,8 @@ void SampleCache::askWithSearch(Operation operation, double t, Point3& out) cons
 
 void SampleCache::askSource(Operation operation, double t, Point3& out) const
 {
+    if (control_ != nullptr)
+        control_->step(sourceWork_);
     switch (operation) {
     case kPoint:
         source_->point(t, out);

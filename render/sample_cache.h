@@ -7,6 +7,7 @@
 
 #include "curves/point3.h"
 #include "curves/qv_curve.h"
+#include "render/pass_control.h"
 
 // A curve that stands in for another (its source) and keeps what the source answered, so that
 // later passes over the same samples need not ask the source again.
@@ -35,6 +36,9 @@ public:
     void serve() { recording_ = false; }
     // The ts held.
     std::size_t size() const { return samples_.size(); }
+    // Each question the source answers is reported to `control` as its work (evaluationWork), and
+    // may stop the pass there; null reports nothing. The control must outlive its use.
+    void setControl(PassControl* control) { control_ = control; }
 
     void point(double t, Point3& out) const override { ask<kPoint>(t, out); }
     void tangent(double t, Point3& out) const override { ask<kTangent>(t, out); }
@@ -113,6 +117,9 @@ private:
     }
 
     const qv_curve* source_ = nullptr;
+    PassControl* control_ = nullptr;
+    // evaluationWork of the source.
+    std::int64_t sourceWork_ = 0;
     bool recording_ = true;
     mutable std::vector<Sample> samples_;
     // Open addressing with linear probing: each slot holds a sample's index + 1, or kEmptySlot,

@@ -424,7 +424,74 @@ for step in 1 2 3 4; do
 done
 xdotool mouseup 1
 settle "dragging the slider of a did not change the curve" other_area "$work/paused.png"
-# 13. A high-density screen: at a scale factor of 2 on a 1280 x 900 screen the window opens inside
+# 13. A heavy picture is drawn off the window's thread. Big, 500 harmonics in 10 samples, is drawn
+#     at once; in its Edit Curve dialog (Alt+C, E) samples typed up to 100000 make minutes of
+#     drawing with every layer on. Meanwhile the status bar says that the drawing goes on, a key
+#     typed into the dialog shows there, and Escape (Cancel) brings back the picture before the
+#     dialog and ends the drawing.
+stop
+awk -v n=500 'BEGIN {
+  x = "cos(t)"; y = "sin(t)"
+  for (k = 1; k <= n; k++) {
+    x = x sprintf("+cos(%d*t)/%d", k, k * k + 1000)
+    y = y sprintf("+sin(%d*t)/%d", k, k * k + 1000)
+  }
+  printf "x(t) = %s; y(t) = %s; name = Big; samples = 10\n", x, y
+}' >"$work/big.txt"
+"$render" --curves "$work/big.txt" --curve Big --layers all --size "${area_w}x$area_h" \
+  --png "$work/big.png" || fail "vorbel-render could not draw Big"
+start --curves "$work/big.txt" --curve Big --layers all
+# Where the window manager placed the window, and the first grey row under its menu bar, found
+# again for this window: Big's picture is grey at its top left corner.
+find_top() {
+  geometry "$window"
+  top=0
+  while [ "$(pixel 3 "$top")" != "808080" ]; do
+    top=$((top + 1))
+    [ "$top" -lt 60 ] || return 1
+  done
+}
+settle "no drawing area for Big" find_top
+# Two processes may sum Big's long derivative in another order (the symbolic algebra orders its
+# terms by their addresses), so the osculating circle, which reads the curvature, may move by a
+# pixel between them: the render tool's picture is matched to a few pixels, and the window's own
+# picture, once shown, is the one Cancel must bring back byte for byte.
+big_shown() {
+  find_top && area "$work/now.png" && [ "$(differing "$work/now.png" "$work/big.png")" -lt 200 ]
+}
+settle "the drawing area of Big is not vorbel-render's picture" big_shown
+area "$work/big-shown.png"
+# The status bar: the bottom rows of the window.
+status_bar() {
+  convert "$work/last.png" -crop "${WIDTH}x14+$X+$((Y + HEIGHT - 17))" +repage -alpha off "$1"
+}
+status_bar "$work/status-idle.png"
+drawing_shown() { status_bar "$work/status.png" && [ "$(differing "$work/status.png" "$work/status-idle.png")" != "0" ]; }
+idle_shown() { status_bar "$work/status.png" && [ "$(differing "$work/status.png" "$work/status-idle.png")" = "0" ]; }
+focus_main
+xdotool key alt+c
+sleep 0.5
+xdotool key e
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "^Edit Curve$" | head -1) ||
+  fail "Alt+C, E did not open the Edit Curve dialog"
+xdotool windowfocus --sync "$dialog"
+xdotool key End
+xdotool type --delay 100 "0000"
+settle "the status bar did not show the drawing under way" drawing_shown
+import -window "$dialog" "$work/dialog-before.png"
+xdotool type "x"
+dialog_changed() {
+  import -window "$dialog" "$work/dialog-now.png"
+  [ "$(differing "$work/dialog-now.png" "$work/dialog-before.png")" != "0" ]
+}
+settle "a key typed during the drawing did not show in the dialog" dialog_changed
+drawing_shown || fail "the drawing ended before the key was typed: it was not under way"
+xdotool key Escape
+settle "Cancel did not bring back the picture before the dialog" same_area "$work/big-shown.png"
+settle "the status bar still shows a drawing after Cancel" idle_shown
+stop
+
+# 14. A high-density screen: at a scale factor of 2 on a 1280 x 900 screen the window opens inside
 #     the screen, and the drawing area has its device pixels, the lines two of them wide: the very
 #     picture vorbel-render draws of the same view at --scale 2.
 kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true

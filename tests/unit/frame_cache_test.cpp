@@ -23,6 +23,7 @@
 #include "canvas/trace_canvas.h"
 #include "render/frame_cache.h"
 #include "render/layer_table.h"
+#include "render/pass_control.h"
 #include "render/plot.h"
 #include "render/sample_cache.h"
 #include "tests/support/recording_curve.h"
@@ -594,6 +595,67 @@ TEST(FrameCache, NoCanvasOrNoCurveDrawsNothing)
     const std::vector<std::uint32_t> black = pixelsOf(scene.canvas());
     EXPECT_TRUE(scene.cache.drawFrame(scene.window.scene, {&scene.canvas(), 50, 40}).empty());
     EXPECT_EQ(pixelsOf(scene.canvas()), black);
+}
+
+// A frame stopped at any point of its work, whole or a step of Q, leaves nothing that the next
+// frame reuses: that one is the full repaint's. The stops fall at fractions of the frame's own
+// work, measured first, for a built-in in equal steps and for one drawn to the pixel (whose
+// bounds report work too); and a canvas swapped in keeps the frame the cache knows by its
+// revision.
+TEST(FrameCache, AFrameStoppedPartWayLeavesTheNextWhole)
+{
+    for (const bool fine : {false, true}) {
+        SCOPED_TRACE(fine ? "to the pixel" : "in equal steps");
+        CachedArea scene("Cardiod", 160, 120);
+        scene.window.scene.layers = allLayers();
+        scene.window.scene.fine = fine;
+        const DrawingArea area{&scene.canvas(), 160, 120};
+        Scene moved = scene.window.scene;
+        moved.pedalPoint = {0.4, -0.3, 0.0};
+
+        PassControl measured;
+        scene.cache.drawFrame(scene.window.scene, area, 1, &measured);
+        PassControl measuredStep;
+        scene.cache.drawFrame(moved, area, 1, &measuredStep);
+        ASSERT_GT(measured.work(), 0);
+        EXPECT_EQ(measured.layersDone(), measured.layersTotal());
+        EXPECT_EQ(measured.layersTotal(), static_cast<int>(allLayers().count()));
+
+        for (const double fraction : {0.0, 0.3, 0.9}) {
+            SCOPED_TRACE(fraction);
+            FrameCache cache;
+            PassControl whole(static_cast<std::int64_t>(fraction * measured.work()));
+            EXPECT_THROW(cache.drawFrame(scene.window.scene, area, 1, &whole), PassStopped);
+            EXPECT_FALSE(cache.redrawsOnlyQ(scene.window.scene, area));
+            cache.drawFrame(scene.window.scene, area);
+            EXPECT_TRUE(sameAsFullRepaint(scene.window.scene, scene.canvas()));
+            if (measuredStep.work() > 0) {
+                // A step of Q that reports work (misses of the samples, bounds) stops as well.
+                PassControl step(static_cast<std::int64_t>(fraction * measuredStep.work()));
+                EXPECT_THROW(cache.drawFrame(moved, area, 1, &step), PassStopped);
+                EXPECT_FALSE(cache.redrawsOnlyQ(moved, area));
+            }
+            cache.drawFrame(moved, area);
+            EXPECT_TRUE(sameAsFullRepaint(moved, scene.canvas()));
+        }
+
+        // Stopped from outside before it starts: nothing is drawn that counts.
+        FrameCache cache;
+        PassControl stopped;
+        stopped.stop();
+        EXPECT_THROW(cache.drawFrame(scene.window.scene, area, 1, &stopped), PassStopped);
+        EXPECT_FALSE(cache.redrawsOnlyQ(scene.window.scene, area));
+
+        // Drawn into one canvas and swapped into another: the cache goes on with a step of Q there.
+        RasterCanvas drawn(160, 120);
+        cache.drawFrame(scene.window.scene, {&drawn, 160, 120});
+        RasterCanvas shown(160, 120);
+        shown.swap(drawn);
+        EXPECT_TRUE(cache.redrawsOnlyQ(moved, {&shown, 160, 120}));
+        EXPECT_FALSE(cache.redrawsOnlyQ(moved, {&drawn, 160, 120}));
+        cache.drawFrame(moved, {&shown, 160, 120});
+        EXPECT_TRUE(sameAsFullRepaint(moved, shown));
+    }
 }
 
 // A curve that answers point(t) with x only, leaving y as the caller put it, as the contract

@@ -1,0 +1,186 @@
+// Heavy pictures as a user meets them: a long definition pasted into the New Curve dialog with
+// every layer on, a dense curve dragged over, and Escape. The window must stay free while the
+// worker draws, show how far it got, stop when told, and show exactly the one-thread pass's
+// frames when done. Nothing here waits for a duration: each check waits for its event.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "canvas/raster_canvas.h"
+#include "gui/curve_dialog.h"
+#include "gui/tform1.h"
+#include "render/layer_table.h"
+#include "render/plot.h"
+#include "tests/gui/form_controls.h"
+#include "tests/gui/user_input.h"
+#include "view/view_setup.h"
+
+namespace {
+
+// Long enough for a worker's frame to outlast every check (minutes of drawing at 100000 samples
+// with every layer on), short enough to parse in a moment: a curve of `terms` harmonics.
+QString harmonics(int terms, int samples, const QString& name)
+{
+    QStringList x;
+    QStringList y;
+    for (int k = 1; k <= terms; ++k) {
+        x << QStringLiteral("cos(%1*t)/%2").arg(k).arg(k * k + 1000);
+        y << QStringLiteral("sin(%1*t)/%2").arg(k).arg(k * k + 1000);
+    }
+    return QStringLiteral("x(t) = cos(t) + %1; y(t) = sin(t) + %2; name = %3; samples = %4")
+        .arg(x.join(QLatin1Char('+')), y.join(QLatin1Char('+')), name)
+        .arg(samples);
+}
+
+constexpr int kHeavyTerms = 200;
+// Waits for the worker's frames: generous, for sanitizer builds on a loaded machine.
+constexpr int kFrameWaitMs = 120000;
+
+std::vector<std::uint32_t> pixelsOf(const RasterCanvas& canvas)
+{
+    const std::uint32_t* data = canvas.data();
+    return {data, data + static_cast<std::size_t>(canvas.width()) * canvas.height()};
+}
+
+// What the one-thread pass draws of `scene` over a canvas of `shown`'s size.
+std::vector<std::uint32_t> passPixels(const Scene& scene, const RasterCanvas& shown)
+{
+    RasterCanvas canvas(shown.width(), shown.height());
+    renderPlot(scene, {&canvas, canvas.width(), canvas.height()});
+    return pixelsOf(canvas);
+}
+
+}  // namespace
+
+class HeavyFramesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pastedHeavyDefinitionLeavesTheDialogFreeAndCancelRestores();
+    void workerFramesAreThePassFramesAndEscapeStops();
+
+private:
+    QLabel* progress() const { return form->findChild<QLabel*>(QStringLiteral("drawingProgress")); }
+    std::vector<std::uint32_t> shown() const { return pixelsOf(ui->PaintBox1->canvas()); }
+    void addCurve(const QString& definition);
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<FormControls> ui;
+};
+
+void HeavyFramesTest::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    form = std::make_unique<TForm1>();
+    ui = std::make_unique<FormControls>(*form);
+    QVERIFY(
+        form->loadCurveFile(folder->filePath(QStringLiteral("curves.txt")).toStdString()).empty());
+    form->applyView(ViewSetup(), allLayers());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    QVERIFY(userInput::waitForActive(form.get()));
+    QVERIFY(progress() != nullptr);
+    QVERIFY(progress()->isHidden());
+}
+
+void HeavyFramesTest::cleanup()
+{
+    ui.reset();
+    form.reset();
+    folder.reset();
+}
+
+void HeavyFramesTest::addCurve(const QString& definition)
+{
+    userInput::onNextModal([=](QWidget*) {
+        userInput::key(Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(definition);
+        userInput::key(Qt::Key_V, Qt::ControlModifier);
+        userInput::key(Qt::Key_Return);
+    });
+    userInput::key(Qt::Key_N, Qt::ControlModifier);
+    form->activateWindow();
+    QVERIFY(userInput::waitForActive(form.get()));
+}
+
+void HeavyFramesTest::pastedHeavyDefinitionLeavesTheDialogFreeAndCancelRestores()
+{
+    const std::vector<std::uint32_t> before = shown();
+    QVERIFY(before == passPixels(form->scene(), ui->PaintBox1->canvas()));
+    bool answered = false;
+    userInput::onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CurveDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        // The dialog's own definition is light: its preview is drawn at once.
+        const std::vector<std::uint32_t> preview = shown();
+        QVERIFY(preview != before);
+        userInput::key(Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(
+            harmonics(kHeavyTerms, 10000, QStringLiteral("Heavy")));
+        userInput::key(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(dialog->errorLabel()->text().isEmpty());
+        // The worker draws; the area keeps the last picture and, in a while, says so.
+        QTRY_VERIFY_WITH_TIMEOUT(!progress()->isHidden(), kFrameWaitMs);
+        QVERIFY(progress()->text().startsWith(QStringLiteral("Drawing")));
+        QVERIFY(shown() == preview);
+        // A key typed meanwhile is taken at once, and restarts the preview.
+        userInput::type(QStringLiteral("0"));
+        QVERIFY(dialog->field()->text().endsWith(QStringLiteral("samples = 100000")));
+        QVERIFY(shown() == preview);
+        QVERIFY(!progress()->isHidden());
+        userInput::key(Qt::Key_Escape);
+        answered = true;
+    });
+    userInput::key(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(answered);
+    // Cancel brings back the picture before the dialog, drawn whole, and the work stops.
+    QVERIFY(shown() == before);
+    QVERIFY(progress()->isHidden());
+}
+
+void HeavyFramesTest::workerFramesAreThePassFramesAndEscapeStops()
+{
+    // Dense enough to be handed to the worker, quick enough to finish.
+    addCurve(QStringLiteral("x(t) = cos(t); y(t) = sin(2*t); samples = 100000; name = Dense"));
+    QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), QStringLiteral("Dense"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown() == passPixels(form->scene(), ui->PaintBox1->canvas()),
+                             kFrameWaitMs);
+
+    // A drag of Q: each step goes to the worker, and the frame that ends it is the pass's.
+    PaintBox* area = ui->PaintBox1;
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(150, 150));
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(area, QPoint(150 + 20 * step, 150 + 10 * step));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(230, 190));
+    QTRY_VERIFY_WITH_TIMEOUT(shown() == passPixels(form->scene(), ui->PaintBox1->canvas()),
+                             kFrameWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(progress()->isHidden(), kFrameWaitMs);
+
+    // A curve that takes minutes, then Escape: the picture stays, the
+    // status bar says it is of an earlier view, and a later light frame takes over.
+    addCurve(harmonics(kHeavyTerms, 100000, QStringLiteral("Heavy")));
+    QTRY_VERIFY_WITH_TIMEOUT(!progress()->isHidden(), kFrameWaitMs);
+    const std::vector<std::uint32_t> last = shown();
+    userInput::key(Qt::Key_Escape);
+    QVERIFY(progress()->text().startsWith(QStringLiteral("Drawing stopped")));
+    QVERIFY(shown() == last);
+    userInput::typeIntoList(ui->ComboBox1, QStringLiteral("Circle"));
+    userInput::key(Qt::Key_Return);
+    QVERIFY(progress()->isHidden());
+    QVERIFY(shown() == passPixels(form->scene(), ui->PaintBox1->canvas()));
+}
+
+QTEST_MAIN(HeavyFramesTest)
+#include "heavy_frames_test.moc"
