@@ -307,10 +307,26 @@ std::string writeFileAtomically(const std::string& path, std::string_view conten
     }
 }
 
-ParsedDefinition addDefinition(CurveFile& file, std::string_view definition)
+namespace {
+
+// What a line of the file that parses as `parse` reads holds: the curve or the construction.
+bool parsedWell(const ParsedDefinition& parsed)
 {
-    ParsedDefinition parsed = parseCurveDefinition(definition);
-    if (!parsed.curve)
+    return parsed.curve != nullptr;
+}
+
+bool parsedWell(const ParsedConstruction& parsed)
+{
+    return parsed.construction != nullptr;
+}
+
+// The definition parsed by `parse`, as a new last line when it reads well; the file as it was
+// when not.
+template <typename Parsed>
+Parsed addLine(CurveFile& file, std::string_view definition, Parsed (*parse)(std::string_view))
+{
+    Parsed parsed = parse(definition);
+    if (!parsedWell(parsed))
         return parsed;
     const std::string lineBreak = usualLineBreak(file);
     if (!file.lines.empty() && file.lines.back().lineBreak.empty())
@@ -319,21 +335,37 @@ ParsedDefinition addDefinition(CurveFile& file, std::string_view definition)
     return parsed;
 }
 
-ParsedDefinition replaceDefinition(CurveFile& file, std::size_t line, std::string_view definition)
+// The definition parsed by `parse`, in place of line `line` when it reads well; the file as it
+// was when not.
+template <typename Parsed>
+Parsed replaceLine(CurveFile& file, std::size_t line, std::string_view definition,
+                   Parsed (*parse)(std::string_view))
 {
     if (line >= file.lines.size()) {
-        ParsedDefinition missing;
+        Parsed missing;
         missing.error = {0, "there is no line " + std::to_string(line + 1)};
         return missing;
     }
-    ParsedDefinition parsed = parseCurveDefinition(definition);
-    if (!parsed.curve)
+    Parsed parsed = parse(definition);
+    if (!parsedWell(parsed))
         return parsed;
     CurveFileLine& target = file.lines[line];
     target.text = std::string(definition);
     target.kind = CurveLineKind::Definition;
     target.error = {};
     return parsed;
+}
+
+}  // namespace
+
+ParsedDefinition addDefinition(CurveFile& file, std::string_view definition)
+{
+    return addLine(file, definition, &parseCurveDefinition);
+}
+
+ParsedDefinition replaceDefinition(CurveFile& file, std::size_t line, std::string_view definition)
+{
+    return replaceLine(file, line, definition, &parseCurveDefinition);
 }
 
 void removeLine(CurveFile& file, std::size_t line)
@@ -344,30 +376,11 @@ void removeLine(CurveFile& file, std::size_t line)
 
 ParsedConstruction addConstruction(CurveFile& file, std::string_view definition)
 {
-    ParsedConstruction parsed = parseConstruction(definition);
-    if (!parsed.construction)
-        return parsed;
-    const std::string lineBreak = usualLineBreak(file);
-    if (!file.lines.empty() && file.lines.back().lineBreak.empty())
-        file.lines.back().lineBreak = lineBreak;
-    file.lines.push_back({std::string(definition), lineBreak, CurveLineKind::Definition, {}});
-    return parsed;
+    return addLine(file, definition, &parseConstruction);
 }
 
 ParsedConstruction replaceConstruction(CurveFile& file, std::size_t line,
                                        std::string_view definition)
 {
-    if (line >= file.lines.size()) {
-        ParsedConstruction missing;
-        missing.error = {0, "there is no line " + std::to_string(line + 1)};
-        return missing;
-    }
-    ParsedConstruction parsed = parseConstruction(definition);
-    if (!parsed.construction)
-        return parsed;
-    CurveFileLine& target = file.lines[line];
-    target.text = std::string(definition);
-    target.kind = CurveLineKind::Definition;
-    target.error = {};
-    return parsed;
+    return replaceLine(file, line, definition, &parseConstruction);
 }
