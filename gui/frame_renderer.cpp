@@ -16,6 +16,8 @@
 #include "gui/paint_box.h"
 #include "render/layers.h"
 #include "render/pass_control.h"
+#include "render/plot.h"
+#include "render/theme.h"
 
 namespace {
 
@@ -268,16 +270,31 @@ void FrameRenderer::drawFrame(const Scene& scene, int scale)
             heavyWidth_ = area.width;
             heavyHeight_ = area.height;
             heavyScale_ = scale;
+            if (spare && (area.width != framedWidth_ || area.height != framedHeight_))
+                showBackground(scene, area.width, area.height);
             startWorker(scene, area.width, area.height, scale);
             return;
         }
         if (spare && scene.curve != nullptr)
             area_.showFrame(spare_);
     }
+    framedWidth_ = area.width;
+    framedHeight_ = area.height;
     heavyKnown_ = false;
     drawnHere_ = generation_;
     stopWorker();
     progress_->hide();
+}
+
+void FrameRenderer::showBackground(const Scene& scene, int width, int height)
+{
+    ThemedCanvas themed(spare_, scene.theme);
+    themed.setBrushColor(kBackgroundGray);
+    themed.FillRect(0, 0, width, height);
+    if (area_.showFrame(spare_)) {
+        framedWidth_ = width;
+        framedHeight_ = height;
+    }
 }
 
 void FrameRenderer::startWorker(const Scene& scene, int width, int height, int scale)
@@ -308,6 +325,8 @@ void FrameRenderer::receive(const std::shared_ptr<DrawnFrame>& frame)
         return;
     if (!area_.showFrame(frame->canvas))
         return;
+    framedWidth_ = frame->canvas.width();
+    framedHeight_ = frame->canvas.height();
     shownFromWorker_ = frame->generation;
     shownKnown_ = true;
     shownScene_ = frame->scene;

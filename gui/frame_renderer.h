@@ -78,6 +78,10 @@ private:
     void showProgress();
     void showStopped();
 
+    // Shows the background of `scene` in the area while its first frame of this size is drawn on
+    // the worker, rather than the black of a canvas never drawn.
+    void showBackground(const Scene& scene, int width, int height);
+
     PaintBox& area_;
     // The window's own frames: its cache, and the canvas a whole frame is drawn into before it is
     // swapped with the area's.
@@ -101,6 +105,10 @@ private:
     int askedHeight_ = 0;
     int askedScale_ = 1;
     bool busy_ = false;
+    // The size of the last frame the area showed: a canvas of another size holds no picture yet
+    // (a new or resized canvas is black).
+    int framedWidth_ = -1;
+    int framedHeight_ = -1;
     // The scene and osculating circle of the worker's frame shown last.
     bool shownKnown_ = false;
     Scene shownScene_;

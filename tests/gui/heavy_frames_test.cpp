@@ -3,12 +3,14 @@
 // worker draws, show how far it got, stop when told, and show exactly the one-thread pass's
 // frames when done. Nothing here waits for a duration: each check waits for its event.
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,6 +69,7 @@ private slots:
     void cleanup();
     void pastedHeavyDefinitionLeavesTheDialogFreeAndCancelRestores();
     void workerFramesAreThePassFramesAndEscapeStops();
+    void aWindowOpenedOnAHeavySceneShowsItsBackgroundMeanwhile();
 
 private:
     QLabel* progress() const { return form->findChild<QLabel*>(QStringLiteral("drawingProgress")); }
@@ -180,6 +183,34 @@ void HeavyFramesTest::workerFramesAreThePassFramesAndEscapeStops()
     userInput::key(Qt::Key_Return);
     QVERIFY(progress()->isHidden());
     QVERIFY(shown() == passPixels(form->scene(), ui->PaintBox1->canvas()));
+}
+
+void HeavyFramesTest::aWindowOpenedOnAHeavySceneShowsItsBackgroundMeanwhile()
+{
+    // A new window's canvas has never been drawn: until the worker's first frame it must show
+    // the empty picture, not the black of a fresh canvas.
+    const QString curves = folder->filePath(QStringLiteral("heavy.txt"));
+    QFile file(curves);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(harmonics(kHeavyTerms, 100000, QStringLiteral("Heavy")).toUtf8() + '\n');
+    file.close();
+    TForm1 opened;
+    QVERIFY(opened.loadCurveFile(curves.toStdString()).empty());
+    ViewSetup view;
+    view.curveIndex = opened.state().curveIndexByName("Heavy");
+    QVERIFY(view.curveIndex >= 0);
+    opened.applyView(view, allLayers());
+    opened.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opened));
+    auto* drawing = opened.findChild<QLabel*>(QStringLiteral("drawingProgress"));
+    QVERIFY(drawing != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!drawing->isHidden(), kFrameWaitMs);
+    const RasterCanvas& canvas = opened.findChild<PaintBox*>(QStringLiteral("PaintBox1"))->canvas();
+    QVERIFY(canvas.width() > 0 && canvas.height() > 0);
+    const std::vector<std::uint32_t> pixels = pixelsOf(canvas);
+    QVERIFY(std::all_of(pixels.begin(), pixels.end(),
+                        [&](std::uint32_t p) { return p == pixels.front(); }));
+    QCOMPARE(canvas.pixel(0, 0), kBackgroundGray);
 }
 
 QTEST_MAIN(HeavyFramesTest)
