@@ -2039,9 +2039,11 @@ QString TForm1::statusText() const
     parts << (state_.zoomMode == 1 ? QStringLiteral("zoom mode on")
                                    : QStringLiteral("zoom mode off"));
     if (scene.layers.test(layerIndex("osculating"))) {
-        parts << (osculating_.found ? QStringLiteral("osc. t %1 r %2")
-                                          .arg(figure(osculating_.t), figure(osculating_.radius))
-                                    : QStringLiteral("osc. none"));
+        // A heavy scene's circle is known only with the worker's frame.
+        parts << (osculatingDue_      ? QStringLiteral("osc. \u2026")
+                  : osculating_.found ? QStringLiteral("osc. t %1 r %2")
+                                            .arg(figure(osculating_.t), figure(osculating_.radius))
+                                      : QStringLiteral("osc. none"));
     }
     return parts.join(QStringLiteral("  "));
 }
