@@ -496,7 +496,8 @@ stop
 #     dialog, OK; Edit and then Delete Construction from the Layers menu by its keys (Alt+L, E or
 #     D, Enter); Ctrl+Z. After each, the drawing area is the render tool's picture of the same
 #     construction (or of none), the Layers menu shows the construction's swatch (or no longer),
-#     and constructions.txt beside the curve file has its line (or is empty).
+#     and constructions.txt beside the curve file has its line (or is empty). Then the same
+#     construction from the command line.
 mkdir -p "$work/mine"
 printf 'a = 3; b = 2; x = a*cos(t); y = b*sin(t); window = -4 .. 4, -4 .. 4; name = Ellipse\n' \
   >"$work/mine/curves.txt"
@@ -612,6 +613,16 @@ xdotool key ctrl+z
 settle "Ctrl+Z did not bring the deleted construction back" same_area "$work/halfway.png"
 settle_kept "Ctrl+Z did not put its line back into constructions.txt" "$halfway"
 layers_menu_has "$orange" yes
+stop
+# --construct on the command line opens the window with it on, in place of the file's: the
+# render tool's picture of the same options, and the file as it was.
+start "${ellipse[@]}" --construct "$evolute"
+settle "no drawing area for the ellipse with --construct" find_top
+settle "the drawing area of vorbel --construct is not vorbel-render's picture" \
+  same_area "$work/evolute.png"
+layers_menu_has "$green" yes
+layers_menu_has "$orange" no
+settle_kept "vorbel --construct changed constructions.txt" "$halfway"
 stop
 
 # 15. A high-density screen: at a scale factor of 2 on a 1280 x 900 screen the window opens inside
