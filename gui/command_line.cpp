@@ -34,13 +34,23 @@ CommandLine refusal(std::string reason)
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowState& window)
+CommandLine parseCommandLine(const std::vector<std::string>& given, const WindowState& window)
 {
     CommandLine line;
     std::vector<std::string> settings;
     bool help = false;
     bool version = false;
     std::vector<std::string_view> seen;
+
+    // The constructions come first, as in the render tool: --layers names them.
+    std::vector<std::string> args = given;
+    ConstructionOptions constructionOptions;
+    if (std::string why = takeConstructionOptions(args, constructionOptions); !why.empty())
+        return refusal(std::move(why));
+    if (std::string why = addConstructionOptions(constructionOptions, line.setup.constructions);
+        !why.empty())
+        return refusal(std::move(why));
+    line.viewGiven = !constructionOptions.definitions.empty() || !constructionOptions.file.empty();
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -107,6 +117,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowS
         line.setCurve = curve;
     if (curve != nullptr) {
         std::string why = tOutsideRange(line.setup, *curve);
+        if (why.empty())
+            why = constructionsRefused(line.setup, curve);
         if (!why.empty())
             return refusal(std::move(why));
     }
@@ -140,6 +152,10 @@ std::string commandLineUsage()
            "                          how it is made at the curve point P(T)\n"
            "  --curves FILE           the typed curves' file to read and save (default\n"
            "                          $XDG_CONFIG_HOME/vorbel/curves.txt, ~/.config/vorbel/...)\n"
+           "  --construct DEF         also the construction DEF, a layer built from the curve\n"
+           "                          and typed as one line, such as \"name = Evolute;\n"
+           "                          x = px - nx/kappa; y = py - ny/kappa\" (repeatable)\n"
+           "  --constructions FILE    also the constructions of FILE, one per line\n"
            "  --fine                  Fine Drawing: the curve's layers drawn to the pixel (a\n"
            "                          built-in, or a typed curve without samples)\n"
            "  --equal-scales          Equal Scales: the view widened along one axis so that a\n"

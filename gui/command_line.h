@@ -9,12 +9,14 @@
 #include "view/window_state.h"
 
 // The desktop program's command line: the render tool's view options (--curve, --layers, --q,
-// --zoom, --pan, --inverse-radius, --offset, --t), --set, --help and --version. No Qt: it is read
-// before the application starts, so a refusal opens no window and needs no display.
+// --zoom, --pan, --inverse-radius, --offset, --t), --set, --construct, --constructions, --help and
+// --version. No Qt: it is read before the application starts, so a refusal opens no window and
+// needs no display.
 struct CommandLine {
     enum class Action { Run, Help, Version, Refuse };
     Action action = Action::Run;
-    // Any view option given: the window opens on `setup` with exactly `layers` checked.
+    // Any view option given: the window opens on `setup` with exactly `layers` checked, and the
+    // constructions of `setup` (--construct, --constructions) in place of those of its file.
     bool viewGiven = false;
     // A scene file (or a picture that carries a scene) to open; empty when none is given.
     std::string sceneFile;
@@ -29,7 +31,7 @@ struct CommandLine {
 
 // Reads the arguments after the program name. `window` must have its curves loaded: --curve is
 // looked up in its table as the window's list finds a name. "--opt VALUE" and "--opt=VALUE" are
-// the same; each option may be given once.
+// the same; each option may be given once, except --set and --construct.
 CommandLine parseCommandLine(const std::vector<std::string>& args, const WindowState& window);
 
 // The --help text, ending with a line break. Every option it lists has its entry in

@@ -14,21 +14,35 @@ namespace {
 constexpr int kFieldMinimumWidth = 560;
 
 // The functions come from the formula language's table.
-QString helpText()
+QString helpText(CurveDialog::Kind kind)
 {
+    const QString functions =
+        QStringLiteral("\nFunctions: ") + QString::fromStdString(functionList());
+    if (kind == CurveDialog::Kind::Construction)
+        return QStringLiteral(
+                   "One line of items separated by \";\": a layer built from the curve shown, as "
+                   "x = ...; y = ... (the point (x, y) for each t), or x = ...; y = ...; "
+                   "dx = ...; dy = ... (the envelope of the lines through (x, y) along (dx, dy)); "
+                   "optionally name = ..., description = ..., colour = #rrggbb, and constants "
+                   "such as c = 2.\nNames: t, px, py (the point), dpx, dpy (its derivative), tx, "
+                   "ty (the unit tangent), nx, ny (the unit normal), kappa (the curvature), s (the "
+                   "arc length), qx, qy (Q), k, d, and the curve's constants.") +
+               functions +
+               QStringLiteral(".\nExample: name = Evolute; x = px - nx/kappa; y = py - ny/kappa");
     return QStringLiteral(
                "One line of items separated by \";\": the curve, as x(t) = ...; y(t) = ... or "
                "r(t) = ... or y(x) = ...; optionally t = A .. B (x = A .. B for a graph), "
                "samples = N, window = X0 .. X1, Y0 .. Y1, name = ..., description = ..., and "
-               "parameters such as a = 2.\nFunctions: ") +
-           QString::fromStdString(functionList()) +
+               "parameters such as a = 2.") +
+           functions +
            QStringLiteral(".\nExample: a = 3; b = 2; x(t) = a*cos(t); y(t) = b*sin(t); "
                           "name = Ellipse");
 }
 
 }  // namespace
 
-CurveDialog::CurveDialog(QWidget* parent, const QString& title, const QString& definition,
+CurveDialog::CurveDialog(QWidget* parent, Kind kind, const QString& title,
+                         const QString& definition,
                          std::function<std::string(const std::string&)> check)
     : QDialog(parent)
     , check_(std::move(check))
@@ -37,7 +51,7 @@ CurveDialog::CurveDialog(QWidget* parent, const QString& title, const QString& d
     , buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(title);
-    auto* help = new QLabel(helpText(), this);
+    auto* help = new QLabel(helpText(kind), this);
     help->setWordWrap(true);
     field_->setMinimumWidth(kFieldMinimumWidth);
     field_->setAccessibleName(QStringLiteral("Definition"));

@@ -2160,11 +2160,34 @@ WindowState::CurveChange TForm1::applyCurveEdit(const WindowState::CurveEdit& ed
     return change;
 }
 
+void TForm1::placeBesidePicture(QWidget& dialog) const
+{
+    dialog.adjustSize();
+    const QRect screenArea = screen()->availableGeometry();
+    const QRect main = frameGeometry();
+    const int wide = dialog.width() + kFrameAllowance;
+    const int high = dialog.height() + kFrameAllowance;
+    if (main.right() + wide <= screenArea.right()) {
+        dialog.move(main.right() + 1, main.top());
+    } else if (main.left() - wide >= screenArea.left()) {
+        dialog.move(main.left() - wide, main.top());
+    } else {
+        // Over the controls under the drawing area, centred on the window and kept on the screen.
+        const int below = drawingArea_->mapToGlobal(QPoint(0, drawingArea_->height())).y() + 1;
+        if (below + high <= screenArea.bottom()) {
+            const int left = main.center().x() - wide / 2;
+            dialog.move(std::max(screenArea.left(), std::min(left, screenArea.right() - wide)),
+                        below);
+        }
+    }
+}
+
 void TForm1::runCurveDialog(const QString& title, const QString& definition, int replacing)
 {
     const Scene before = state_.scene;
-    CurveDialog dialog(this, title, definition,
+    CurveDialog dialog(this, CurveDialog::Kind::Curve, title, definition,
                        [this](const std::string& text) { return previewDefinition(text); });
+    placeBesidePicture(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // The preview is no step: the scene before it is where the step starts, or where a cancel
     // goes back to.
@@ -2300,10 +2323,11 @@ std::string TForm1::previewConstruction(const Scene& before, const std::string& 
 void TForm1::runConstructionDialog(const QString& title, const QString& definition, int replacing)
 {
     const Scene before = state_.scene;
-    CurveDialog dialog(this, title, definition,
+    CurveDialog dialog(this, CurveDialog::Kind::Construction, title, definition,
                        [this, &before, replacing](const std::string& text) {
                            return previewConstruction(before, text, replacing);
                        });
+    placeBesidePicture(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // The preview is no step: the scene before it is where the step starts, or where a cancel
     // goes back to.

@@ -229,6 +229,10 @@ private:
     // Runs the curve dialog on `definition`, for a new curve (replacing -1) or in place of the
     // typed curve at table entry `replacing`.
     void runCurveDialog(const QString& title, const QString& definition, int replacing);
+    // Places a dialog whose line previews in the drawing area where it leaves the picture in
+    // sight: beside the window where the screen has room, else over the controls under the
+    // drawing area; where neither fits, the window system places it.
+    void placeBesidePicture(QWidget& dialog) const;
     // Shows a good definition as the current curve, without adding it; else returns its error.
     std::string previewDefinition(const std::string& definition);
     // Fills the list with every curve's name and shows the scene's curve and its texts.

@@ -14,7 +14,8 @@
 namespace {
 
 // What the text says after the form's own words: the constructions those leave out, typed curves,
-// scenes and the keys. %1 stands for the functions of the formula language, from their table.
+// scenes, the keys, heavy pictures and typed constructions. %1 stands for the functions of the
+// formula language, from their table.
 constexpr const char* kMoreHelp =
     "More definitions\n"
     "\n"
@@ -130,7 +131,34 @@ constexpr const char* kMoreHelp =
     "Drawing) is drawn while you go on working: the last picture stays until the new one is "
     "done, and after half a second the status bar says how many of its layers are drawn. Escape "
     "in the main window stops the drawing, and the status bar then says that the picture is of "
-    "an earlier view; Cancel in the curve dialog stops it too.\n";
+    "an earlier view; Cancel in the curve dialog stops it too.\n"
+    "\n"
+    "Typed constructions\n"
+    "\n"
+    "Layers > New Construction (Ctrl+Shift+N) opens a line to type a layer of your own into, built "
+    "from whichever curve is shown, items separated by \";\" as for a curve:\n"
+    "  x = ...; y = ...: a point layer, the point (x, y) for each t of the curve's range\n"
+    "  x = ...; y = ...; dx = ...; dy = ...: the envelope of the lines through (x, y) along "
+    "(dx, dy), one line for each t\n"
+    "  name = ...; description = ...: its name in the Layers menu and the legend, and the tip its "
+    "menu entry shows\n"
+    "  colour = #rrggbb: its colour (or color; by default one of six)\n"
+    "  c = 2: a constant (any other name)\n"
+    "The formulas read, for the curve shown at t: t; px, py the point P(t); dpx, dpy its "
+    "derivative P'(t); tx, ty the unit tangent T(t); nx, ny the unit normal as the Normals layer "
+    "draws it, a quarter turn clockwise from T(t); kappa the signed curvature, positive where the "
+    "curve turns counter-clockwise; s the arc length from the start of the range; qx, qy the point "
+    "Q; k and d; and, as a curve's formulas do, numbers, pi, e, the functions, the construction's "
+    "constants and those of a typed curve. Where a formula has no value (1/kappa where the curve "
+    "is straight) the layer has a gap. For example, the evolute as its centres of curvature, and "
+    "again as the envelope of the normals:\n"
+    "  name = Centres of curvature; x = px - nx/kappa; y = py - ny/kappa\n"
+    "  name = Normals' envelope; x = px; y = py; dx = nx; dy = ny\n"
+    "While you type, the drawing area shows the construction on the curve, or the line under it "
+    "says what is wrong and where. Layers > Edit Construction and Delete Construction work on the "
+    "one you pick, and Ctrl+Z undoes each of the three. Your constructions are kept in "
+    "constructions.txt beside the curve file (~/.config/vorbel/constructions.txt), one per line; "
+    "at start they are in the Layers menu, switched off.\n";
 
 // Heights of the picture and the text when the window opens; the splitter moves the boundary.
 constexpr int kPictureHeight = 105;

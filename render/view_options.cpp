@@ -592,3 +592,13 @@ std::string constructionsRefused(const std::vector<SceneConstruction>& construct
     }
     return {};
 }
+
+std::string constructionsRefused(const ViewSetup& setup,
+                                 const std::shared_ptr<const qv_curve>& curve)
+{
+    Scene scene;
+    scene.pedalPoint = {setup.qX, setup.qY, 0.0};
+    scene.inverseRadius = setup.inverseRadius;
+    scene.offsetDistance = setup.offset;
+    return constructionsRefused(setup.constructions, curve, scene);
+}

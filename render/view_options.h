@@ -99,3 +99,7 @@ std::string addConstructionOptions(const ConstructionOptions& options,
 // the construction; "" when each can. A curve without a typed form draws none, and is no fault.
 std::string constructionsRefused(const std::vector<SceneConstruction>& constructions,
                                  const std::shared_ptr<const qv_curve>& curve, const Scene& scene);
+
+// The same for the constructions of `setup`, for its Q, k and d.
+std::string constructionsRefused(const ViewSetup& setup,
+                                 const std::shared_ptr<const qv_curve>& curve);

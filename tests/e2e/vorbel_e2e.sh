@@ -491,7 +491,141 @@ settle "Cancel did not bring back the picture before the dialog" same_area "$wor
 settle "the status bar still shows a drawing after Cancel" idle_shown
 stop
 
-# 14. A high-density screen: at a scale factor of 2 on a 1280 x 900 screen the window opens inside
+# 14. Typed constructions as a user makes them, on a typed ellipse: Layers > New Construction by
+#     its shortcut (Ctrl+Shift+N), a line typed into it while the picture previews it beside the
+#     dialog, OK; Edit and then Delete Construction from the Layers menu by its keys (Alt+L, E or
+#     D, Enter); Ctrl+Z. After each, the drawing area is the render tool's picture of the same
+#     construction (or of none), the Layers menu shows the construction's swatch (or no longer),
+#     and constructions.txt beside the curve file has its line (or is empty). Then the same
+#     construction from the command line.
+mkdir -p "$work/mine"
+printf 'a = 3; b = 2; x = a*cos(t); y = b*sin(t); window = -4 .. 4, -4 .. 4; name = Ellipse\n' \
+  >"$work/mine/curves.txt"
+kept="$work/mine/constructions.txt"
+evolute='name = My evolute; x = px - nx/kappa; y = py - ny/kappa; colour = #00ff80'
+halfway='name = Half way; x = px - nx/(2*kappa); y = py - ny/(2*kappa); colour = #ff8000'
+green="rgb(0,255,128)"
+orange="rgb(255,128,0)"
+ellipse=(--curves "$work/mine/curves.txt" --curve Ellipse)
+"$render" "${ellipse[@]}" --size "${area_w}x$area_h" --png "$work/ellipse.png" ||
+  fail "vorbel-render could not draw the ellipse"
+"$render" "${ellipse[@]}" --construct "$evolute" --size "${area_w}x$area_h" \
+  --png "$work/evolute.png" || fail "vorbel-render could not draw $evolute"
+"$render" "${ellipse[@]}" --construct "$halfway" --size "${area_w}x$area_h" \
+  --png "$work/halfway.png" || fail "vorbel-render could not draw $halfway"
+# The pictures tell the three apart, and draw the constructions in their colours.
+[ "$(differing "$work/evolute.png" "$work/ellipse.png")" != "0" ] &&
+  [ "$(differing "$work/halfway.png" "$work/evolute.png")" != "0" ] ||
+  fail "vorbel-render draws the constructions as the ellipse alone"
+# The Layers menu, open: the popup the program maps over the screen (the largest of its
+# override-redirect windows, which a tooltip may join) as WIDTHxHEIGHT+X+Y, and how many pixels of
+# a colour it shows; while it is drawn, Pedal's yellow swatch shows in it.
+popup_geometry() {
+  xwininfo -root -children |
+    awk '/\("vorbel" "Vorbel"\)/ { split($(NF - 1), g, "[x+]"); print g[1] * g[2], $(NF - 1) }' |
+    sort -n | tail -1 | cut -d' ' -f2
+}
+popups() { xwininfo -root -children | grep -c '("vorbel" "Vorbel")' || true; }
+in_menu() {
+  convert "$work/last.png" -crop "$menu" +repage -alpha off -fill black +opaque "$1" \
+    -fill white -opaque "$1" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+menu_drawn() { menu=$(popup_geometry) && [ -n "$menu" ] && [ "$(in_menu "$yellow")" -gt 20 ]; }
+open_layers_menu() {
+  focus_main
+  xdotool key alt+l
+  settle "Alt+L did not open the Layers menu" menu_drawn
+}
+# The Layers menu has the swatch of COLOUR, or not: layers_menu_has COLOUR yes|no.
+layers_menu_has() {
+  # Away from the menu, so that no hover opens a submenu or a tip.
+  xdotool mousemove 1 1
+  open_layers_menu
+  if [ "$2" = yes ]; then
+    [ "$(in_menu "$1")" -gt 20 ] || fail "the Layers menu has no swatch of $1"
+  else
+    [ "$(in_menu "$1")" -eq 0 ] || fail "the Layers menu still has a swatch of $1"
+  fi
+  xdotool key Escape
+  settle "Escape did not close the Layers menu" eval '[ "$(popups)" -eq 0 ]'
+}
+# The Layers menu's submenu whose mnemonic is KEY (e: Edit, d: Delete Construction), and its
+# first entry: pick_construction KEY.
+pick_construction() {
+  xdotool mousemove 1 1
+  open_layers_menu
+  xdotool key "$1"
+  settle "the submenu did not open" eval '[ "$(popups)" -ge 2 ]'
+  xdotool key Return
+}
+# Waits, as settle does, until constructions.txt holds exactly the LINES given (none: it is
+# empty or absent): settle_kept DESCRIPTION LINE...
+settle_kept() {
+  local what=$1
+  shift
+  for _ in $(seq 120); do
+    [ "$(cat "$kept" 2>/dev/null)" = "$(printf '%s\n' "$@")" ] && return 0
+    sleep 0.25
+  done
+  fail "$what; it holds: $(cat "$kept" 2>/dev/null)"
+}
+# A construction dialog named TITLE: waits for it, types LINE over its text, and sees the preview
+# (PICTURE) in the drawing area beside it before pressing Enter: construction_dialog TITLE LINE
+# PICTURE.
+construction_dialog() {
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) ||
+    fail "no $1 dialog"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$2"
+  settle "the drawing area beside the $1 dialog does not preview $2" same_area "$3"
+  xdotool key Return
+  timeout 20 sh -c "while xdotool search --onlyvisible --name '^$1\$' >/dev/null; do sleep 0.1; done" ||
+    fail "Enter did not close the $1 dialog"
+}
+
+start "${ellipse[@]}"
+settle "no drawing area for the ellipse" find_top
+settle "the drawing area of the ellipse is not vorbel-render's picture" same_area "$work/ellipse.png"
+[ ! -e "$kept" ] || fail "constructions.txt exists before any construction: $(cat "$kept")"
+layers_menu_has "$green" no
+focus_main
+xdotool key ctrl+shift+n
+construction_dialog "New Construction" "$evolute" "$work/evolute.png"
+settle "OK did not keep the evolute in the picture" same_area "$work/evolute.png"
+settle_kept "constructions.txt does not hold the evolute" "$evolute"
+layers_menu_has "$green" yes
+
+pick_construction e
+construction_dialog "Edit Construction" "$halfway" "$work/halfway.png"
+settle "the edited construction is not in the picture" same_area "$work/halfway.png"
+settle_kept "constructions.txt does not hold the edited line in place of the evolute" "$halfway"
+layers_menu_has "$green" no
+layers_menu_has "$orange" yes
+
+pick_construction d
+settle "Delete Construction did not take it out of the picture" same_area "$work/ellipse.png"
+settle_kept "constructions.txt still holds the deleted construction"
+layers_menu_has "$orange" no
+
+focus_main
+xdotool key ctrl+z
+settle "Ctrl+Z did not bring the deleted construction back" same_area "$work/halfway.png"
+settle_kept "Ctrl+Z did not put its line back into constructions.txt" "$halfway"
+layers_menu_has "$orange" yes
+stop
+# --construct on the command line opens the window with it on, in place of the file's: the
+# render tool's picture of the same options, and the file as it was.
+start "${ellipse[@]}" --construct "$evolute"
+settle "no drawing area for the ellipse with --construct" find_top
+settle "the drawing area of vorbel --construct is not vorbel-render's picture" \
+  same_area "$work/evolute.png"
+layers_menu_has "$green" yes
+layers_menu_has "$orange" no
+settle_kept "vorbel --construct changed constructions.txt" "$halfway"
+stop
+
+# 15. A high-density screen: at a scale factor of 2 on a 1280 x 900 screen the window opens inside
 #     the screen, and the drawing area has its device pixels, the lines two of them wide: the very
 #     picture vorbel-render draws of the same view at --scale 2.
 kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,44 @@ TEST_F(CommandLineTest, OneArgumentThatIsNoOptionIsTheSceneToOpen)
     EXPECT_EQ(parse({"scene.vorbel", "--help"}).action, CommandLine::Action::Help);
 }
 
+TEST_F(CommandLineTest, ConstructionsJoinTheViewAndLayersNameThem)
+{
+    const std::string evolute = "name = My evolute; x = px - nx/kappa; y = py - ny/kappa";
+    const std::string normals = "name = Normals' envelope; x = px; y = py; dx = nx; dy = ny";
+    const std::string file = ::testing::TempDir() + "vorbel-command-line-constructions.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "# mine\n" << normals << "\n";
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<SceneConstruction> constructions;  // in the order they come, on or off
+        LayerSet layers;
+    };
+    const Case cases[] = {
+        // Without --layers every construction is on, beside the layers' default.
+        {{"--curve", "cardiod", "--construct", evolute}, {{evolute, true}}, layersNamed({"curve"})},
+        // --layers names them by name, letter case ignored, quoted where there is a space; and
+        // may come before them.
+        {{"--layers", "curve,\"my evolute\"", "--construct", evolute, "--construct=" + normals},
+         {{evolute, true}, {normals, false}},
+         layersNamed({"curve"})},
+        // The file's first, then each --construct.
+        {{"--construct", evolute, "--constructions", file, "--layers", "pedal"},
+         {{normals, false}, {evolute, false}},
+         layersNamed({"pedal"})},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse(c.args);
+        SCOPED_TRACE(c.args.front() + " " + c.args.at(1));
+        ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
+        EXPECT_TRUE(line.viewGiven);
+        EXPECT_EQ(line.setup.constructions, c.constructions);
+        EXPECT_EQ(line.layers, c.layers);
+    }
+    std::remove(file.c_str());
+}
+
 struct Refused {
     std::vector<std::string> args;
     const char* reason;  // a part of the one-line message
@@ -112,6 +152,13 @@ TEST_F(CommandLineTest, BadOptionsAreRefusedWithOneLine)
         {{"a.vorbel", "--zoom", "2"}, "give it, or view options, not both"},
         {{"--curve", "Cardiod", "a.vorbel"}, "give it, or view options, not both"},
         {{"--curve", "a\nb"}, "\\x0a"},
+        {{"--construct", "x = px +; y = py"}, "--construct: column 9"},
+        {{"--construct"}, "--construct: missing value"},
+        {{"--constructions", "/nonexistent/constructions.txt"}, "is not a file"},
+        {{"--construct", "x = px*a; y = py"}, "on \"Circle\": column 8: unknown name \"a\""},
+        {{"--construct", "x = 1/0; y = 0"}, "has no point on \"Circle\""},
+        {{"--construct", "name = A; x = px; y = py", "--layers", "curve,b"}, "unknown layer \"b\""},
+        {{"a.vorbel", "--construct", "x = px; y = py"}, "give it, or view options, not both"},
     };
     for (const Refused& c : cases) {
         const CommandLine line = parse(c.args);

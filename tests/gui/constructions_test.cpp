@@ -3,6 +3,7 @@
 // keys; and the file of constructions beside the curve file.
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "curves/typed_construction.h"
 #include "gui/curve_dialog.h"
 #include "gui/tform1.h"
 #include "tests/gui/form_controls.h"
@@ -62,6 +64,7 @@ private slots:
     void cleanup();
     void addEditDeleteAndUndo();
     void badConstructionShowsItsErrorAndAddsNothing();
+    void dialogExplainsConstructionsNotCurves();
     void fileBesideTheCurvesIsReadAtStartWithItsBadLinesKept();
 
 private:
@@ -156,6 +159,27 @@ void ConstructionsTest::badConstructionShowsItsErrorAndAddsNothing()
     newConstruction(QLatin1String(kCentres), Qt::Key_Escape);
     QVERIFY(form->scene().constructions.empty());
     QVERIFY(!QFile::exists(file("constructions.txt")));
+}
+
+void ConstructionsTest::dialogExplainsConstructionsNotCurves()
+{
+    start();
+    QString explanation;
+    userInput::onNextModal([&](QWidget* modal) {
+        for (const QLabel* label : modal->findChildren<QLabel*>())
+            explanation += label->text() + QLatin1Char('\n');
+        userInput::key(Qt::Key_Escape);
+    });
+    userInput::key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    backToWindow(*form);
+    // The two kinds and each word a construction may read; nothing of a curve's own items.
+    QVERIFY2(explanation.contains(QLatin1String("dx = ...; dy = ...")), qPrintable(explanation));
+    for (const std::string_view name : kConstructionVocabulary) {
+        const QString word = QString::fromLatin1(name.data(), static_cast<int>(name.size()));
+        QVERIFY2(explanation.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word))),
+                 qPrintable(word));
+    }
+    QVERIFY2(!explanation.contains(QLatin1String("x(t) =")), qPrintable(explanation));
 }
 
 void ConstructionsTest::fileBesideTheCurvesIsReadAtStartWithItsBadLinesKept()

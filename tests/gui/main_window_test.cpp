@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "curves/typed_construction.h"
 #include "form_controls.h"
 #include "gui/raster_image.h"
 #include "gui/tform1.h"
@@ -644,11 +646,22 @@ void MainWindowTest::helpWindowLifetime()
     for (const char* heading :
          {"Normals and Tangents:", "Tangent Evolute:", "Orthotomic:", "Caustic:", "Inverse:",
           "Involute:", "Parallels:", "Osculating Circle:", "Construction at t", "Typed curves",
-          "Scenes", "Keys"}) {
+          "Scenes", "Keys", "Typed constructions"}) {
         QVERIFY2(text.indexOf(QLatin1String(heading)) >
                      text.indexOf(QLatin1String("jem parrock 19991126")),
                  heading);
     }
+    // The constructions' section names each word a construction may read, as a word of its own,
+    // and the file they are kept in.
+    const int constructionsAt = text.indexOf(QLatin1String("\nTyped constructions\n"));
+    QVERIFY(constructionsAt > 0);
+    const QString constructions = text.mid(constructionsAt);
+    for (const std::string_view name : kConstructionVocabulary) {
+        const QString word = QString::fromLatin1(name.data(), static_cast<int>(name.size()));
+        QVERIFY2(constructions.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word))),
+                 qPrintable(word));
+    }
+    QVERIFY(constructions.contains(QLatin1String("constructions.txt")));
     // The functions are listed from the formula language's own table, the last ones added too.
     for (const char* function : {"sqrt", "atan2(y, x)", "hypot(x, y)", "max"})
         QVERIFY2(text.contains(QLatin1String(function)), function);

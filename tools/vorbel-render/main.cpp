@@ -298,11 +298,7 @@ int main(int argc, char** argv)
         }
         if (!why.empty())
             return refuse(why);
-        Scene scene;
-        scene.pedalPoint = {parsed.options.qX, parsed.options.qY, 0.0};
-        scene.inverseRadius = parsed.options.inverseRadius;
-        scene.offsetDistance = parsed.options.offset;
-        why = constructionsRefused(parsed.options.constructions, curve, scene);
+        why = constructionsRefused(parsed.options, curve);
         if (!why.empty())
             return refuse(why);
     }
