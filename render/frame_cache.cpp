@@ -231,8 +231,8 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
     if (kept_.lineWidth * keptScale_ != 1)
         themed.setPenWidth(kept_.lineWidth * keptScale_);
     WorkPoints work;
-    faithful_ = faithfulBoundsOf(givenFaithful_ != nullptr ? *givenFaithful_
-                                                           : faithfulCurveOf(kept_));
+    faithful_ =
+        faithfulBoundsOf(givenFaithful_ != nullptr ? *givenFaithful_ : faithfulCurveOf(kept_));
     constructions_.clear();
     if (!kept_.constructions.empty())
         constructions_ = passConstructionsOf(kept_, constructionCurveOf(kept_));
