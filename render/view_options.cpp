@@ -446,41 +446,62 @@ constexpr std::string_view kDefineOption = "--define";
 
 }  // namespace
 
-std::string takeCurveOptions(std::vector<std::string>& args, CurveOptions& options)
+namespace {
+
+// Takes each `NAME VALUE` and `NAME=VALUE` of the options `first` and `second` out of `args`, in
+// order, and hands it to `take(name, value)`, which says why it refuses it or nothing. Returns the
+// first refusal, or a missing value's; empty when all were taken. The other arguments stay, in
+// their order.
+template <typename Take>
+std::string takeValuedOptions(std::vector<std::string>& args, std::string_view first,
+                              std::string_view second, Take&& take)
 {
     std::vector<std::string> rest;
-    bool fileGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        if (name != kCurvesOption && name != kDefineOption) {
+        if (name != first && name != second) {
             rest.push_back(args[i]);
             continue;
         }
         std::string value;
-        if (equals != std::string_view::npos) {
+        if (equals != std::string_view::npos)
             value = std::string(arg.substr(equals + 1));
-        } else if (i + 1 < args.size()) {
+        else if (i + 1 < args.size())
             value = args[++i];
-        } else {
+        else
             return std::string(name) + ": missing value";
-        }
-        const bool file = name == kCurvesOption;
-        if (file ? fileGiven : options.defined)
-            return std::string(name) + " given more than once";
-        if (value.empty())
-            return std::string(name) + (file ? ": empty path" : ": empty definition");
-        if (file) {
-            fileGiven = true;
-            options.curveFile = value;
-        } else {
-            options.defined = true;
-            options.definition = value;
-        }
+        std::string refused = take(name, std::move(value));
+        if (!refused.empty())
+            return refused;
     }
     args = std::move(rest);
     return {};
+}
+
+}  // namespace
+
+std::string takeCurveOptions(std::vector<std::string>& args, CurveOptions& options)
+{
+    bool fileGiven = false;
+    return takeValuedOptions(args, kCurvesOption, kDefineOption,
+                             [&](std::string_view name, std::string value) -> std::string {
+                                 const bool file = name == kCurvesOption;
+                                 if (file ? fileGiven : options.defined)
+                                     return std::string(name) + " given more than once";
+                                 if (value.empty())
+                                     return std::string(name) +
+                                            (file ? ": empty path" : ": empty definition");
+                                 if (file) {
+                                     fileGiven = true;
+                                     options.curveFile = std::move(value);
+                                 } else {
+                                     options.defined = true;
+                                     options.definition = std::move(value);
+                                 }
+                                 return {};
+                             });
 }
 
 std::string addCurveOptions(const CurveOptions& options, WindowState& window, int& definedIndex)
@@ -507,37 +528,23 @@ std::string addCurveOptions(const CurveOptions& options, WindowState& window, in
 
 std::string takeConstructionOptions(std::vector<std::string>& args, ConstructionOptions& options)
 {
-    std::vector<std::string> rest;
     bool fileGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        if (name != kConstructOption && name != kConstructionsOption) {
-            rest.push_back(args[i]);
-            continue;
-        }
-        std::string value;
-        if (equals != std::string_view::npos)
-            value = std::string(arg.substr(equals + 1));
-        else if (i + 1 < args.size())
-            value = args[++i];
-        else
-            return std::string(name) + ": missing value";
-        const bool file = name == kConstructionsOption;
-        if (file && fileGiven)
-            return std::string(name) + " given more than once";
-        if (value.empty())
-            return std::string(name) + (file ? ": empty path" : ": empty construction");
-        if (file) {
-            fileGiven = true;
-            options.file = value;
-        } else {
-            options.definitions.push_back(value);
-        }
-    }
-    args = std::move(rest);
-    return {};
+    return takeValuedOptions(args, kConstructOption, kConstructionsOption,
+                             [&](std::string_view name, std::string value) -> std::string {
+                                 const bool file = name == kConstructionsOption;
+                                 if (file && fileGiven)
+                                     return std::string(name) + " given more than once";
+                                 if (value.empty())
+                                     return std::string(name) +
+                                            (file ? ": empty path" : ": empty construction");
+                                 if (file) {
+                                     fileGiven = true;
+                                     options.file = std::move(value);
+                                 } else {
+                                     options.definitions.push_back(std::move(value));
+                                 }
+                                 return {};
+                             });
 }
 
 std::string addConstructionOptions(const ConstructionOptions& options,
