@@ -8,6 +8,7 @@
 
 #include "curves/dual.h"
 #include "curves/interval.h"
+#include "curves/taylor_model.h"
 #include "curves/typed_construction.h"
 #include "render/pass_control.h"
 
@@ -176,6 +177,44 @@ struct KeptJets {
     }
 };
 
+// Modelled: the curve's Taylor models over the stretch about its middle m (curves/taylor_model.h),
+// for S = TaylorModel and, for the caustic's reflected ray, Dual<TaylorModel>. The model of P's
+// k-th derivative is P^(k)(m) + P^(k+1)(m) s + P^(k+2)(T) / 2 s^2, with the last the bounds of
+// that derivative over the whole stretch T (Lagrange's remainder), so a layer that reads P'' takes
+// four derivatives from the store.
+struct ModelJets {
+    static constexpr bool kScaled = false;
+    CurveBounds& bounds;
+    double t0;
+    double t1;
+    double middle;
+    const TaylorDomain& domain;
+
+    Vec<TaylorModel> model(int k, int order) const
+    {
+        const CurveBounds::Jets& at = bounds.over(middle, middle, order - 1);
+        const CurveBounds::Jets& over = bounds.over(t0, t1, order);
+        const auto one = [&](const Interval* a, const Interval* o) {
+            return TaylorModel(a[k], a[k + 1], Interval(0.5) * o[k + 2], &domain);
+        };
+        return {one(at.x, over.x), one(at.y, over.y)};
+    }
+    Vec<TaylorModel> point(const TaylorModel&) const { return model(0, 2); }
+    Jet1<TaylorModel> first(const TaylorModel&) const { return {model(0, 3), model(1, 3)}; }
+    Jet2<TaylorModel> second(const TaylorModel&) const
+    {
+        return {model(0, 4), model(1, 4), model(2, 4)};
+    }
+    Jet1<Dual<TaylorModel>> first(const Dual<TaylorModel>&) const
+    {
+        using D = Dual<TaylorModel>;
+        const Vec<TaylorModel> p = model(0, 4);
+        const Vec<TaylorModel> d1 = model(1, 4);
+        const Vec<TaylorModel> d2 = model(2, 4);
+        return {{D(p.x, d1.x), D(p.y, d1.y)}, {D(d1.x, d2.x), D(d1.y, d2.y)}};
+    }
+};
+
 // Near a zero s of the curve's speed, over a stretch T on one side of it: lambda = t - s and
 // g = P' / (t - s). Its bounds come from P'(t) = P'(s) + (t - s) times the mean of P'' over
 // [s, t]:
@@ -201,6 +240,30 @@ struct NearZeroJets {
         return {{jet.p.x.v, jet.p.y.v}, {jet.d1.x.v, jet.d1.y.v}, {jet.d1.x.d, jet.d1.y.d}};
     }
     Jet1<Dual<Bound>> first(const Dual<Bound>&) const { return jet; }
+};
+
+// The same near a zero z of the curve's speed, as NearZeroJets has the bounds there: the models
+// of lambda = t - z and of g = P' / (t - z) in place of P', with
+//   g(m) = P'(m) / (m - z),  g'(m) = (P''(m) - g(m)) / (m - z),
+// and g'' over the stretch from P'(z) and P'''' as NearZeroJets bounds it. The model of g' is
+// g'(m) + g''(T) s. The models of P and P' are ModelJets'.
+struct NearZeroModelJets {
+    static constexpr bool kScaled = true;
+    TaylorModel lambda;
+    double side;
+    Vec<TaylorModel> p;
+    Vec<TaylorModel> d1;
+    Vec<TaylorModel> g;
+    Vec<TaylorModel> g1;
+
+    Vec<TaylorModel> point(const TaylorModel&) const { return p; }
+    Jet1<TaylorModel> first(const TaylorModel&) const { return {p, g}; }
+    Jet2<TaylorModel> second(const TaylorModel&) const { return {p, g, g1}; }
+    Jet1<Dual<TaylorModel>> first(const Dual<TaylorModel>&) const
+    {
+        using D = Dual<TaylorModel>;
+        return {{D(p.x, d1.x), D(p.y, d1.y)}, {D(g.x, g1.x), D(g.y, g1.y)}};
+    }
 };
 
 // The offset of an envelope's point from P, for a true P' = lambda g.
@@ -419,6 +482,12 @@ void boundCurve(const Source& source, const Interval& stretch, int order, CurveB
 
 enum class State { Open, Drawn, Outside, Nowhere, Point, Undecided };
 
+// Where a stretch is split, and about which its Taylor models are taken.
+double middleOf(double t0, double t1)
+{
+    return 0.5 * t0 + 0.5 * t1;
+}
+
 // A stretch [t0, t1] of the range with the layer's points at its ends, what is known of it, and
 // the bounds of the layer over it in pixels (of the stretch it was split from, while open).
 struct Cell {
@@ -521,16 +590,7 @@ public:
                     judged.state = State::Point;
                     next.push_back(judged);
                 } else {
-                    double t0 = cell.t0;
-                    Point3 p0 = cell.p0;
-                    for (int k = 1; k < parts; ++k) {
-                        const double t1 = cell.t0 + (cell.t1 - cell.t0) * k / parts;
-                        const Point3 p1 = point(t1);
-                        next.push_back({t0, t1, p0, p1, State::Open, judged.box});
-                        t0 = t1;
-                        p0 = p1;
-                    }
-                    next.push_back({t0, cell.t1, p0, cell.p1, State::Open, judged.box});
+                    split(cell, parts, judged.box, next);
                 }
             }
             cells.swap(next);
@@ -540,6 +600,22 @@ public:
     }
 
 private:
+    // Splits the cell into `parts` rounded up to a power of two, by halving at the middles
+    // middleOf gives, so the stretches are the same whatever the layer and however many parts it
+    // asked for at once: the layers of a pass then share the curve's bounds over them.
+    void split(const Cell& cell, int parts, const PixelBox& box, std::vector<Cell>& out) const
+    {
+        if (parts <= 1) {
+            out.push_back({cell.t0, cell.t1, cell.p0, cell.p1, State::Open, box});
+            return;
+        }
+        const double middle = middleOf(cell.t0, cell.t1);
+        const Point3 p = point(middle);
+        const int half = (parts + 1) / 2;
+        split({cell.t0, middle, cell.p0, p, State::Open, box}, half, box, out);
+        split({middle, cell.t1, p, cell.p1, State::Open, box}, half, box, out);
+    }
+
     // The layer's point over S.
     template <typename S> Vec<S> at(const S& t) const
     {
@@ -571,6 +647,14 @@ private:
     // NearZeroJets may.
     bool judge(Cell& cell, int& parts) const
     {
+        if (construction_ == nullptr) {
+            const Verdict verdict = judgeByModel(cell, parts);
+            if (verdict == Verdict::Settled)
+                return true;
+            double zero = 0.0;
+            if (verdict == Verdict::Split && (!usesDirection() || !nearZero(cell, zero)))
+                return false;
+        }
         const Bound t(Interval(cell.t0, cell.t1, false), Interval(1.0));
         const Vec<Bound> b = over(cell, t);
         if (b.x.v.none() || b.y.v.none()) {
@@ -593,6 +677,111 @@ private:
         }
         parts = std::min(parts, nearParts);
         return false;
+    }
+
+    enum class Verdict { Settled, Split, Unknown };
+
+    // Judges the cell by the Taylor models of the layer over it: settled (drawn, or outside the
+    // area), or to be split into `parts`, or unknown where the models are not bounded (a zero of
+    // the speed, a pole, a gap), which the bounds of L' and L'' then take up. A model shows how
+    // far the layer strays from its chord nearly as it is, where the bounds of L' and L'' are many
+    // times too wide for the layers' long formulas (the caustic's above all), so far fewer
+    // stretches are drawn.
+    // Near a zero of the speed, where the models of P' / |P'| are not bounded, the models through
+    // NearZeroModelJets are tried as well.
+    Verdict judgeByModel(Cell& cell, int& parts) const
+    {
+        const double middle = middleOf(cell.t0, cell.t1);
+        const TaylorDomain domain = taylorDomainOver(cell.t0, cell.t1, middle);
+        const Verdict plain =
+            judgeModel(cell, parts,
+                       layerPoint(source_, ModelJets{*bounds_, cell.t0, cell.t1, middle, domain},
+                                  layer_, TaylorModel()));
+        double zero = 0.0;
+        if (plain == Verdict::Settled || !usesDirection() || !nearZero(cell, zero))
+            return plain;
+        Cell near = cell;
+        int nearParts = 2;
+        const Verdict through =
+            judgeModel(near, nearParts,
+                       layerPoint(source_, nearZeroModelJets(cell, zero, middle, domain), layer_,
+                                  TaylorModel()));
+        if (through == Verdict::Settled) {
+            cell = near;
+            return through;
+        }
+        if (through == Verdict::Split) {
+            parts = plain == Verdict::Split ? std::min(parts, nearParts) : nearParts;
+            if (plain == Verdict::Unknown)
+                cell.box = near.box;
+            return Verdict::Split;
+        }
+        return plain;
+    }
+
+    NearZeroModelJets nearZeroModelJets(const Cell& cell, double zero, double middle,
+                                        const TaylorDomain& domain) const
+    {
+        const ModelJets plain{*bounds_, cell.t0, cell.t1, middle, domain};
+        const CurveBounds::Jets& at = bounds_->over(middle, middle, 2);
+        const CurveBounds::Jets& h =
+            bounds_->over(std::fmin(zero, cell.t0), std::fmax(zero, cell.t1), kMostDerivatives);
+        const CurveBounds::Jets& atZero = bounds_->over(zero, zero, 1);
+        const Interval lambda = Interval(middle) - Interval(zero);
+        const Interval inverse =
+            Interval(1.0) / (Interval(cell.t0, cell.t1, false) - Interval(zero));
+        const auto models = [&](const Interval* a, const Interval* hull, const Interval& slope) {
+            const Interval g0 = a[1] / lambda;
+            const Interval g1 = (a[2] - g0) / lambda;
+            const Interval g2 =
+                Interval(2.0) * slope * inverse * inverse * inverse + hull[4] / Interval(3.0);
+            return std::pair<TaylorModel, TaylorModel>{
+                TaylorModel(g0, g1, Interval(0.5) * g2, &domain),
+                TaylorModel(g1, g2, Interval(0.0), &domain)};
+        };
+        const auto [gx, g1x] = models(at.x, h.x, atZero.x[1]);
+        const auto [gy, g1y] = models(at.y, h.y, atZero.y[1]);
+        NearZeroModelJets jets;
+        jets.lambda = TaylorModel(lambda, Interval(1.0), Interval(0.0), &domain);
+        jets.side = cell.t0 >= zero ? 1.0 : -1.0;
+        jets.p = plain.model(0, 3);
+        jets.d1 = plain.model(1, 3);
+        jets.g = {gx, gy};
+        jets.g1 = {g1x, g1y};
+        return jets;
+    }
+
+    // Judges the cell by the models l of the layer over it.
+    Verdict judgeModel(Cell& cell, int& parts, const Vec<TaylorModel>& l) const
+    {
+        if (!l.x.bounded() || !l.y.bounded())
+            return Verdict::Unknown;
+        const ViewWindow& view = screen_.view();
+        const Point3& scale = screen_.scale();
+        const Interval u =
+            (taylorModelArithmetic::range(l.x) - Interval(view.min.x)) * Interval(scale.x);
+        const Interval v =
+            (taylorModelArithmetic::range(l.y) - Interval(view.min.y)) * Interval(scale.y) +
+            Interval(static_cast<double>(screen_.height()));
+        cell.box = {u.lo, v.lo, u.hi, v.hi};
+        if (u.hi < -kMarginPixels || u.lo > screen_.width() + kMarginPixels ||
+            v.hi < -kMarginPixels || v.lo > screen_.height() + kMarginPixels) {
+            cell.state = State::Outside;
+            return Verdict::Settled;
+        }
+        if (!isDrawable(cell.p0) || !isDrawable(cell.p1))
+            return Verdict::Unknown;
+        const double span = cell.t1 - cell.t0;
+        const double deviation = std::hypot(chordDeviation(l.x, span) * std::fabs(scale.x),
+                                            chordDeviation(l.y, span) * std::fabs(scale.y));
+        if (deviation <= kTolerancePixels) {
+            cell.state = State::Drawn;
+            return Verdict::Settled;
+        }
+        parts = static_cast<int>(
+            std::fmin(std::ceil(std::cbrt(deviation / kTolerancePixels)), kMostParts));
+        parts = std::max(parts, 2);
+        return Verdict::Split;
     }
 
     // Settles the cell from the bounds b of the layer and its derivative over it.

@@ -233,12 +233,17 @@ Vec2 toPixelSpace(const ScreenMapping& screen, Vec2 p)
     return {(p.x - screen.view().min.x) * screen.scale().x,
             (p.y - screen.view().min.y) * screen.scale().y + screen.height()};
 }
-// The middle of what a drawn pixel stands for in the same coordinates: truncation toward zero
-// floors x, except that column 0 takes -1 < x < 1, and ceils y (y is truncated while negative,
-// before the area's height is added).
+// The middle of what a drawn pixel stands for in the same coordinates. Pixels are truncated
+// toward zero: k > 0 stands for [k, k + 1), k < 0 for (k - 1, k], and 0 for (-1, 1). x is
+// truncated as it is; y before the area's height is added, while it is negative on the area and
+// positive below it, so a segment's end just past the bottom edge rounds the other way.
+double truncatedMiddle(int k)
+{
+    return k > 0 ? k + 0.5 : (k < 0 ? k - 0.5 : 0.0);
+}
 Vec2 pixelMiddle(Pixel p)
 {
-    return {p.x == 0 ? 0.0 : p.x + 0.5, p.y - 0.5};
+    return {truncatedMiddle(p.x), kHeight + truncatedMiddle(p.y - kHeight)};
 }
 
 bool onArea(Vec2 p, double margin = 0.0)
