@@ -637,8 +637,8 @@ void TForm1::buildMenus()
     fineAction_->setObjectName(QStringLiteral("actionFineDrawing"));
     fineAction_->setCheckable(true);
     fineAction_->setToolTip(
-        QStringLiteral("Draw the curve and its layers to the pixel (a built-in, or a typed curve "
-                       "without samples): faithful, but slow"));
+        QStringLiteral("Draw a built-in curve and its layers to the pixel, as a typed curve "
+                       "without samples always is: faithful, but slower"));
     connect(fineAction_, &QAction::triggered, this, &TForm1::fineDrawingTriggered);
     tCursorAction_ =
         command(viewMenu, QStringLiteral("Construction at &t"), "actionConstructionAtT",

@@ -522,6 +522,17 @@ public:
         , construction_(&construction)
     {}
 
+    // Refines for a picture of `unitsPerPixel` canvas units to each of its pixels (a TikZ
+    // picture's are a thousandth of a pixel): the tolerance and the margins are in its pixels,
+    // or a vector picture would be refined a thousand times too far and run out of its budget.
+    void setUnitsPerPixel(std::int32_t unitsPerPixel)
+    {
+        const double unit = static_cast<double>(std::max<std::int32_t>(unitsPerPixel, 1));
+        tolerance_ = kTolerancePixels * unit;
+        margin_ = kMarginPixels * unit;
+        endMark_ = kEndMarkPixels * unit;
+    }
+
     // Reports each bound to `control` (null: to none), which may stop the refinement there.
     void setControl(PassControl* control)
     {
@@ -764,8 +775,8 @@ private:
             (taylorModelArithmetic::range(l.y) - Interval(view.min.y)) * Interval(scale.y) +
             Interval(static_cast<double>(screen_.height()));
         cell.box = {u.lo, v.lo, u.hi, v.hi};
-        if (u.hi < -kMarginPixels || u.lo > screen_.width() + kMarginPixels ||
-            v.hi < -kMarginPixels || v.lo > screen_.height() + kMarginPixels) {
+        if (u.hi < -margin_ || u.lo > screen_.width() + margin_ || v.hi < -margin_ ||
+            v.lo > screen_.height() + margin_) {
             cell.state = State::Outside;
             return Verdict::Settled;
         }
@@ -774,12 +785,12 @@ private:
         const double span = cell.t1 - cell.t0;
         const double deviation = std::hypot(chordDeviation(l.x, span) * std::fabs(scale.x),
                                             chordDeviation(l.y, span) * std::fabs(scale.y));
-        if (deviation <= kTolerancePixels) {
+        if (deviation <= tolerance_) {
             cell.state = State::Drawn;
             return Verdict::Settled;
         }
-        parts = static_cast<int>(
-            std::fmin(std::ceil(std::cbrt(deviation / kTolerancePixels)), kMostParts));
+        parts =
+            static_cast<int>(std::fmin(std::ceil(std::cbrt(deviation / tolerance_)), kMostParts));
         parts = std::max(parts, 2);
         return Verdict::Split;
     }
@@ -795,8 +806,8 @@ private:
         const Interval v = (b.y.v - Interval(view.min.y)) * Interval(scale.y) +
                            Interval(static_cast<double>(screen_.height()));
         cell.box = {u.lo, v.lo, u.hi, v.hi};
-        if (u.hi < -kMarginPixels || u.lo > screen_.width() + kMarginPixels ||
-            v.hi < -kMarginPixels || v.lo > screen_.height() + kMarginPixels) {
+        if (u.hi < -margin_ || u.lo > screen_.width() + margin_ || v.hi < -margin_ ||
+            v.lo > screen_.height() + margin_) {
             cell.state = State::Outside;
             return true;
         }
@@ -809,14 +820,14 @@ private:
         // bounds, so it is at most a quarter of that width times the stretch (largest midway).
         const double span = cell.t1 - cell.t0;
         double deviation = 0.25 * span * std::hypot(du.width(), dv.width());
-        if (!(deviation <= kTolerancePixels) && secondOrder &&
-            deviation <= kSecondOrderReach * kTolerancePixels)
+        if (!(deviation <= tolerance_) && secondOrder &&
+            deviation <= kSecondOrderReach * tolerance_)
             deviation = std::fmin(deviation, secondOrderDeviation(cell));
-        if (!(deviation <= kTolerancePixels)) {
+        if (!(deviation <= tolerance_)) {
             // The bound shrinks about as the square of the stretch: split into as many parts as
             // that asks for at once, rather than halving pass after pass.
             parts = static_cast<int>(
-                std::fmin(std::ceil(std::sqrt(deviation / kTolerancePixels)), kMostParts));
+                std::fmin(std::ceil(std::sqrt(deviation / tolerance_)), kMostParts));
             parts = std::max(parts, 2);
             return false;
         }
@@ -903,7 +914,7 @@ private:
 
     // The mark of an undecided stretch: the bounds of the layer over it, or where those run to
     // infinity (a layer unbounded near a cusp or a pole), the pixels of its ends with
-    // kEndMarkPixels about them, so the mark shows where along the layer the doubt lies.
+    // endMark_ about them, so the mark shows where along the layer the doubt lies.
     PixelBox markOf(const Cell& cell) const
     {
         const PixelBox& b = cell.box;
@@ -915,16 +926,25 @@ private:
             if (!isDrawable(p))
                 continue;
             const Pixel pixel = screen_.toNearPixel(p);
-            ends.left = std::fmin(ends.left, pixel.x - kEndMarkPixels);
-            ends.top = std::fmin(ends.top, pixel.y - kEndMarkPixels);
-            ends.right = std::fmax(ends.right, pixel.x + kEndMarkPixels);
-            ends.bottom = std::fmax(ends.bottom, pixel.y + kEndMarkPixels);
+            ends.left = std::fmin(ends.left, pixel.x - endMark_);
+            ends.top = std::fmin(ends.top, pixel.y - endMark_);
+            ends.right = std::fmax(ends.right, pixel.x + endMark_);
+            ends.bottom = std::fmax(ends.bottom, pixel.y + endMark_);
         }
         return ends;
     }
 
-    // Undecided stretches with nothing drawn between them share one mark: the stretches about
-    // an endless oscillation alternate with ones shown to lie off the area or to be points.
+    // Whether two marks overlap or touch: only those are one mark. Marks far apart stay apart,
+    // or the marks about two poles of a layer would hatch everything between them.
+    static bool touches(const PixelBox& a, const PixelBox& b)
+    {
+        return a.left <= b.right + 1.0 && b.left <= a.right + 1.0 && a.top <= b.bottom + 1.0 &&
+               b.top <= a.bottom + 1.0;
+    }
+
+    // Undecided stretches with nothing drawn between them share one mark where their marks
+    // touch: the stretches about an endless oscillation alternate with ones shown to lie off the
+    // area or to be points.
     void emit(const std::vector<Cell>& cells, FaithfulDrawing& out) const
     {
         bool joined = false;
@@ -949,7 +969,7 @@ private:
                     std::ceil(mark.bottom)};
             if (!(mark.left <= mark.right))
                 continue;
-            if (marking) {
+            if (marking && touches(out.undecided.back(), mark)) {
                 PixelBox& box = out.undecided.back();
                 box.left = std::fmin(box.left, mark.left);
                 box.top = std::fmin(box.top, mark.top);
@@ -976,6 +996,10 @@ private:
     const FaithfulLayer layer_;
     const ScreenMapping& screen_;
     double pointWidth_ = 0.0;
+    // kTolerancePixels, kMarginPixels and kEndMarkPixels in canvas units.
+    double tolerance_ = kTolerancePixels;
+    double margin_ = kMarginPixels;
+    double endMark_ = kEndMarkPixels;
     // The zeros of the speed, in order, and how far from one NearZeroJets is tried.
     std::vector<double> zeros_;
     double reach_ = 0.0;
@@ -987,8 +1011,9 @@ constexpr int kHatchSpacing = 4;
 
 // A hatched rectangle: its outline, and lines x + y = c every kHatchSpacing pixels inside it. The
 // box is first clipped to the area; one wholly outside draws nothing.
-void drawHatch(Canvas& canvas, const PixelBox& box, int width, int height)
+void drawHatch(Canvas& canvas, const PixelBox& box, int width, int height, int unitsPerPixel)
 {
+    const int spacing = kHatchSpacing * std::max(unitsPerPixel, 1);
     const double left = std::fmax(std::floor(box.left), 0.0);
     const double top = std::fmax(std::floor(box.top), 0.0);
     const double right = std::fmin(std::ceil(box.right), static_cast<double>(width - 1));
@@ -1004,7 +1029,7 @@ void drawHatch(Canvas& canvas, const PixelBox& box, int width, int height)
     canvas.LineTo(r, b);
     canvas.LineTo(l, b);
     canvas.LineTo(l, t);
-    for (int c = l + t + kHatchSpacing; c < r + b; c += kHatchSpacing) {
+    for (int c = l + t + spacing; c < r + b; c += spacing) {
         const int x0 = std::max(l, c - b);
         const int x1 = std::min(r, c - t);
         canvas.MoveTo(x0, c - x0);
@@ -1016,13 +1041,14 @@ void drawHatch(Canvas& canvas, const PixelBox& box, int width, int height)
 
 std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene)
 {
-    // Off by default: drawing to the pixel is still far slower than the equal steps (a drag of a
-    // typed cardioid with every layer on takes hundreds of milliseconds), so the user asks for it.
-    if (scene.curve == nullptr || !scene.fine)
+    // A typed curve without `samples` always: its equal steps may draw chords across loops and
+    // miss whole spikes. A built-in only with Fine Drawing on: its pictures in equal steps are
+    // the ones its users know, and they stay as they are.
+    if (scene.curve == nullptr)
         return nullptr;
     if (const auto typed = std::dynamic_pointer_cast<const qv_curve_typed>(scene.curve))
         return typed->equalSteps() ? nullptr : typed;
-    if (scene.curve->typedTwin == nullptr)
+    if (!scene.fine || scene.curve->typedTwin == nullptr)
         return nullptr;
     return parseCurveDefinition(scene.curve->typedTwin).curve;
 }
@@ -1040,26 +1066,30 @@ std::size_t CurveBounds::KeyHash::operator()(const Key& k) const
     return static_cast<std::size_t>(h);
 }
 
+struct CurveBounds::Evaluation {
+    Source source;
+};
+
 CurveBounds::CurveBounds(std::shared_ptr<const qv_curve_typed> curve)
     : curve_(std::move(curve))
+    , evaluation_(new Evaluation{Source{*curve_, {}, 0.0, 0.0, {}}})
 {}
+
+CurveBounds::~CurveBounds() = default;
 
 const CurveBounds::Jets& CurveBounds::over(double t0, double t1, int order)
 {
     const Key key{bitsOf(t0), bitsOf(t1), order};
     const auto [at, made] = jets_.try_emplace(key);
-    if (made) {
-        const Source source{*curve_, {}, 0.0, 0.0, {}};
-        boundCurve<Interval>(source, Interval(t0, t1, false), order, at->second);
-    }
+    if (made)
+        boundCurve<Interval>(evaluation_->source, Interval(t0, t1, false), order, at->second);
     return at->second;
 }
 
 const std::vector<double>& CurveBounds::speedZeros(double start, double end, int& searchBounds)
 {
     if (!zerosFound_ || bitsOf(start) != bitsOf(zerosStart_) || bitsOf(end) != bitsOf(zerosEnd_)) {
-        const Source source{*curve_, {}, 0.0, 0.0, {}};
-        zeros_ = findSpeedZeros(source, start, end, zeroSearch_);
+        zeros_ = findSpeedZeros(evaluation_->source, start, end, zeroSearch_);
         zerosFound_ = true;
         zerosStart_ = start;
         zerosEnd_ = end;
@@ -1091,30 +1121,34 @@ std::shared_ptr<const qv_curve_typed> faithfulCurveIn(const std::shared_ptr<Curv
 
 FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
                                 const Scene& scene, const ScreenMapping& screen, int budget,
-                                PassControl* control)
+                                PassControl* control, std::int32_t unitsPerPixel)
 {
     // The caller keeps the curve alive throughout: the store borrows it.
     CurveBounds bounds(std::shared_ptr<const qv_curve_typed>(std::shared_ptr<void>(), &curve));
-    return traceFaithfully(bounds, layer, scene, screen, budget, control);
+    return traceFaithfully(bounds, layer, scene, screen, budget, control, unitsPerPixel);
 }
 
 FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const Scene& scene,
-                                const ScreenMapping& screen, int budget, PassControl* control)
+                                const ScreenMapping& screen, int budget, PassControl* control,
+                                std::int32_t unitsPerPixel)
 {
     bounds.trim();
     const qv_curve_typed& curve = bounds.curve();
     const Source source{curve, scene.pedalPoint, scene.inverseRadius, scene.offsetDistance, {}};
     Refinement refinement(source, bounds, layer, screen);
+    refinement.setUnitsPerPixel(unitsPerPixel);
     refinement.setControl(control);
     return refinement.run(curve.tMin, curve.rangeEnd(), budget);
 }
 
 FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
-                                  const ScreenMapping& screen, int budget, PassControl* control)
+                                  const ScreenMapping& screen, int budget, PassControl* control,
+                                  std::int32_t unitsPerPixel)
 {
     const qv_curve_typed& curve = construction.curve();
     const Source source{curve, Point3(), 1.0, 0.5, {}};
     Refinement refinement(source, construction, screen);
+    refinement.setUnitsPerPixel(unitsPerPixel);
     refinement.setControl(control);
     return refinement.run(curve.tMin, curve.rangeEnd(), budget);
 }
@@ -1129,18 +1163,19 @@ void drawTrace(PlotPass& pass, const FaithfulDrawing& drawing)
             pass.canvas.LineTo(piece[i].x, piece[i].y);
     }
     for (const PixelBox& box : drawing.undecided)
-        drawHatch(pass.canvas, box, pass.screen.width(), pass.screen.height());
+        drawHatch(pass.canvas, box, pass.screen.width(), pass.screen.height(), pass.unitsPerPixel);
 }
 
 }  // namespace
 
 void drawConstructionLayer(PlotPass& pass, const ConstructionEvaluator& construction)
 {
-    drawTrace(pass, traceConstruction(construction, pass.screen, kBoundBudget, pass.control));
+    drawTrace(pass, traceConstruction(construction, pass.screen, kBoundBudget, pass.control,
+                                      pass.unitsPerPixel));
 }
 
 void drawFaithfully(PlotPass& pass, FaithfulLayer layer)
 {
     drawTrace(pass, traceFaithfully(*pass.faithfulBounds, layer, pass.scene, pass.screen,
-                                    kBoundBudget, pass.control));
+                                    kBoundBudget, pass.control, pass.unitsPerPixel));
 }

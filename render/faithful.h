@@ -49,8 +49,8 @@
 // view: every layer of a pass takes them from one CurveBounds, which a frame cache keeps through a
 // drag, and each layer's bounds are its formula over them.
 //
-// Whether a pass draws this way: with Fine Drawing on, a typed curve without `samples` and a
-// built-in (see faithfulCurveOf in layers.h).
+// Whether a pass draws this way: a typed curve without `samples` always, a built-in with Fine
+// Drawing on (see faithfulCurveOf in layers.h).
 
 // The largest distance, in pixels, between a drawn segment and the layer, before the segment's
 // ends are rounded to whole pixels.
@@ -112,6 +112,9 @@ constexpr int kMostDerivatives = 4;
 class CurveBounds {
 public:
     explicit CurveBounds(std::shared_ptr<const qv_curve_typed> curve);
+    ~CurveBounds();
+    CurveBounds(const CurveBounds&) = delete;
+    CurveBounds& operator=(const CurveBounds&) = delete;
 
     const qv_curve_typed& curve() const { return *curve_; }
 
@@ -146,7 +149,12 @@ private:
         std::size_t operator()(const Key& k) const;
     };
 
+    // The curve's evaluator with its scratch space, kept from bound to bound: making the scratch
+    // of four nested derivatives of intervals anew for each bound cost a sixth of a layer.
+    struct Evaluation;
+
     std::shared_ptr<const qv_curve_typed> curve_;
+    std::unique_ptr<Evaluation> evaluation_;
     std::unordered_map<Key, Jets, KeyHash> jets_;
     bool zerosFound_ = false;
     double zerosStart_ = 0.0;
@@ -158,13 +166,16 @@ private:
 // The layer of `curve` for Q, k and d of `scene`, refined for `screen`, over t in
 // [curve.tMin, curve.rangeEnd()]. `budget` is kBoundBudget but in tests. Each bound is reported
 // to `control`, when given, which may stop the refinement there (render/pass_control.h).
+// `unitsPerPixel` canvas units of `screen` make a pixel of the picture (see renderPlot): the
+// tolerance and the marks are in its pixels.
 FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
                                 const Scene& scene, const ScreenMapping& screen,
-                                int budget = kBoundBudget, PassControl* control = nullptr);
+                                int budget = kBoundBudget, PassControl* control = nullptr,
+                                std::int32_t unitsPerPixel = 1);
 // The same from the curve's kept bounds, adding to them: it draws the same.
 FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const Scene& scene,
                                 const ScreenMapping& screen, int budget = kBoundBudget,
-                                PassControl* control = nullptr);
+                                PassControl* control = nullptr, std::int32_t unitsPerPixel = 1);
 
 // The layer of a typed construction (curves/typed_construction.h), refined for `screen` as the
 // point layers are, over t in [tMin, rangeEnd()] of the curve it is bound to. Its formulas are
@@ -172,7 +183,7 @@ FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const 
 // a cusp it may be marked undecided where a built-in layer is drawn.
 FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
                                   const ScreenMapping& screen, int budget = kBoundBudget,
-                                  PassControl* control = nullptr);
+                                  PassControl* control = nullptr, std::int32_t unitsPerPixel = 1);
 
 // Draws that layer in the current pen colour: its pieces, then the marks of its undecided
 // stretches.

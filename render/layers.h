@@ -18,7 +18,7 @@ struct PassConstruction;
 class PassControl;
 
 // The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
-// steps of its range: with Fine Drawing on, a typed curve without `samples`, or a built-in's
+// steps of its range: a typed curve without `samples`, and with Fine Drawing on a built-in's
 // typed twin (qv_curve::typedTwin), parsed anew at each call (a few milliseconds): the frame
 // cache keeps it for the drag.
 std::shared_ptr<const qv_curve_typed> faithfulCurveOf(const Scene& scene);

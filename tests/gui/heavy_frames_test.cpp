@@ -126,9 +126,10 @@ void HeavyFramesTest::pastedHeavyDefinitionLeavesTheDialogFreeAndCancelRestores(
     userInput::onNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<CurveDialog*>(modal);
         QVERIFY(dialog != nullptr);
-        // The dialog's own definition is light: its preview is drawn at once.
+        // The dialog's own definition is light, though drawn to the pixel with every layer on:
+        // its preview comes whole, from the worker when the machine is slow.
+        QTRY_VERIFY_WITH_TIMEOUT(progress()->isHidden() && shown() != before, kFrameWaitMs);
         const std::vector<std::uint32_t> preview = shown();
-        QVERIFY(preview != before);
         userInput::key(Qt::Key_A, Qt::ControlModifier);
         QGuiApplication::clipboard()->setText(
             harmonics(kHeavyTerms, 10000, QStringLiteral("Heavy")));

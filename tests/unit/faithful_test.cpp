@@ -791,6 +791,50 @@ TEST(FineDrawing, DrawsTheBuiltInsToThePixelWhenOn)
     EXPECT_FALSE(readSceneText("vorbel-scene 1; curve = Tangent; fine = maybe", window).ok());
 }
 
+// A typed curve is drawn to the pixel whether Fine Drawing is on or not, unless it gives
+// `samples`; the equal steps are for the definitions that ask for them.
+TEST(FineDrawing, TypedCurvesWithoutSamplesAreAlwaysDrawnToThePixel)
+{
+    const struct {
+        const char* definition;
+        bool toThePixel;
+    } cases[] = {
+        {"r(t) = cos(5*t); name = Rose", true},
+        {"r(t) = cos(5*t); samples = 400; name = Rose", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition);
+        Scene scene;
+        scene.curve = typedCurve(c.definition);
+        for (const bool fine : {false, true}) {
+            scene.fine = fine;
+            EXPECT_EQ(faithfulCurveOf(scene) != nullptr, c.toThePixel);
+        }
+    }
+}
+
+// A vector picture has many canvas units to a pixel (a TikZ picture 1024): it is refined to the
+// same tolerance in its own pixels, so it takes about the points the raster picture takes and
+// is never marked undecided for want of budget.
+TEST(FineDrawing, AVectorPictureIsRefinedInItsOwnPixels)
+{
+    constexpr std::int32_t kUnits = 1024;
+    Scene scene;
+    scene.curve = typedCurve("r(t) = cos(5*t); name = Rose");
+    scene.pedalPoint = {0.3, 0.2, 0.0};
+    const auto& curve = static_cast<const qv_curve_typed&>(*scene.curve);
+    const ViewWindow view = viewWindowOf(scene);
+    for (const FaithfulLayer layer : {FaithfulLayer::Curve, FaithfulLayer::Orthotomic}) {
+        const FaithfulDrawing raster =
+            traceFaithfully(curve, layer, scene, ScreenMapping(view, kWidth, kHeight));
+        const FaithfulDrawing vector = traceFaithfully(
+            curve, layer, scene, ScreenMapping(view, kWidth * kUnits, kHeight * kUnits),
+            kBoundBudget, nullptr, kUnits);
+        EXPECT_TRUE(vector.undecided.empty());
+        EXPECT_LT(vector.bounds, 2 * raster.bounds);
+    }
+}
+
 // The bounds hold: every value a function takes at densely sampled points of an interval lies
 // within its bounds there, across peaks, troughs, poles and the ends of domains.
 struct Bounded {
