@@ -913,25 +913,50 @@ private:
     }
 
     // The mark of an undecided stretch: the bounds of the layer over it, or where those run to
-    // infinity (a layer unbounded near a cusp or a pole), the pixels of its ends with
-    // endMark_ about them, so the mark shows where along the layer the doubt lies.
+    // infinity (a layer unbounded near a cusp or a pole) or cover the whole area while an end
+    // lies on it, the pixels of its ends on the area with endMark_ about them, so the mark shows
+    // where along the layer the doubt lies: a hatch over the whole picture would say nothing and
+    // hide every other layer.
     PixelBox markOf(const Cell& cell) const
     {
         const PixelBox& b = cell.box;
-        if (std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) &&
-            std::isfinite(b.bottom))
+        const bool finite = std::isfinite(b.left) && std::isfinite(b.top) &&
+                            std::isfinite(b.right) && std::isfinite(b.bottom);
+        const bool everywhere = b.left <= 0.0 && b.top <= 0.0 && b.right >= screen_.width() &&
+                                b.bottom >= screen_.height();
+        if (finite && !(everywhere && endOnArea(cell)))
             return b;
         PixelBox ends = {kInfinity, kInfinity, -kInfinity, -kInfinity};
         for (const Point3& p : {cell.p0, cell.p1}) {
             if (!isDrawable(p))
                 continue;
             const Pixel pixel = screen_.toNearPixel(p);
+            // An end far off the area marks nothing: the two ends about a pole lie on opposite
+            // sides of it, and a mark spanning both would hatch the whole picture.
+            if (!onArea(pixel))
+                continue;
             ends.left = std::fmin(ends.left, pixel.x - endMark_);
             ends.top = std::fmin(ends.top, pixel.y - endMark_);
             ends.right = std::fmax(ends.right, pixel.x + endMark_);
             ends.bottom = std::fmax(ends.bottom, pixel.y + endMark_);
         }
         return ends;
+    }
+
+    // Whether a pixel lies on the area or within endMark_ of it.
+    bool onArea(const Pixel& pixel) const
+    {
+        return pixel.x >= -endMark_ && pixel.x <= screen_.width() + endMark_ &&
+               pixel.y >= -endMark_ && pixel.y <= screen_.height() + endMark_;
+    }
+
+    bool endOnArea(const Cell& cell) const
+    {
+        for (const Point3& p : {cell.p0, cell.p1}) {
+            if (isDrawable(p) && onArea(screen_.toNearPixel(p)))
+                return true;
+        }
+        return false;
     }
 
     // Whether two marks overlap or touch: only those are one mark. Marks far apart stay apart,

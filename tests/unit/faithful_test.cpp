@@ -592,6 +592,30 @@ TEST(Budget, StretchesItCannotSettleAreMarkedNotGuessed)
     }
 }
 
+// The caustic of a curve through Q has no point where P = Q (the ray from Q has no direction
+// there) and runs off to infinity at its poles: the doubt is marked about where P passes
+// through Q, and no mark spans the picture (the two ends about a pole lie far off the area on
+// opposite sides).
+TEST(Budget, MarksStayWhereTheDoubtIs)
+{
+    Scene scene;
+    scene.curve = typedCurve("x(t) = cos(3*t); y(t) = sin(2*t)");
+    scene.pedalPoint = {0.0, 0.0, 0.0};
+    const auto& curve = static_cast<const qv_curve_typed&>(*scene.curve);
+    const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
+    const FaithfulDrawing drawing = traceFaithfully(curve, FaithfulLayer::Caustic, scene, screen);
+    ASSERT_FALSE(drawing.undecided.empty());
+    const Vec2 q = toPixelSpace(screen, {0.0, 0.0});
+    bool nearQ = false;
+    for (const PixelBox& b : drawing.undecided) {
+        EXPECT_LT(b.right - b.left, kWidth / 4.0);
+        EXPECT_LT(b.bottom - b.top, kHeight / 4.0);
+        nearQ = nearQ || (b.left <= q.x + 1.0 && q.x - 1.0 <= b.right && b.top <= q.y + 1.0 &&
+                          q.y - 1.0 <= b.bottom);
+    }
+    EXPECT_TRUE(nearQ);
+}
+
 // Every drawn pixel of a picture through the pass: what the pass draws of one layer.
 std::vector<Pixel> drawnPixels(const Scene& scene)
 {
