@@ -7,6 +7,7 @@
 
 #include "render/derived_run.h"
 #include "render/faithful.h"
+#include "render/pass_control.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ Interval unbounded(double low)
 }  // namespace
 
 ArcLengthBounds::ArcLengthBounds(const qv_curve_typed& curve, double start, double end,
-                                 double precision, int budget)
+                                 double precision, int budget, PassControl* control)
     : curve_(curve)
     , range_(std::fabs(end - start))
     , precision_(precision)
@@ -78,7 +79,7 @@ ArcLengthBounds::ArcLengthBounds(const qv_curve_typed& curve, double start, doub
     for (std::size_t i = 0; i < chains_.size(); ++i) {
         int share = left / static_cast<int>(chains_.size() - i);
         const int before = share;
-        follow(chains_[i], share);
+        follow(chains_[i], share, control);
         left -= before - share;
     }
 }
@@ -116,8 +117,9 @@ Interval ArcLengthBounds::increment(double a, double b)
     return crude;
 }
 
-void ArcLengthBounds::follow(Chain& chain, int& budget)
+void ArcLengthBounds::follow(Chain& chain, int& budget, PassControl* control)
 {
+    const std::int64_t boundWork = evaluationWork(curve_) * kBoundWorkFactor;
     chain.knots.push_back({chain.start, Interval(0.0)});
     chain.nowhereFrom = kInfinity;
     const double floor = range_ * kFloorWidth;
@@ -133,6 +135,8 @@ void ArcLengthBounds::follow(Chain& chain, int& budget)
             return;
         --budget;
         ++work_;
+        if (control != nullptr)
+            control->step(boundWork);
         precise = precise && budget > keepPrecise;
         double b = std::fmax(a + h, std::nextafter(a, kInfinity));
         // No sliver of a stretch is left at the end.

@@ -8,6 +8,8 @@
 #include "curves/interval.h"
 #include "curves/typed_curve.h"
 
+class PassControl;
+
 // Sound bounds of the arc length s the involute unwinds (render/faithful.h), in world units.
 //
 // Where s starts from 0 is what the involute's equal steps make of it
@@ -34,9 +36,10 @@
 class ArcLengthBounds {
 public:
     // Over [start, end] of `curve`'s range; `precision` in world units; at most `budget` bounds
-    // of stretches of the curve.
+    // of stretches of the curve, each reported to `control` when given, which may stop the work
+    // there (render/pass_control.h).
     ArcLengthBounds(const qv_curve_typed& curve, double start, double end, double precision,
-                    int budget);
+                    int budget, PassControl* control = nullptr);
 
     // Bounds of s at t: no value (NaN) where the involute has none, [lo, infinity] with gaps
     // where s is not known.
@@ -66,7 +69,7 @@ private:
 
     // Bounds of the integral of the speed over [a, b], none where it has none.
     Interval increment(double a, double b);
-    void follow(Chain& chain, int& budget);
+    void follow(Chain& chain, int& budget, PassControl* control);
     Interval compute(double t);
     const Chain* chainOf(double t) const;
 

@@ -991,7 +991,7 @@ FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const 
         const double pixelsPerUnit =
             std::fmax(std::fabs(screen.scale().x), std::fabs(screen.scale().y));
         arc.emplace(curve, curve.tMin, curve.rangeEnd(), kArcPrecisionPixels / pixelsPerUnit,
-                    budget / kArcBudgetShare);
+                    budget / kArcBudgetShare, control);
         arcWork = arc->work();
     }
     Source source{curve, scene.pedalPoint, scene.inverseRadius, scene.offsetDistance, {}};

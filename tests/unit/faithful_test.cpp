@@ -18,6 +18,7 @@
 #include "canvas/trace_canvas.h"
 #include "curves/interval.h"
 #include "curves/typed_curve.h"
+#include "render/arc_bounds.h"
 #include "render/faithful.h"
 #include "render/frame_cache.h"
 #include "render/layer_table.h"
@@ -741,6 +742,44 @@ INSTANTIATE_TEST_SUITE_P(
             {-kPi / 2.0, kPi / 2.0},
             1}),
     [](const testing::TestParamInfo<InvoluteCase>& info) { return std::string(info.param.name); });
+
+// The bounds of the involute's arc length hold the closed form at every t and over every
+// stretch, and are as narrow as asked: the circle of radius 3 (s = 3 t) and the cardioid
+// r = 2 (1 + cos t), s = 8 sin(t/2) up to its cusp at pi and 16 - 8 sin(t/2) after it.
+TEST(ArcLengthBounds, HoldTheClosedFormAsNarrowlyAsAsked)
+{
+    struct ArcCase {
+        const char* definition;
+        std::function<double(double)> length;
+    };
+    const ArcCase cases[] = {
+        {"x(t) = 3*cos(t); y(t) = 3*sin(t)", [](double t) { return 3.0 * t; }},
+        {kCardioid,
+         [](double t) {
+             return t <= kPi ? 8.0 * std::sin(0.5 * t) : 16.0 - 8.0 * std::sin(0.5 * t);
+         }},
+    };
+    constexpr double kPrecision = 1e-6;
+    for (const ArcCase& c : cases) {
+        const auto curve = typedCurve(c.definition);
+        ArcLengthBounds arc(*curve, curve->tMin, curve->rangeEnd(), kPrecision, 20000);
+        EXPECT_LE(arc.work(), 20000);
+        constexpr int kPoints = 997;
+        double previous = curve->tMin;
+        for (int i = 0; i <= kPoints; ++i) {
+            const double t = curve->tMin + (curve->rangeEnd() - curve->tMin) * i / kPoints;
+            const Interval at = arc.at(t);
+            EXPECT_TRUE(arc.known(t)) << c.definition << " at " << t;
+            EXPECT_LE(at.width(), kPrecision) << c.definition << " at " << t;
+            EXPECT_LE(at.lo, c.length(t)) << c.definition << " at " << t;
+            EXPECT_GE(at.hi, c.length(t)) << c.definition << " at " << t;
+            const Interval over = arc.over(previous, t);
+            EXPECT_LE(over.lo, c.length(previous)) << c.definition << " from " << previous;
+            EXPECT_GE(over.hi, c.length(t)) << c.definition << " to " << t;
+            previous = t;
+        }
+    }
+}
 
 // sin(1/x) oscillates without end at 0: no budget settles it. Past the budget the stretch about 0
 // is marked, whatever is drawn stays on the curve, and the work stops at the budget.
