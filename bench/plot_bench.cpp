@@ -232,6 +232,7 @@ const bool registered = [] {
         {"inverse", FaithfulLayer::Inverse},
         {"parallel-ahead", FaithfulLayer::ParallelAhead},
         {"parallel-behind", FaithfulLayer::ParallelBehind},
+        {"involute", FaithfulLayer::Involute},
     };
     for (const auto& [name, layer] : faithfulLayers)
         benchmark::RegisterBenchmark(

@@ -278,6 +278,10 @@ void drawInvolute(PlotPass& pass)
     Point3& tangent = pass.work.direction;
 
     pass.canvas.setPenColor(kInvoluteColor);
+    if (pass.faithful != nullptr) {
+        drawFaithfully(pass, FaithfulLayer::Involute);
+        return;
+    }
     // P - s T, s the arc length from the start of the range. No length can be had across a far
     // or not-finite point of the curve (nor of a step between samples), so the involute starts
     // afresh, with s = 0, at the next usable sample: each piece unwinds from its own start.

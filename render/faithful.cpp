@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <tuple>
+#include <type_traits>
 
 #include "curves/dual.h"
 #include "curves/interval.h"
 #include "curves/taylor_model.h"
 #include "curves/typed_construction.h"
+#include "render/arc_bounds.h"
 #include "render/pass_control.h"
 
 namespace {
@@ -80,13 +83,15 @@ using Scratch = std::tuple<std::vector<Dual<double>>, std::vector<Dual<Dual<doub
                            std::vector<Dual<Dual<Bound>>>, std::vector<Dual<Dual<Dual<Bound>>>>,
                            std::vector<double>, std::vector<Interval>, std::vector<Bound>>;
 
-// What a layer's formula reads: the curve, Q, k, d and the scratch space.
+// What a layer's formula reads: the curve, Q, k, d and the scratch space; the involute, the
+// bounds of its arc length (null for every other layer).
 struct Source {
     const qv_curve_typed& curve;
     Point3 q;
     double inverseRadius;
     double offset;
     mutable Scratch scratch;
+    ArcLengthBounds* arc = nullptr;
 };
 
 template <typename S> Vec<S> pointAt(const Source& c, const S& t)
@@ -298,6 +303,55 @@ template <typename S> Vec<S> reflectedDirection(const Source& c, const Jet1<S>& 
     return (S(2.0) * dot(u, j.d1) / dot(j.d1, j.d1)) * j.d1 - u;
 }
 
+// The seed of the variable over a stretch as an S (below).
+template <typename S> S seedOver(const Interval& stretch);
+
+// The arc length the involute unwinds as an S: at t, then its derivatives, those of the speed
+// |P'| (`speed` as an S). Over doubles the middle of its bounds (ArcLengthBounds::known says
+// whether they are narrow enough to draw), not a number where it has none or no upper bound.
+template <typename S> S arcLengthAs(const Source& c, const S& t, const S& speed)
+{
+    if constexpr (std::is_same_v<S, double>) {
+        const Interval s = c.arc->at(t);
+        return s.none() || !std::isfinite(s.hi) ? std::numeric_limits<double>::quiet_NaN()
+                                                : 0.5 * (s.lo + s.hi);
+    } else if constexpr (DerivativesOf<S>::kCount == 0) {
+        return c.arc->over(t.lo, t.hi);
+    } else {
+        return S(arcLengthAs(c, t.v, speed.v), speed.v);
+    }
+}
+
+// The involute P - s T with its derivatives as an S. Its derivative is -s T': s' T = |P'| T = P'
+// cancels P' exactly, which the bounds of the duals would not see, so it is written so here, and
+// its own derivatives come from those of s and T'.
+template <typename S> Vec<S> unwound(const Vec<S>& p, const Vec<S>& tangent, const S& s)
+{
+    if constexpr (DerivativesOf<S>::kCount == 0) {
+        return p - s * tangent;
+    } else {
+        using R = decltype(S::v);
+        const Vec<R> value = unwound(Vec<R>{p.x.v, p.y.v}, Vec<R>{tangent.x.v, tangent.y.v}, s.v);
+        return {S(value.x, -(s.v * tangent.x.d)), S(value.y, -(s.v * tangent.y.d))};
+    }
+}
+
+// The involute from the curve's jets: T = P' / |P'| = sign(lambda) g / |g| where P' = lambda g,
+// and the speed |P'| = |lambda| |g|.
+template <typename S, typename J> Vec<S> involutePoint(const Source& c, const J& jets, const S& t)
+{
+    using std::sqrt;
+    const Jet1<S> j = jets.first(t);
+    const S norm = sqrt(dot(j.d1, j.d1));
+    const Vec<S> tangent = (S(sideOf(jets)) / norm) * j.d1;
+    if constexpr (J::kScaled) {
+        const S speed = norm * (S(jets.side) * seedOver<S>(jets.lambda.v));
+        return unwound(j.p, tangent, arcLengthAs(c, t, speed));
+    } else {
+        return unwound(j.p, tangent, arcLengthAs(c, t, norm));
+    }
+}
+
 // Each layer as a formula of t, the same formula over doubles (to draw) and over bounds (to
 // refine). An envelope of lines X = P + mu r(t) (the inverse pedal's, the evolute's, the
 // caustic's) is its point where (X - P) x r = 0 and its derivative by t, P' x r = mu (r x r').
@@ -355,6 +409,15 @@ Vec<S> layerPoint(const Source& c, const J& jets, FaithfulLayer layer, const S& 
             (layer == FaithfulLayer::ParallelAhead ? c.offset : -c.offset) * sideOf(jets);
         return j.p + (S(d) / sqrt(dot(j.d1, j.d1))) * rightTurn(j.d1);
     }
+    case FaithfulLayer::Involute:
+        // The arc length is bounded over a stretch as a whole, not as a model of t: the
+        // involute is judged by its bounds alone.
+        if constexpr (std::is_same_v<S, TaylorModel>) {
+            const TaylorModel none = taylorModelArithmetic::unknown(nullptr);
+            return {none, none};
+        } else {
+            return involutePoint(c, jets, t);
+        }
     }
     return jets.point(t);
 }
@@ -595,7 +658,12 @@ public:
                 report();
                 Cell judged = cell;
                 int parts = 2;
-                if (judge(judged, parts)) {
+                const int known = unwoundEnds(cell);
+                if (judge(judged, parts) && (known == 2 || judged.state != State::Drawn)) {
+                    next.push_back(judged);
+                } else if (known == 0) {
+                    // No split makes the arc length at the ends known (arc_bounds.h).
+                    judged.state = State::Undecided;
                     next.push_back(judged);
                 } else if (!(cell.t1 - cell.t0 > pointWidth_)) {
                     judged.state = State::Point;
@@ -644,6 +712,15 @@ private:
         if (construction_ != nullptr)
             return at(t);
         return layerPoint(source_, KeptJets{*bounds_, cell.t0, cell.t1}, layer_, t);
+    }
+
+    // How many of the cell's ends the involute's arc length is known at (both for every other
+    // layer): a segment is drawn only between two.
+    int unwoundEnds(const Cell& cell) const
+    {
+        if (source_.arc == nullptr)
+            return 2;
+        return (source_.arc->known(cell.t0) ? 1 : 0) + (source_.arc->known(cell.t1) ? 1 : 0);
     }
 
     Point3 point(double t) const
@@ -1159,11 +1236,24 @@ FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const 
 {
     bounds.trim();
     const qv_curve_typed& curve = bounds.curve();
-    const Source source{curve, scene.pedalPoint, scene.inverseRadius, scene.offsetDistance, {}};
+    // The involute's arc length, to kArcPrecisionPixels of the view, from part of the budget.
+    std::optional<ArcLengthBounds> arc;
+    int arcWork = 0;
+    if (layer == FaithfulLayer::Involute) {
+        const double pixelsPerUnit =
+            std::fmax(std::fabs(screen.scale().x), std::fabs(screen.scale().y));
+        arc.emplace(curve, curve.tMin, curve.rangeEnd(), kArcPrecisionPixels / pixelsPerUnit,
+                    budget / kArcBudgetShare, control);
+        arcWork = arc->work();
+    }
+    Source source{curve, scene.pedalPoint, scene.inverseRadius, scene.offsetDistance, {}};
+    source.arc = arc ? &*arc : nullptr;
     Refinement refinement(source, bounds, layer, screen);
     refinement.setUnitsPerPixel(unitsPerPixel);
     refinement.setControl(control);
-    return refinement.run(curve.tMin, curve.rangeEnd(), budget);
+    FaithfulDrawing out = refinement.run(curve.tMin, curve.rangeEnd(), budget - arcWork);
+    out.bounds += arcWork;
+    return out;
 }
 
 FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,

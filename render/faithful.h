@@ -49,6 +49,12 @@
 // view: every layer of a pass takes them from one CurveBounds, which a frame cache keeps through a
 // drag, and each layer's bounds are its formula over them.
 //
+// The involute P - s T reads the arc length s from the start of the range, which no bound of the
+// curve over one stretch gives: it is bounded along the whole range first (ArcLengthBounds,
+// render/arc_bounds.h), restarting where the equal steps restart it, and its derivative is
+// -s T'. Where s is not known to within kArcPrecisionPixels (next to a pole, where it runs to
+// infinity), a stretch is marked undecided rather than split.
+//
 // Whether a pass draws this way: a typed curve without `samples` always, a built-in with Fine
 // Drawing on (see faithfulCurveOf in layers.h).
 
@@ -64,6 +70,11 @@ constexpr int kBoundBudget = 20000;
 constexpr double kPointWidth = 0x1p-32;
 // How far outside the area a layer still counts as on it, in pixels.
 constexpr double kMarginPixels = 2.0;
+// The involute's arc length s is known to within this, in pixels of the view, where its segments
+// are drawn (render/arc_bounds.h): each drawn end lies within half of it of the one s gives.
+constexpr double kArcPrecisionPixels = 0.04;
+// The bounds of s take at most this part of a layer's budget (1 / kArcBudgetShare).
+constexpr int kArcBudgetShare = 4;
 
 // The point layers, each a curve of t.
 enum class FaithfulLayer {
@@ -78,6 +89,7 @@ enum class FaithfulLayer {
     Inverse,
     ParallelAhead,
     ParallelBehind,
+    Involute,
 };
 
 // A rectangle of pixels, bounds included, in the area's pixel coordinates.

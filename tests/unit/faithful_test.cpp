@@ -18,6 +18,7 @@
 #include "canvas/trace_canvas.h"
 #include "curves/interval.h"
 #include "curves/typed_curve.h"
+#include "render/arc_bounds.h"
 #include "render/faithful.h"
 #include "render/frame_cache.h"
 #include "render/layer_table.h"
@@ -222,6 +223,9 @@ ExactLayer exactLayer(FaithfulLayer layer)
             return j.p + side * e.d * Vec2{u.y, -u.x};
         };
     }
+    case FaithfulLayer::Involute:
+        // Its arc length reads the whole range: ExactInvolute, below.
+        return {};
     }
     return {};
 }
@@ -546,6 +550,242 @@ INSTANTIATE_TEST_SUITE_P(
                  1}),
     [](const testing::TestParamInfo<Branches>& info) { return std::string(info.param.c.name); });
 
+// The involute P - s T, s the arc length of the exact curve from where the equal steps start it:
+// the first usable sample of the sweep tMin, tMin + tStep, ... (finite and nearer than
+// farPointLimit), and again the first usable one after a sample or a quarter step that is not.
+// s is summed by 5-point Gauss-Legendre quadrature of the exact speed over fine steps, each halved
+// until its halves agree with it; past a
+// pole, where the length is infinite, there is no point until the next start.
+class ExactInvolute {
+public:
+    ExactInvolute(ClosedForm f, const qv_curve& curve, double end, std::vector<double> poles)
+        : f_(std::move(f))
+        , poles_(std::move(poles))
+    {
+        const auto usable = [&](double t) {
+            const Vec2 p = f_(t).p;
+            return std::isfinite(p.x) && std::isfinite(p.y) && std::hypot(p.x, p.y) < 1e8;
+        };
+        bool unwinding = false;
+        double previous = curve.tMin;
+        for (double t = curve.tMin; t <= curve.tMax && t <= end; t = t + curve.tStep) {
+            if (!usable(t)) {
+                unwinding = false;
+                continue;
+            }
+            const double h = t - previous;
+            if (unwinding && (!usable(previous + 0.25 * h) || !usable(previous + 0.5 * h) ||
+                              !usable(previous + 0.75 * h)))
+                unwinding = false;
+            if (!unwinding)
+                starts_.push_back(t);
+            unwinding = true;
+            previous = t;
+        }
+        step_ = (end - curve.tMin) / kSteps;
+        for (std::size_t i = 0; i < starts_.size(); ++i) {
+            double stop = i + 1 < starts_.size() ? starts_[i + 1] : end;
+            for (const double pole : poles_) {
+                if (pole > starts_[i])
+                    stop = std::min(stop, pole);
+            }
+            // Steps of at most step_, halved until their halves agree with them (the speed runs
+            // to infinity at a pole and at the end of a domain), up to where it has no value.
+            std::vector<std::pair<double, double>> knots = {{starts_[i], 0.0}};
+            double h = step_;
+            for (double a = starts_[i]; a < stop;) {
+                const double b = std::min(a + h, stop);
+                const double halves = gauss(a, 0.5 * (a + b)) + gauss(0.5 * (a + b), b);
+                const bool least = !(b - a > 1e-15 * (1.0 + std::fabs(a)));
+                if (!std::isfinite(halves) && least)
+                    break;
+                if (!least &&
+                    !(std::fabs(gauss(a, b) - halves) <= 1e-12 * (1.0 + std::fabs(halves)))) {
+                    h = 0.5 * (b - a);
+                    continue;
+                }
+                knots.push_back({b, knots.back().second + halves});
+                a = b;
+                h = std::min(2.0 * h, step_);
+            }
+            knots_.push_back(std::move(knots));
+        }
+    }
+
+    Vec2 operator()(double t) const
+    {
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        const auto next = std::upper_bound(starts_.begin(), starts_.end(), t);
+        if (next == starts_.begin())
+            return {kNaN, kNaN};
+        const std::size_t chain = static_cast<std::size_t>(next - starts_.begin()) - 1;
+        const double start = starts_[chain];
+        for (const double pole : poles_) {
+            if (pole > start && pole <= t)
+                return {kNaN, kNaN};
+        }
+        const std::vector<std::pair<double, double>>& knots = knots_[chain];
+        const auto after =
+            std::upper_bound(knots.begin(), knots.end(), std::pair<double, double>{t, kNaN},
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+        if (after == knots.end() && knots.back().first < t)
+            return {kNaN, kNaN};
+        const auto& before = *(after - 1);
+        const double s = before.second + gauss(before.first, t);
+        const Jet j = f_(t);
+        return j.p - s * unitTangent(j);
+    }
+
+private:
+    static constexpr int kSteps = 40000;
+
+    double gauss(double a, double b) const
+    {
+        constexpr double kNodes[5] = {0.0, 0.5384693101056831, -0.5384693101056831,
+                                      0.9061798459386640, -0.9061798459386640};
+        constexpr double kWeights[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                        0.2369268850561891, 0.2369268850561891};
+        double sum = 0.0;
+        for (int i = 0; i < 5; ++i) {
+            const Jet j = f_(0.5 * (a + b) + 0.5 * (b - a) * kNodes[i]);
+            sum += kWeights[i] * std::hypot(j.d1.x, j.d1.y);
+        }
+        return 0.5 * (b - a) * sum;
+    }
+
+    ClosedForm f_;
+    std::vector<double> poles_;
+    std::vector<double> starts_;
+    std::vector<std::vector<std::pair<double, double>>> knots_;
+    double step_ = 0.0;
+};
+
+struct InvoluteCase {
+    const char* name;
+    const char* definition;
+    ClosedForm curve;
+    std::vector<double> poles;
+    // The fewest pieces the involute breaks into: at a cusp, and after each pole.
+    std::size_t leastPieces;
+};
+
+void PrintTo(const InvoluteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InvoluteToThePixel : public testing::TestWithParam<InvoluteCase> {};
+
+// Both ways against the exact involute; exact points within a hatched mark count as covered,
+// since the mark says the layer passes somewhere in it.
+TEST_P(InvoluteToThePixel, DrawEveryExactPointAndNothingElse)
+{
+    const InvoluteCase& c = GetParam();
+    const auto curve = typedCurve(c.definition);
+    Scene scene;
+    scene.fine = true;
+    scene.curve = curve;
+    const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
+    const FaithfulDrawing drawing = traceFaithfully(*curve, FaithfulLayer::Involute, scene, screen);
+    EXPECT_LE(drawing.bounds, kBoundBudget);
+    const ExactInvolute exact(c.curve, *curve, curve->rangeEnd(), c.poles);
+    const std::vector<Vec2> dense = denseLayer(exact, curve->tMin, curve->rangeEnd(), screen);
+    std::vector<Vec2> unmarked;
+    for (const Vec2 p : dense) {
+        const bool marked =
+            std::any_of(drawing.undecided.begin(), drawing.undecided.end(), [&](const PixelBox& b) {
+                return p.x >= b.left - 1.0 && p.x <= b.right + 1.0 && p.y >= b.top - 1.0 &&
+                       p.y <= b.bottom + 1.0;
+            });
+        if (!marked)
+            unmarked.push_back(p);
+    }
+    // Drawn points against every exact one; exact points against the drawing where unmarked.
+    Distances d = measure(drawing, dense);
+    const Distances covered = measure(drawing, unmarked);
+    d.trueToDrawn = covered.trueToDrawn;
+    d.worstTrue = covered.worstTrue;
+    EXPECT_LE(d.trueToDrawn, kAllowedPixels)
+        << "exact point (" << d.worstTrue.x << ", " << d.worstTrue.y << ") is not drawn";
+    EXPECT_LE(d.drawnToTrue, kAllowedPixels)
+        << "drawn point (" << d.worstDrawn.x << ", " << d.worstDrawn.y << ") is off the layer";
+    EXPECT_GE(drawing.pieces.size(), c.leastPieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InvoluteToThePixel,
+    testing::Values(
+        InvoluteCase{"Circle",
+                     "x(t) = cos(t); y(t) = sin(t); t = 0 .. 6.2832; window = -7 .. 3, -5 .. 5",
+                     [](double t) {
+                         return Jet{{std::cos(t), std::sin(t)}, {-std::sin(t), std::cos(t)}, {}};
+                     },
+                     {},
+                     1},
+        // Through the cusp at t = pi, where T turns about: the involute jumps from P - s T to
+        // P + s T.
+        InvoluteCase{
+            "Cardioid", "r(t) = 2*(1 + cos(t)); window = -12 .. 12, -12 .. 12", cardioid, {}, 2},
+        InvoluteCase{"Ellipse", kEllipse, ellipse, {}, 1},
+        // No value for |x| < 0.1109: the involute of the left branch runs to its end there (its
+        // length stays finite), and that of the right branch starts afresh, with s = 0, at the
+        // first sample past the gap.
+        InvoluteCase{"RestartsAfterAStretchWithoutValue",
+                     "y(x) = sqrt(x^2 - 0.0123); x = -1 .. 1; window = -2 .. 2, -2 .. 2",
+                     [](double x) {
+                         const double y = std::sqrt(x * x - 0.0123);
+                         return graphOf(x, y, x / y);
+                     },
+                     {},
+                     2},
+        // The length across a pole is infinite: past the first, no point (no sample of the
+        // equal steps lies far enough to start the involute again).
+        InvoluteCase{
+            "StopsAtAPole",
+            "y(x) = tan(x); x = -3 .. 3; window = -6 .. 6, -6 .. 6",
+            [](double x) { return graphOf(x, std::tan(x), 1.0 + std::tan(x) * std::tan(x)); },
+            {-kPi / 2.0, kPi / 2.0},
+            1}),
+    [](const testing::TestParamInfo<InvoluteCase>& info) { return std::string(info.param.name); });
+
+// The bounds of the involute's arc length hold the closed form at every t and over every
+// stretch, and are as narrow as asked: the circle of radius 3 (s = 3 t) and the cardioid
+// r = 2 (1 + cos t), s = 8 sin(t/2) up to its cusp at pi and 16 - 8 sin(t/2) after it.
+TEST(ArcLengthBounds, HoldTheClosedFormAsNarrowlyAsAsked)
+{
+    struct ArcCase {
+        const char* definition;
+        std::function<double(double)> length;
+    };
+    const ArcCase cases[] = {
+        {"x(t) = 3*cos(t); y(t) = 3*sin(t)", [](double t) { return 3.0 * t; }},
+        {kCardioid,
+         [](double t) {
+             return t <= kPi ? 8.0 * std::sin(0.5 * t) : 16.0 - 8.0 * std::sin(0.5 * t);
+         }},
+    };
+    constexpr double kPrecision = 1e-6;
+    for (const ArcCase& c : cases) {
+        const auto curve = typedCurve(c.definition);
+        ArcLengthBounds arc(*curve, curve->tMin, curve->rangeEnd(), kPrecision, 20000);
+        EXPECT_LE(arc.work(), 20000);
+        constexpr int kPoints = 997;
+        double previous = curve->tMin;
+        for (int i = 0; i <= kPoints; ++i) {
+            const double t = curve->tMin + (curve->rangeEnd() - curve->tMin) * i / kPoints;
+            const Interval at = arc.at(t);
+            EXPECT_TRUE(arc.known(t)) << c.definition << " at " << t;
+            EXPECT_LE(at.width(), kPrecision) << c.definition << " at " << t;
+            EXPECT_LE(at.lo, c.length(t)) << c.definition << " at " << t;
+            EXPECT_GE(at.hi, c.length(t)) << c.definition << " at " << t;
+            const Interval over = arc.over(previous, t);
+            EXPECT_LE(over.lo, c.length(previous)) << c.definition << " from " << previous;
+            EXPECT_GE(over.hi, c.length(t)) << c.definition << " to " << t;
+            previous = t;
+        }
+    }
+}
+
 // sin(1/x) oscillates without end at 0: no budget settles it. Past the budget the stretch about 0
 // is marked, whatever is drawn stays on the curve, and the work stops at the budget.
 TEST(Budget, StretchesItCannotSettleAreMarkedNotGuessed)
@@ -710,7 +950,7 @@ TEST(CurveBoundsKept, DrawEachLayerAsAFreshStoreDoes)
         FaithfulLayer::Curve,         FaithfulLayer::Pedal,          FaithfulLayer::InversePedal,
         FaithfulLayer::Evolute,       FaithfulLayer::TangentEvolute, FaithfulLayer::Doddle,
         FaithfulLayer::Orthotomic,    FaithfulLayer::Caustic,        FaithfulLayer::Inverse,
-        FaithfulLayer::ParallelAhead, FaithfulLayer::ParallelBehind,
+        FaithfulLayer::ParallelAhead, FaithfulLayer::ParallelBehind, FaithfulLayer::Involute,
     };
     CurveBounds shared(curve);
     for (const Point3& q : {Point3{-1.0, 1.5, 0.0}, Point3{0.5, 0.3, 0.0}}) {
