@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +43,9 @@ QString harmonics(int terms, int samples, const QString& name)
 }
 
 constexpr int kHeavyTerms = 200;
+// A definition of about 40 KB, whose derivatives take GiNaC most of a second to form: the parse
+// is under way while the keys after it are typed.
+constexpr int kHugeTerms = 1200;
 // Waits for the worker's frames: generous, for sanitizer builds on a loaded machine.
 constexpr int kFrameWaitMs = 120000;
 
@@ -70,6 +74,7 @@ private slots:
     void pastedHeavyDefinitionLeavesTheDialogFreeAndCancelRestores();
     void workerFramesAreThePassFramesAndEscapeStops();
     void aWindowOpenedOnAHeavySceneShowsItsBackgroundMeanwhile();
+    void keysTypedWhileAHugeDefinitionIsReadShowAtOnceAndOkTakesTheFinalText();
 
 private:
     QLabel* progress() const { return form->findChild<QLabel*>(QStringLiteral("drawingProgress")); }
@@ -133,6 +138,7 @@ void HeavyFramesTest::pastedHeavyDefinitionLeavesTheDialogFreeAndCancelRestores(
         QGuiApplication::clipboard()->setText(
             harmonics(kHeavyTerms, 10000, QStringLiteral("Heavy")));
         userInput::key(Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(!dialog->reading());
         QVERIFY(dialog->errorLabel()->text().isEmpty());
         // The worker draws; the area keeps the last picture and, in a while, says so.
         QTRY_VERIFY_WITH_TIMEOUT(!progress()->isHidden(), kFrameWaitMs);
@@ -211,6 +217,73 @@ void HeavyFramesTest::aWindowOpenedOnAHeavySceneShowsItsBackgroundMeanwhile()
     QVERIFY(std::all_of(pixels.begin(), pixels.end(),
                         [&](std::uint32_t p) { return p == pixels.front(); }));
     QCOMPARE(canvas.pixel(0, 0), kBackgroundGray);
+}
+
+void HeavyFramesTest::keysTypedWhileAHugeDefinitionIsReadShowAtOnceAndOkTakesTheFinalText()
+{
+    // Keys typed after a long paste: each is in the field as soon as it is handled, while the
+    // paste is still being read; only the finding of the text in the field is ever shown; OK
+    // waits for the final text and takes its curve, or shows its error and stays.
+    const QString pasted = harmonics(kHugeTerms, 10, QStringLiteral("Huge"));
+    QVERIFY(pasted.size() > 40000);
+    QStringList checked;
+    bool answered = false;
+    userInput::onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CurveDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        // A failed check leaves the lambda early: the dialog must close all the same.
+        const auto closing = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QCOMPARE(userInput::focused(), dialog->field());
+        QTRY_VERIFY(!dialog->reading());
+        const QString preview = QString::fromLatin1(form->scene().curve->name);
+        const QString firstMessage = dialog->errorLabel()->text();
+        // Each finding shown is that of the text then in the field, and so is the preview.
+        QObject::connect(dialog, &CurveDialog::checked, dialog, [&, dialog](const QString& text) {
+            checked << text;
+            QCOMPARE(text, dialog->field()->text());
+        });
+        userInput::key(Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(pasted);
+        userInput::key(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(dialog->reading());
+        // "samples = 10x": typed while the paste is read, it shows before any finding does.
+        userInput::type(QStringLiteral("x"));
+        QCOMPARE(dialog->field()->text(), pasted + QLatin1Char('x'));
+        QVERIFY(dialog->reading());
+        QCOMPARE(dialog->errorLabel()->text(), firstMessage);
+        QCOMPARE(QString::fromLatin1(form->scene().curve->name), preview);
+        QVERIFY(checked.isEmpty());
+        // OK on a text still read waits for it; this one is bad, so its error shows and the
+        // dialog stays.
+        userInput::key(Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->reading(), kFrameWaitMs);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(checked, QStringList{pasted + QLatin1Char('x')});
+        QVERIFY(dialog->errorLabel()->text().contains(QStringLiteral("unknown name \"x\"")));
+        QCOMPARE(QString::fromLatin1(form->scene().curve->name), preview);
+        // Mended to "samples = 100" and OK at once: the dialog closes once that text is read.
+        userInput::key(Qt::Key_Backspace);
+        userInput::type(QStringLiteral("0"));
+        QCOMPARE(dialog->field()->text(), pasted + QLatin1Char('0'));
+        QVERIFY(dialog->reading());
+        userInput::key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kFrameWaitMs);
+        answered = true;
+    });
+    userInput::key(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(answered);
+    // The pasted text alone and the text between the two keys were never shown: the findings
+    // are those of the two texts OK was pressed on, and the curve is the final text's.
+    QCOMPARE(checked.size(), 2);
+    QCOMPARE(checked.back(), pasted + QLatin1Char('0'));
+    const auto* typed = dynamic_cast<const qv_curve_typed*>(form->scene().curve.get());
+    QVERIFY(typed != nullptr);
+    QCOMPARE(QString::fromStdString(typed->definition), pasted + QLatin1Char('0'));
+    QCOMPARE(QString::fromLatin1(typed->name), QStringLiteral("Huge"));
 }
 
 QTEST_MAIN(HeavyFramesTest)
