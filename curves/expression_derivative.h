@@ -16,7 +16,7 @@
 //
 // Safe on any thread, one call at a time: GiNaC keeps its state process-wide, so the calls of all
 // threads take turns under one lock (see compileDerivative). A call may therefore wait for
-// another thread's derivative, up to about a second for a formula of 40 KB.
+// another thread's derivative: a few tenths of a second for a formula of 100 KB.
 
 // The most work one derivative may take, in units of factors copied: differentiating a product
 // of k factors makes k products of k factors, so a long product costs its length squared. Large

@@ -144,6 +144,16 @@ void CurveDialog::accept()
     showReading();
 }
 
+void CurveDialog::done(int result)
+{
+    // Closed by OK or Cancel: a text still being read is no longer wanted, and its finding must
+    // not preview anything once the window has gone back to its own scene.
+    reader_.drop();
+    readingNotice_->stop();
+    acceptWhenRead_ = false;
+    QDialog::done(result);
+}
+
 void CurveDialog::keyPressEvent(QKeyEvent* event)
 {
     // Return while the text is read waits for it, even when OK is off for the text before.

@@ -44,6 +44,7 @@ public:
     bool reading() const;
 
     void accept() override;
+    void done(int result) override;
 
 signals:
     // The finding for `definition` was shown: its message, OK, and its preview.

@@ -491,16 +491,16 @@ settle "Cancel did not bring back the picture before the dialog" same_area "$wor
 settle "the status bar still shows a drawing after Cancel" idle_shown
 stop
 
-# The dialog reads its text off the window's thread too. Huge, 2200 harmonics (75 KB) in 10
-# samples, takes over a second to read: its Edit Curve dialog opens with it being read, a key
-# typed meanwhile (samples = 100) shows, and Return waits for the final text, whose picture the
-# window then shows, as the render tool draws that text.
+# The dialog reads its text off the window's thread too. Huge, 4000 products of harmonics
+# (190 KB) in 10 samples, takes about a second to read: its Edit Curve dialog opens with it being
+# read, a key typed meanwhile (samples = 100) shows, and Return waits for the final text, whose
+# picture the window then shows, as the render tool draws that text.
 huge() {
-  awk -v n=2200 -v samples="$1" 'BEGIN {
+  awk -v n=4000 -v samples="$1" 'BEGIN {
     x = "cos(t)"; y = "sin(t)"
     for (k = 1; k <= n; k++) {
-      x = x sprintf("+cos(%d*t)/%d", k, k * k + 1000)
-      y = y sprintf("+sin(%d*t)/%d", k, k * k + 1000)
+      x = x sprintf("+sin(%d*t)*cos(t)/%d", k, k + 1000)
+      y = y sprintf("+sin(%d*t)*sin(t)/%d", k, k + 1000)
     }
     printf "x(t) = %s; y(t) = %s; name = Huge; samples = %d\n", x, y, samples
   }'

@@ -131,7 +131,8 @@ void HeavyFramesTest::pastedHeavyDefinitionLeavesTheDialogFreeAndCancelRestores(
     userInput::onNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<CurveDialog*>(modal);
         QVERIFY(dialog != nullptr);
-        // The dialog's own definition is light: its preview is drawn at once.
+        // The dialog's own definition is light: its preview is drawn once it is read.
+        QTRY_VERIFY(!dialog->reading());
         const std::vector<std::uint32_t> preview = shown();
         QVERIFY(preview != before);
         userInput::key(Qt::Key_A, Qt::ControlModifier);
