@@ -10,7 +10,7 @@ class ReaderThread;
 
 // Reads the definitions a user types off the window's thread, so that a key typed into the New
 // Curve or New Construction dialog shows at once even when the definition takes a second to parse
-// (a pasted definition of 75 KB: GiNaC forms its derivatives).
+// (a pasted definition of 190 KB, whose derivatives GiNaC forms).
 //
 // One thread of its own reads one definition at a time, the last one asked: a read asked while
 // another is under way waits for it, and replaces any read still waiting, which is never run. The
