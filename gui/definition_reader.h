@@ -22,6 +22,8 @@ class ReaderThread;
 // parses a built-in's formulas; the reads here hold no GiNaC object between calls, and their
 // answers hold only compiled curves and messages.
 class DefinitionReader : public QObject {
+    Q_OBJECT
+
 public:
     // Run on the window's thread with what a read found.
     using Answer = std::function<void()>;

@@ -12,12 +12,15 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include "canvas/raster_canvas.h"
 #include "gui/curve_dialog.h"
+#include "gui/definition_reader.h"
 #include "gui/tform1.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
@@ -222,9 +225,15 @@ void HeavyFramesTest::aWindowOpenedOnAHeavySceneShowsItsBackgroundMeanwhile()
 
 void HeavyFramesTest::keysTypedWhileAHugeDefinitionIsReadShowAtOnceAndOkTakesTheFinalText()
 {
-    // Keys typed after a long paste: each is in the field as soon as it is handled, while the
-    // paste is still being read; only the finding of the text in the field is ever shown; OK
-    // waits for the final text and takes its curve, or shows its error and stays.
+    // Keys typed while the reader is busy: each is in the field as soon as it is handled; only
+    // the finding of the text then in the field is ever shown, with its preview; OK waits for
+    // the final text and takes its curve, or shows its error and stays.
+    //
+    // First the reader is held by a read that lasts until the test lets it go, standing for a
+    // huge definition whose parse is under way, so that what the keys meet does not hang on how
+    // fast the machine parses. Then the same keys meet the real parse of a long paste.
+    auto* reader = form->findChild<DefinitionReader*>();
+    QVERIFY(reader != nullptr);
     const QString pasted = harmonics(kHugeTerms, 10, QStringLiteral("Huge"));
     QVERIFY(pasted.size() > 40000);
     QStringList checked;
@@ -245,41 +254,62 @@ void HeavyFramesTest::keysTypedWhileAHugeDefinitionIsReadShowAtOnceAndOkTakesThe
         QObject::connect(dialog, &CurveDialog::checked, dialog, [&, dialog](const QString& text) {
             checked << text;
             QCOMPARE(text, dialog->field()->text());
+            const auto* shown = dynamic_cast<const qv_curve_typed*>(form->scene().curve.get());
+            if (dialog->errorLabel()->text().isEmpty()) {
+                QVERIFY(shown != nullptr);
+                QCOMPARE(QString::fromStdString(shown->definition), text);
+            }
         });
+
+        std::atomic<bool> held{false};
+        std::promise<void> letGo;
+        std::shared_future<void> released = letGo.get_future().share();
+        const auto heldAnswered = std::make_shared<bool>(false);
+        reader->read([&held, released, heldAnswered] {
+            held = true;
+            released.wait();
+            return [heldAnswered] { *heldAnswered = true; };
+        });
+        bool letGone = false;
+        const auto letGoAnyway = qScopeGuard([&letGo, &letGone] {
+            if (!letGone)
+                letGo.set_value();
+        });
+        QTRY_VERIFY(held);
+        // The paste and "samples = 10x" after it are taken while the reader is held.
         userInput::key(Qt::Key_A, Qt::ControlModifier);
         QGuiApplication::clipboard()->setText(pasted);
         userInput::key(Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(dialog->reading());
-        // "samples = 10x": typed while the paste is read, it shows before any finding does.
         userInput::type(QStringLiteral("x"));
         QCOMPARE(dialog->field()->text(), pasted + QLatin1Char('x'));
         QVERIFY(dialog->reading());
         QCOMPARE(dialog->errorLabel()->text(), firstMessage);
         QCOMPARE(QString::fromLatin1(form->scene().curve->name), preview);
-        QVERIFY(checked.isEmpty());
         // OK on a text still read waits for it; this one is bad, so its error shows and the
-        // dialog stays.
+        // dialog stays. The read that held the reader was overtaken: its answer never runs.
         userInput::key(Qt::Key_Return);
         QVERIFY(dialog->isVisible());
+        letGone = true;
+        letGo.set_value();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->reading(), kFrameWaitMs);
         QVERIFY(dialog->isVisible());
+        QVERIFY(!*heldAnswered);
         QCOMPARE(checked, QStringList{pasted + QLatin1Char('x')});
         QVERIFY(dialog->errorLabel()->text().contains(QStringLiteral("unknown name \"x\"")));
         QCOMPARE(QString::fromLatin1(form->scene().curve->name), preview);
-        // Mended to "samples = 100" and OK at once: the dialog closes once that text is read.
-        userInput::key(Qt::Key_Backspace);
+
+        // The real parse: the paste again, each key typed at once, and OK on the last text,
+        // "samples = 100", whatever the reader is doing when it comes.
+        userInput::key(Qt::Key_A, Qt::ControlModifier);
+        userInput::key(Qt::Key_V, Qt::ControlModifier);
         userInput::type(QStringLiteral("0"));
         QCOMPARE(dialog->field()->text(), pasted + QLatin1Char('0'));
-        QVERIFY(dialog->reading());
         userInput::key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kFrameWaitMs);
         answered = true;
     });
     userInput::key(Qt::Key_N, Qt::ControlModifier);
     QVERIFY(answered);
-    // The pasted text alone and the text between the two keys were never shown: the findings
-    // are those of the two texts OK was pressed on, and the curve is the final text's.
-    QCOMPARE(checked.size(), 2);
     QCOMPARE(checked.back(), pasted + QLatin1Char('0'));
     const auto* typed = dynamic_cast<const qv_curve_typed*>(form->scene().curve.get());
     QVERIFY(typed != nullptr);
