@@ -1813,9 +1813,15 @@ void TForm1::fileChangedOnDisk(const QString&)
     const QString curves = QString::fromStdString(state_.curveFilePath);
     if (!curves.isEmpty()) {
         watchFile(curves);
-        // A line that does not read is reported when the user next changes the curves.
-        state_.reloadTypedCurves();
-        refreshCurveList();
+        // The folder changes whenever another file in it is saved: a curve file that still holds
+        // what was read is not parsed again, which for a pasted curve of 190 KB would hold this
+        // thread, and the curve dialog's keys, for a second. A line that does not read is
+        // reported when the user next changes the curves.
+        if (state_.curveFileUnreadable() ||
+            !curveFileHolds(state_.curveFilePath, state_.curveFile)) {
+            state_.reloadTypedCurves();
+            refreshCurveList();
+        }
     }
     if (sceneFile_.isEmpty())
         return;
