@@ -205,6 +205,16 @@ CurveFileContents loadCurveFile(const std::string& path)
     return parseCurveFile(text);
 }
 
+bool curveFileHolds(const std::string& path, const CurveFile& file)
+{
+    std::string text;
+    try {
+        return readWholeFile(path, text).empty() && text == formatCurveFile(file);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 ConstructionFileContents loadConstructionFile(const std::string& path)
 {
     std::string text;

@@ -60,6 +60,10 @@ std::string formatCurveFile(const CurveFile& file);
 // before the first save; any other failure to read is reported in `error`.
 CurveFileContents loadCurveFile(const std::string& path);
 
+// Whether the file at `path` reads exactly as `file` is written (formatCurveFile); false when it
+// cannot be read. Reads the text only, parsing nothing.
+bool curveFileHolds(const std::string& path, const CurveFile& file);
+
 // Writes the file so that `path` holds either the old text or the new, never a mix: see
 // writeFileAtomically. Returns "" on success, else what went wrong. Never throws.
 std::string saveCurveFile(const std::string& path, const CurveFile& file);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -375,8 +376,10 @@ extern "C" const char* __lsan_default_options()
 }
 #endif
 
-DerivativeOutcome compileDerivative(ProgramBuilder& builder, const ExprNode& node,
-                                    ProgramBuilder::Value& result)
+namespace {
+
+DerivativeOutcome compileDerivativeLocked(ProgramBuilder& builder, const ExprNode& node,
+                                          ProgramBuilder::Value& result)
 {
     SymbolicForm form;
     ex derivative;
@@ -400,4 +403,21 @@ DerivativeOutcome compileDerivative(ProgramBuilder& builder, const ExprNode& nod
         result = builder.constant(kNaN);
     }
     return DerivativeOutcome::Done;
+}
+
+}  // namespace
+
+DerivativeOutcome compileDerivative(ProgramBuilder& builder, const ExprNode& node,
+                                    ProgramBuilder::Value& result)
+{
+    // GiNaC's state is the process's, not a formula's: the shared numbers 0, 1, -1 and the rest,
+    // whose reference counts every expression touches without atomics, and the symbol of t
+    // above. Two threads forming derivatives at once, even of formulas of their own, would
+    // count on the same objects. So every GiNaC object is made, used and destroyed under this
+    // one lock, as wide as the state it guards and guarding nothing else: the dialog's reader
+    // thread, a frame worker that reads a built-in's formulas and the window's own thread take
+    // their turns here. None of them keeps a GiNaC object past the call.
+    static std::mutex ginacState;
+    const std::lock_guard<std::mutex> turn(ginacState);
+    return compileDerivativeLocked(builder, node, result);
 }

@@ -14,7 +14,9 @@
 // NaN. A constant part is a double, as it is for the points: 1/(t - t) is an infinite constant,
 // whose derivative is 0 and whose product with t has the infinite derivative.
 //
-// Not thread-safe: GiNaC keeps global state. Call it from one thread at a time.
+// Safe on any thread, one call at a time: GiNaC keeps its state process-wide, so the calls of all
+// threads take turns under one lock (see compileDerivative). A call may therefore wait for
+// another thread's derivative: a few tenths of a second for a formula of 100 KB.
 
 // The most work one derivative may take, in units of factors copied: differentiating a product
 // of k factors makes k products of k factors, so a long product costs its length squared. Large

@@ -1,17 +1,27 @@
 #include "gui/curve_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "curves/function_table.h"
+#include "curves/typed_curve.h"
+#include "gui/definition_reader.h"
 
 namespace {
 
 // Wide enough for a parametric definition with its range and window on one line (pixels).
 constexpr int kFieldMinimumWidth = 560;
+
+// How long a text is read before the message says so (ms): a definition a person types is read
+// in a few milliseconds, and a notice that came and went at each key would only flicker.
+constexpr int kReadingNoticeMs = 500;
 
 // The functions come from the formula language's table.
 QString helpText(CurveDialog::Kind kind)
@@ -42,18 +52,23 @@ QString helpText(CurveDialog::Kind kind)
 }  // namespace
 
 CurveDialog::CurveDialog(QWidget* parent, Kind kind, const QString& title,
-                         const QString& definition,
-                         std::function<std::string(const std::string&)> check)
+                         const QString& definition, DefinitionReader& reader, Check check)
     : QDialog(parent)
+    , reader_(reader)
     , check_(std::move(check))
     , field_(new QLineEdit(definition, this))
     , error_(new QLabel(this))
     , buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+    , readingNotice_(new QTimer(this))
 {
     setWindowTitle(title);
     auto* help = new QLabel(helpText(kind), this);
     help->setWordWrap(true);
     field_->setMinimumWidth(kFieldMinimumWidth);
+    // A line takes 32767 units by default and cuts a longer paste without a word: room for any
+    // definition the parser takes (at most two UTF-16 units a character), so that a longer one
+    // is refused with its own message rather than read cut short.
+    field_->setMaxLength(2 * kMaxDefinitionLength + 1);
     field_->setAccessibleName(QStringLiteral("Definition"));
     error_->setWordWrap(true);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -67,7 +82,15 @@ CurveDialog::CurveDialog(QWidget* parent, Kind kind, const QString& title,
     connect(field_, &QLineEdit::textChanged, this, &CurveDialog::recheck);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    readingNotice_->setSingleShot(true);
+    connect(readingNotice_, &QTimer::timeout, this, &CurveDialog::showReading);
     recheck();
+}
+
+CurveDialog::~CurveDialog()
+{
+    // A text still being read is no longer wanted: its finding must not reach the window.
+    reader_.drop();
 }
 
 QString CurveDialog::definition() const
@@ -75,9 +98,69 @@ QString CurveDialog::definition() const
     return field_->text();
 }
 
+bool CurveDialog::reading() const
+{
+    return reader_.reading();
+}
+
 void CurveDialog::recheck()
 {
-    const std::string why = check_(field_->text().toStdString());
+    // A change of the text after OK is more editing: OK is pressed again for it.
+    acceptWhenRead_ = false;
+    if (!reader_.reading())
+        readingNotice_->start(kReadingNoticeMs);
+    const QString definition = field_->text();
+    reader_.read([this, check = check_, text = definition.toStdString(), definition] {
+        // On the reader's thread: only the copies taken here are read.
+        std::function<std::string()> found = check(text);
+        return [this, found = std::move(found), definition] { showFinding(definition, found()); };
+    });
+}
+
+void CurveDialog::showFinding(const QString& definition, const std::string& why)
+{
+    readingNotice_->stop();
     error_->setText(QString::fromStdString(why));
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(why.empty());
+    Q_EMIT checked(definition);
+    if (acceptWhenRead_ && why.empty())
+        QDialog::accept();
+    acceptWhenRead_ = false;
+}
+
+void CurveDialog::showReading()
+{
+    if (reader_.reading())
+        error_->setText(QStringLiteral("Reading\u2026"));
+}
+
+void CurveDialog::accept()
+{
+    if (!reader_.reading()) {
+        QDialog::accept();
+        return;
+    }
+    acceptWhenRead_ = true;
+    showReading();
+}
+
+void CurveDialog::done(int result)
+{
+    // Closed by OK or Cancel: a text still being read is no longer wanted, and its finding must
+    // not preview anything once the window has gone back to its own scene.
+    reader_.drop();
+    readingNotice_->stop();
+    acceptWhenRead_ = false;
+    QDialog::done(result);
+}
+
+void CurveDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Return while the text is read waits for it, even when OK is off for the text before.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && reader_.reading()) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

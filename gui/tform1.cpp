@@ -271,6 +271,27 @@ void showCaret(QPlainTextEdit* memo)
     memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+// Why `definition` is no construction that the curve named `curveName` can have (its typed
+// form `curve`, or null when it has none) for the constants `constants`; "" when it is one. Reads
+// only its arguments, so the dialog's reader runs it off the window's thread; a construction's
+// parse forms no derivative, so it takes no turn at GiNaC.
+std::string constructionError(const std::string& definition,
+                              const std::shared_ptr<const qv_curve_typed>& curve,
+                              const std::string& curveName, const ConstructionScene& constants)
+{
+    const ParsedConstruction parsed = parseConstruction(definition);
+    if (parsed.construction == nullptr)
+        return parsed.error.text();
+    if (curve == nullptr)
+        return "the curve shown has no formulas a construction can read";
+    const ConstructionBinding bound = bindConstruction(parsed.construction, curve, constants);
+    if (bound.evaluator == nullptr)
+        return bound.error.text();
+    if (!hasDefinedPoint(*bound.evaluator))
+        return noDefinedPointMessage(curveName);
+    return {};
+}
+
 }  // namespace
 
 // One change of the scene: undone by showing the scene before it, redone by showing the one after.
@@ -467,6 +488,7 @@ TForm1::TForm1(QWidget* owner)
     statusBar_->addWidget(statusLine_, 1);
     layout()->addWidget(statusBar_);
     frames_ = new FrameRenderer(*drawingArea_, *statusBar_);
+    reader_ = new DefinitionReader(this);
     connect(frames_, &FrameRenderer::frameShown, this, &TForm1::showStatus);
     // The drawing area and the strip keep their sizes: the window grows by the menu bar, the row
     // of the associated curves and the status bar.
@@ -1791,9 +1813,15 @@ void TForm1::fileChangedOnDisk(const QString&)
     const QString curves = QString::fromStdString(state_.curveFilePath);
     if (!curves.isEmpty()) {
         watchFile(curves);
-        // A line that does not read is reported when the user next changes the curves.
-        state_.reloadTypedCurves();
-        refreshCurveList();
+        // The folder changes whenever another file in it is saved: a curve file that still holds
+        // what was read is not parsed again, which for a pasted curve of 190 KB would hold this
+        // thread, and the curve dialog's keys, for a second. A line that does not read is
+        // reported when the user next changes the curves.
+        if (state_.curveFileUnreadable() ||
+            !curveFileHolds(state_.curveFilePath, state_.curveFile)) {
+            state_.reloadTypedCurves();
+            refreshCurveList();
+        }
     }
     if (sceneFile_.isEmpty())
         return;
@@ -2137,9 +2165,8 @@ std::vector<std::string> TForm1::loadCurveFile(const std::string& path)
     return problems;
 }
 
-std::string TForm1::previewDefinition(const std::string& definition)
+std::string TForm1::previewDefinition(ParsedDefinition parsed)
 {
-    ParsedDefinition parsed = parseCurveDefinition(definition);
     if (!parsed.curve)
         return parsed.error.text();
     state_.makeCurrentCurve(std::shared_ptr<const qv_curve>(std::move(parsed.curve)));
@@ -2185,8 +2212,13 @@ void TForm1::placeBesidePicture(QWidget& dialog) const
 void TForm1::runCurveDialog(const QString& title, const QString& definition, int replacing)
 {
     const Scene before = state_.scene;
-    CurveDialog dialog(this, CurveDialog::Kind::Curve, title, definition,
-                       [this](const std::string& text) { return previewDefinition(text); });
+    CurveDialog dialog(this, CurveDialog::Kind::Curve, title, definition, *reader_,
+                       [this](const std::string& text) -> std::function<std::string()> {
+                           // On the reader's thread: the parse, its derivatives and programs.
+                           auto parsed =
+                               std::make_shared<ParsedDefinition>(parseCurveDefinition(text));
+                           return [this, parsed] { return previewDefinition(std::move(*parsed)); };
+                       });
     placeBesidePicture(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // The preview is no step: the scene before it is where the step starts, or where a cancel
@@ -2295,37 +2327,37 @@ void TForm1::switchConstruction(std::size_t index, bool on)
                 on ? QStringLiteral("Show %1").arg(name) : QStringLiteral("Hide %1").arg(name));
 }
 
-std::string TForm1::previewConstruction(const Scene& before, const std::string& definition,
-                                        int replacing)
+void TForm1::previewConstruction(const Scene& before, const std::string& definition, int replacing)
 {
-    const ParsedConstruction parsed = parseConstruction(definition);
-    if (parsed.construction == nullptr)
-        return parsed.error.text();
-    const std::shared_ptr<const qv_curve_typed> curve = constructionCurveOf(before);
-    if (curve == nullptr)
-        return "the curve shown has no formulas a construction can read";
-    const ConstructionBinding bound =
-        bindConstruction(parsed.construction, curve,
-                         {before.pedalPoint, before.inverseRadius, before.offsetDistance});
-    if (bound.evaluator == nullptr)
-        return bound.error.text();
-    if (!hasDefinedPoint(*bound.evaluator))
-        return noDefinedPointMessage(before.curve->name);
     state_.scene = before;
     if (replacing >= 0)
         state_.scene.constructions[static_cast<std::size_t>(replacing)] = {definition, true};
     else
         state_.scene.constructions.push_back({definition, true});
     repaintPlot();
-    return {};
 }
 
 void TForm1::runConstructionDialog(const QString& title, const QString& definition, int replacing)
 {
     const Scene before = state_.scene;
-    CurveDialog dialog(this, CurveDialog::Kind::Construction, title, definition,
-                       [this, &before, replacing](const std::string& text) {
-                           return previewConstruction(before, text, replacing);
+    // What a construction is built on stays for the dialog: found here once, as the window's
+    // thread parses a built-in's formulas; the reader's thread gets it as a value.
+    const std::shared_ptr<const qv_curve_typed> curve = constructionCurveOf(before);
+    const std::string curveName = before.curve != nullptr ? before.curve->name : std::string();
+    const ConstructionScene constants{before.pedalPoint, before.inverseRadius,
+                                      before.offsetDistance};
+    CurveDialog dialog(this, CurveDialog::Kind::Construction, title, definition, *reader_,
+                       [this, &before, replacing, curve, curveName,
+                        constants](const std::string& text) -> std::function<std::string()> {
+                           // On the reader's thread: only the copies above and the text are read
+                           // there; `this` and `before` only in the answer, on the window's thread
+                           // while the dialog is open.
+                           std::string why = constructionError(text, curve, curveName, constants);
+                           return [this, &before, replacing, text, why = std::move(why)] {
+                               if (why.empty())
+                                   previewConstruction(before, text, replacing);
+                               return why;
+                           };
                        });
     placeBesidePicture(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "curves/typed_curve.h"
+#include "gui/definition_reader.h"
 #include "gui/frame_renderer.h"
 #include "gui/paint_box.h"
 #include "render/frame_cache.h"
@@ -173,10 +175,9 @@ private:
     // Runs the dialog on `definition`, for a new construction (replacing -1) or in place of the
     // scene's construction `replacing`.
     void runConstructionDialog(const QString& title, const QString& definition, int replacing);
-    // Shows a good construction of the scene's curve in the drawing area (in place of the scene's
-    // construction `replacing`, or added); else returns why it is not one.
-    std::string previewConstruction(const Scene& before, const std::string& definition,
-                                    int replacing);
+    // Shows a good construction of the scene's curve in the drawing area, in place of the scene's
+    // construction `replacing`, or added.
+    void previewConstruction(const Scene& before, const std::string& definition, int replacing);
     // A scene or view without constructions of its own keeps the window's, switched off, so
     // that the Layers menu keeps offering them.
     void keepConstructionsOff(std::vector<SceneConstruction> constructions);
@@ -233,8 +234,9 @@ private:
     // sight: beside the window where the screen has room, else over the controls under the
     // drawing area; where neither fits, the window system places it.
     void placeBesidePicture(QWidget& dialog) const;
-    // Shows a good definition as the current curve, without adding it; else returns its error.
-    std::string previewDefinition(const std::string& definition);
+    // Shows the curve of a good definition as the current curve, without adding it; else returns
+    // its error.
+    std::string previewDefinition(ParsedDefinition parsed);
     // Fills the list with every curve's name and shows the scene's curve and its texts.
     void refreshCurveList();
     // Selects the scene's curve in the list (or puts its name in the field, for a curve the list
@@ -365,6 +367,8 @@ private:
     // Every frame of the drawing area goes through it: a drag redraws only what Q moves, and a
     // heavy frame is drawn off the window's thread.
     FrameRenderer* frames_ = nullptr;
+    // Reads what is typed into the curve and construction dialogs, off this thread.
+    DefinitionReader* reader_ = nullptr;
     // Shows the status line once the drag has moved Q for a moment (see repaintPlot).
     QTimer statusDue_;
     QCursor zoomCursor_;

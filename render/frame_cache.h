@@ -88,8 +88,9 @@ public:
     ChangedRegion drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale = 1,
                             PassControl* control = nullptr);
     // The same, with the curve the scene's layers are drawn to the pixel from made by the caller
-    // (faithfulCurveOf(scene)): the parser that may make it is not safe on two threads at once, so
-    // a frame drawn on a worker has it made on the window's thread.
+    // (faithfulCurveOf(scene)): a frame drawn on a worker has it made on the window's thread, so
+    // that the worker does not queue at the parser's GiNaC lock (curves/expression_derivative.h)
+    // behind a definition the curve dialog reads.
     ChangedRegion drawFrame(const Scene& scene, const DrawingArea& area, std::int32_t scale,
                             PassControl* control,
                             const std::shared_ptr<const qv_curve_typed>& faithful);

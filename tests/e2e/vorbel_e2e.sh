@@ -491,6 +491,46 @@ settle "Cancel did not bring back the picture before the dialog" same_area "$wor
 settle "the status bar still shows a drawing after Cancel" idle_shown
 stop
 
+# The dialog reads its text off the window's thread too. Huge, 4000 products of harmonics
+# (190 KB) in 10 samples, takes about a second to read: its Edit Curve dialog opens with it being
+# read, a key typed meanwhile (samples = 100) shows, and Return waits for the final text, whose
+# picture the window then shows, as the render tool draws that text.
+huge() {
+  awk -v n=4000 -v samples="$1" 'BEGIN {
+    x = "cos(t)"; y = "sin(t)"
+    for (k = 1; k <= n; k++) {
+      x = x sprintf("+sin(%d*t)*cos(t)/%d", k, k + 1000)
+      y = y sprintf("+sin(%d*t)*sin(t)/%d", k, k + 1000)
+    }
+    printf "x(t) = %s; y(t) = %s; name = Huge; samples = %d\n", x, y, samples
+  }'
+}
+huge 10 >"$work/huge.txt"
+huge 100 >"$work/huge-100.txt"
+"$render" --curves "$work/huge-100.txt" --curve Huge --size "${area_w}x$area_h" \
+  --png "$work/huge-100.png" || fail "vorbel-render could not draw Huge"
+start --curves "$work/huge.txt" --curve Huge
+settle "no drawing area for Huge" find_top
+focus_main
+xdotool key alt+c
+sleep 0.5
+xdotool key e
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "^Edit Curve$" | head -1) ||
+  fail "Alt+C, E did not open the Edit Curve dialog on Huge"
+xdotool windowfocus --sync "$dialog"
+import -window "$dialog" "$work/huge-opened.png"
+xdotool key End
+xdotool type "0"
+import -window "$dialog" "$work/huge-typed.png"
+xdotool key Return
+huge_100_shown() {
+  find_top && area "$work/now.png" && [ "$(differing "$work/now.png" "$work/huge-100.png")" -lt 200 ]
+}
+dialog_closed() { ! xdotool search --onlyvisible --name "^Edit Curve$" >/dev/null; }
+settle "Return after a key typed while the definition was read left the dialog open" dialog_closed
+settle "Return after a key typed while the definition was read did not show its curve" huge_100_shown
+stop
+
 # 14. Typed constructions as a user makes them, on a typed ellipse: Layers > New Construction by
 #     its shortcut (Ctrl+Shift+N), a line typed into it while the picture previews it beside the
 #     dialog, OK; Edit and then Delete Construction from the Layers menu by its keys (Alt+L, E or

@@ -40,6 +40,8 @@ void answerDialog(const QString& definition, Qt::Key finish, QString* error = nu
         QCOMPARE(userInput::focused(), dialog->field());
         userInput::key(Qt::Key_A, Qt::ControlModifier);
         userInput::type(definition);
+        // The text is read off the window's thread: its finding comes when it is done.
+        QTRY_VERIFY(!dialog->reading());
         if (error != nullptr)
             *error = dialog->errorLabel()->text();
         userInput::key(finish);

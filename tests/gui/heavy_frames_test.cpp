@@ -7,16 +7,20 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include "canvas/raster_canvas.h"
 #include "gui/curve_dialog.h"
+#include "gui/definition_reader.h"
 #include "gui/tform1.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
@@ -42,6 +46,9 @@ QString harmonics(int terms, int samples, const QString& name)
 }
 
 constexpr int kHeavyTerms = 200;
+// A definition of about 40 KB, whose derivatives take GiNaC most of a second to form: the parse
+// is under way while the keys after it are typed.
+constexpr int kHugeTerms = 1200;
 // Waits for the worker's frames: generous, for sanitizer builds on a loaded machine.
 constexpr int kFrameWaitMs = 120000;
 
@@ -70,6 +77,7 @@ private slots:
     void pastedHeavyDefinitionLeavesTheDialogFreeAndCancelRestores();
     void workerFramesAreThePassFramesAndEscapeStops();
     void aWindowOpenedOnAHeavySceneShowsItsBackgroundMeanwhile();
+    void keysTypedWhileAHugeDefinitionIsReadShowAtOnceAndOkTakesTheFinalText();
 
 private:
     QLabel* progress() const { return form->findChild<QLabel*>(QStringLiteral("drawingProgress")); }
@@ -127,13 +135,15 @@ void HeavyFramesTest::pastedHeavyDefinitionLeavesTheDialogFreeAndCancelRestores(
         auto* dialog = qobject_cast<CurveDialog*>(modal);
         QVERIFY(dialog != nullptr);
         // The dialog's own definition is light, though drawn to the pixel with every layer on:
-        // its preview comes whole, from the worker when the machine is slow.
+        // once it is read its preview comes whole, from the worker when the machine is slow.
+        QTRY_VERIFY(!dialog->reading());
         QTRY_VERIFY_WITH_TIMEOUT(progress()->isHidden() && shown() != before, kFrameWaitMs);
         const std::vector<std::uint32_t> preview = shown();
         userInput::key(Qt::Key_A, Qt::ControlModifier);
         QGuiApplication::clipboard()->setText(
             harmonics(kHeavyTerms, 10000, QStringLiteral("Heavy")));
         userInput::key(Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(!dialog->reading());
         QVERIFY(dialog->errorLabel()->text().isEmpty());
         // The worker draws; the area keeps the last picture and, in a while, says so.
         QTRY_VERIFY_WITH_TIMEOUT(!progress()->isHidden(), kFrameWaitMs);
@@ -212,6 +222,100 @@ void HeavyFramesTest::aWindowOpenedOnAHeavySceneShowsItsBackgroundMeanwhile()
     QVERIFY(std::all_of(pixels.begin(), pixels.end(),
                         [&](std::uint32_t p) { return p == pixels.front(); }));
     QCOMPARE(canvas.pixel(0, 0), kBackgroundGray);
+}
+
+void HeavyFramesTest::keysTypedWhileAHugeDefinitionIsReadShowAtOnceAndOkTakesTheFinalText()
+{
+    // Keys typed while the reader is busy: each is in the field as soon as it is handled; only
+    // the finding of the text then in the field is ever shown, with its preview; OK waits for
+    // the final text and takes its curve, or shows its error and stays.
+    //
+    // First the reader is held by a read that lasts until the test lets it go, standing for a
+    // huge definition whose parse is under way, so that what the keys meet does not hang on how
+    // fast the machine parses. Then the same keys meet the real parse of a long paste.
+    auto* reader = form->findChild<DefinitionReader*>();
+    QVERIFY(reader != nullptr);
+    const QString pasted = harmonics(kHugeTerms, 10, QStringLiteral("Huge"));
+    QVERIFY(pasted.size() > 40000);
+    QStringList checked;
+    bool answered = false;
+    userInput::onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CurveDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        // A failed check leaves the lambda early: the dialog must close all the same.
+        const auto closing = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QCOMPARE(userInput::focused(), dialog->field());
+        QTRY_VERIFY(!dialog->reading());
+        const QString preview = QString::fromLatin1(form->scene().curve->name);
+        const QString firstMessage = dialog->errorLabel()->text();
+        // Each finding shown is that of the text then in the field, and so is the preview.
+        QObject::connect(dialog, &CurveDialog::checked, dialog, [&, dialog](const QString& text) {
+            checked << text;
+            QCOMPARE(text, dialog->field()->text());
+            const auto* shown = dynamic_cast<const qv_curve_typed*>(form->scene().curve.get());
+            if (dialog->errorLabel()->text().isEmpty()) {
+                QVERIFY(shown != nullptr);
+                QCOMPARE(QString::fromStdString(shown->definition), text);
+            }
+        });
+
+        std::atomic<bool> held{false};
+        std::promise<void> letGo;
+        std::shared_future<void> released = letGo.get_future().share();
+        const auto heldAnswered = std::make_shared<bool>(false);
+        reader->read([&held, released, heldAnswered] {
+            held = true;
+            released.wait();
+            return [heldAnswered] { *heldAnswered = true; };
+        });
+        bool letGone = false;
+        const auto letGoAnyway = qScopeGuard([&letGo, &letGone] {
+            if (!letGone)
+                letGo.set_value();
+        });
+        QTRY_VERIFY(held);
+        // The paste and "samples = 10x" after it are taken while the reader is held.
+        userInput::key(Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(pasted);
+        userInput::key(Qt::Key_V, Qt::ControlModifier);
+        userInput::type(QStringLiteral("x"));
+        QCOMPARE(dialog->field()->text(), pasted + QLatin1Char('x'));
+        QVERIFY(dialog->reading());
+        QCOMPARE(dialog->errorLabel()->text(), firstMessage);
+        QCOMPARE(QString::fromLatin1(form->scene().curve->name), preview);
+        // OK on a text still read waits for it; this one is bad, so its error shows and the
+        // dialog stays. The read that held the reader was overtaken: its answer never runs.
+        userInput::key(Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        letGone = true;
+        letGo.set_value();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->reading(), kFrameWaitMs);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!*heldAnswered);
+        QCOMPARE(checked, QStringList{pasted + QLatin1Char('x')});
+        QVERIFY(dialog->errorLabel()->text().contains(QStringLiteral("unknown name \"x\"")));
+        QCOMPARE(QString::fromLatin1(form->scene().curve->name), preview);
+
+        // The real parse: the paste again, each key typed at once, and OK on the last text,
+        // "samples = 100", whatever the reader is doing when it comes.
+        userInput::key(Qt::Key_A, Qt::ControlModifier);
+        userInput::key(Qt::Key_V, Qt::ControlModifier);
+        userInput::type(QStringLiteral("0"));
+        QCOMPARE(dialog->field()->text(), pasted + QLatin1Char('0'));
+        userInput::key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kFrameWaitMs);
+        answered = true;
+    });
+    userInput::key(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(answered);
+    QCOMPARE(checked.back(), pasted + QLatin1Char('0'));
+    const auto* typed = dynamic_cast<const qv_curve_typed*>(form->scene().curve.get());
+    QVERIFY(typed != nullptr);
+    QCOMPARE(QString::fromStdString(typed->definition), pasted + QLatin1Char('0'));
+    QCOMPARE(QString::fromLatin1(typed->name), QStringLiteral("Huge"));
 }
 
 QTEST_MAIN(HeavyFramesTest)

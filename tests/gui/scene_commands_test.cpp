@@ -100,6 +100,8 @@ void answerCurveDialog(const QString& definition)
         QVERIFY(dialog != nullptr);
         userInput::key(Qt::Key_A, Qt::ControlModifier);
         userInput::type(definition);
+        // The text is read off the window's thread: its finding comes when it is done.
+        QTRY_VERIFY(!dialog->reading());
         userInput::key(Qt::Key_Return);
         if (dialog->isVisible())
             dialog->reject();

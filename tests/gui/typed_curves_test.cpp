@@ -34,6 +34,8 @@ void answerCurveDialog(const QString& definition, Qt::Key finish, QString* error
         QCOMPARE(userInput::focused(), dialog->field());
         userInput::key(Qt::Key_A, Qt::ControlModifier);
         userInput::type(definition);
+        // The text is read off the window's thread: its finding comes when it is done.
+        QTRY_VERIFY(!dialog->reading());
         if (error != nullptr)
             *error = dialog->errorLabel()->text();
         userInput::key(finish);
@@ -57,6 +59,7 @@ private slots:
     void editKeepsThePlaceAndDeleteFallsBackToTheFirstCurve();
     void typedCurveIsChosenByTypingItsName();
     void builtInsCannotBeEditedOrDeleted();
+    void theFileIsReadAgainWhenAnotherProgramChangesIt();
 
 private:
     QString curveFile() const { return folder->filePath(QStringLiteral("curves.txt")); }
@@ -186,6 +189,27 @@ void TypedCurvesTest::builtInsCannotBeEditedOrDeleted()
     QVERIFY(!ui->action("actionEditCurve")->isEnabled());
     QVERIFY(!ui->action("actionDeleteCurve")->isEnabled());
     QCOMPARE(form->state().curveCount, 16);
+}
+
+void TypedCurvesTest::theFileIsReadAgainWhenAnotherProgramChangesIt()
+{
+    addCurve(QStringLiteral("r(t) = 1 + t/5; name = Spiral"));
+    const int spiral = form->state().curveIndexByName("Spiral");
+    QVERIFY(spiral >= 0);
+    const qv_curve* kept = form->state().curveTable[spiral];
+    // Another file saved in the folder leaves the curve file as it was: its curves stay.
+    {
+        std::ofstream beside(folder->filePath(QStringLiteral("beside.txt")).toStdString());
+        beside << "not a curve\n";
+    }
+    // The curve file written by another program is read again, and keeps the curve it still
+    // holds.
+    {
+        std::ofstream out(curveFile().toStdString(), std::ios::app);
+        out << "r(t) = 2; name = Other\n";
+    }
+    QTRY_VERIFY(form->state().curveIndexByName("Other") >= 0);
+    QCOMPARE(form->state().curveTable[form->state().curveIndexByName("Spiral")], kept);
 }
 
 QTEST_MAIN(TypedCurvesTest)

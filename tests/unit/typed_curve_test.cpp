@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "curves/expression_tree.h"
@@ -178,6 +179,62 @@ TEST(DefinitionBounds, LongAndDeepDefinitionsAreAccepted)
     Point3 p;
     curve->point(2.0, p);
     EXPECT_EQ(p.y, 4997.0 * 2.0);
+}
+
+// The window's thread, the curve dialog's reader and a frame worker may each parse at once; the
+// derivatives come from GiNaC, whose state is the process's. Threads that each parse a table of
+// definitions over and over must all get the tangents of the closed forms, as one thread does.
+TEST(DefinitionThreads, SeveralThreadsParsingAtOnceGetTheClosedFormTangents)
+{
+    struct Case {
+        const char* definition;
+        double (*dx)(double);
+        double (*dy)(double);
+    };
+    const std::vector<Case> cases = {
+        {"x(t) = cos(3*t)*sin(t); y(t) = exp(t/4)*t^2",
+         [](double t) {
+             return -3 * std::sin(3 * t) * std::sin(t) + std::cos(3 * t) * std::cos(t);
+         },
+         [](double t) { return std::exp(t / 4) * (t * t / 4 + 2 * t); }},
+        {"x(t) = t - sin(t); y(t) = 1 - cos(t) + ln(2 + t^2)",
+         [](double t) { return 1 - std::cos(t); },
+         [](double t) { return std::sin(t) + 2 * t / (2 + t * t); }},
+        {"x(t) = sqrt(1 + t^2)*atan(t); y(t) = 1/(3 + sin(5*t))",
+         [](double t) {
+             return t / std::sqrt(1 + t * t) * std::atan(t) + 1 / std::sqrt(1 + t * t);
+         },
+         [](double t) { return -5 * std::cos(5 * t) / std::pow(3 + std::sin(5 * t), 2); }},
+    };
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    const std::vector<double> ts = {-1.3, 0.2, 0.7, 2.9};
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < kThreads; ++k) {
+        threads.emplace_back([&, k] {
+            for (int round = 0; round < kRounds; ++round) {
+                const Case& c = cases[static_cast<std::size_t>(round + k) % cases.size()];
+                const ParsedDefinition result = parseCurveDefinition(c.definition);
+                if (!result.curve) {
+                    ++wrong[static_cast<std::size_t>(k)];
+                    continue;
+                }
+                for (double t : ts) {
+                    Point3 tangent;
+                    result.curve->tangent(t, tangent);
+                    const double length = std::hypot(c.dx(t), c.dy(t));
+                    if (std::fabs(tangent.x - c.dx(t) / length) > 1e-12 ||
+                        std::fabs(tangent.y - c.dy(t) / length) > 1e-12)
+                        ++wrong[static_cast<std::size_t>(k)];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int k = 0; k < kThreads; ++k)
+        EXPECT_EQ(wrong[static_cast<std::size_t>(k)], 0) << "thread " << k;
 }
 
 TEST(DefinitionBounds, ExcessIsRefusedWithAMessageNotACrash)
