@@ -176,7 +176,13 @@ struct SymbolicForm {
             return GiNaC::log(u) * number(1.0 / std::log(10.0));
         // atan(u/v) differs from atan2(u, v) by a constant on each side of v = 0, so it has the
         // derivative v/(u² + v²) by u and -u/(u² + v²) by v.
+        // With v the number 0, atan2(u, 0) is pi/2 times the sign of u, level on either side of
+        // u = 0, where the value itself jumps: its derivative is 0, and a constant stands for it
+        // here (only the derivative of this form is compiled). atan(u/0) would have GiNaC throw
+        // on the 1/0 and, as GiNaC 1.8 does, leak the power it was building.
         case ExprOp::Atan2:
+            if (GiNaC::is_a<GiNaC::numeric>(v) && v.is_zero())
+                return number(0.0);
             return GiNaC::atan(u * GiNaC::pow(v, -1));
         case ExprOp::Hypot:
             return GiNaC::sqrt(GiNaC::pow(u, 2) + GiNaC::pow(v, 2));

@@ -281,6 +281,15 @@ TEST(DefinitionBounds, ExactNumbersNeverGrowBeyondADouble)
         Point3 tangent;
         curve->tangent(1.0, tangent);
     }
+    // atan2(u, 0) is pi/2 times the sign of u: level on either side of 0. Its derivative once
+    // asked GiNaC for 1/0, which threw and leaked.
+    for (const double x : {-0.7, 0.4}) {
+        const auto level = parsed("y(x) = atan2(x, 0) + x");
+        ASSERT_TRUE(level);
+        Point3 tangent;
+        level->tangent(x, tangent);
+        EXPECT_DOUBLE_EQ(tangent.y / tangent.x, 1.0) << x;
+    }
     // Infinite everywhere, so refused; the derivative is formed before the points are looked at.
     const ParsedDefinition tower = parseCurveDefinition("y(x) = 2^2^4^2^4^x^-0");
     ASSERT_FALSE(tower.curve);
