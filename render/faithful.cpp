@@ -844,21 +844,12 @@ private:
     {
         if (!l.x.bounded() || !l.y.bounded())
             return Verdict::Unknown;
-        const ViewWindow& view = screen_.view();
-        const Point3& scale = screen_.scale();
-        const Interval u =
-            (taylorModelArithmetic::range(l.x) - Interval(view.min.x)) * Interval(scale.x);
-        const Interval v =
-            (taylorModelArithmetic::range(l.y) - Interval(view.min.y)) * Interval(scale.y) +
-            Interval(static_cast<double>(screen_.height()));
-        cell.box = {u.lo, v.lo, u.hi, v.hi};
-        if (u.hi < -margin_ || u.lo > screen_.width() + margin_ || v.hi < -margin_ ||
-            v.lo > screen_.height() + margin_) {
-            cell.state = State::Outside;
+        if (boxedOutside(cell, taylorModelArithmetic::range(l.x),
+                         taylorModelArithmetic::range(l.y)))
             return Verdict::Settled;
-        }
         if (!isDrawable(cell.p0) || !isDrawable(cell.p1))
             return Verdict::Unknown;
+        const Point3& scale = screen_.scale();
         const double span = cell.t1 - cell.t0;
         const double deviation = std::hypot(chordDeviation(l.x, span) * std::fabs(scale.x),
                                             chordDeviation(l.y, span) * std::fabs(scale.y));
@@ -872,15 +863,15 @@ private:
         return Verdict::Split;
     }
 
-    // Settles the cell from the bounds b of the layer and its derivative over it.
-    // With `secondOrder`, a stretch the bounds of L' leave open is tried with those of L''.
-    bool settle(Cell& cell, const Vec<Bound>& b, int& parts, bool secondOrder) const
+    // Sets the cell's box to the bounds x, y of the layer over it in pixels, unrounded
+    // (u = (x - min.x) sx, v = (y - min.y) sy + height), and settles it as outside, returning
+    // true, when the box lies wholly beyond the area's margin.
+    bool boxedOutside(Cell& cell, const Interval& x, const Interval& y) const
     {
         const ViewWindow& view = screen_.view();
         const Point3& scale = screen_.scale();
-        // Pixels, unrounded: u = (x - min.x) sx, v = (y - min.y) sy + height.
-        const Interval u = (b.x.v - Interval(view.min.x)) * Interval(scale.x);
-        const Interval v = (b.y.v - Interval(view.min.y)) * Interval(scale.y) +
+        const Interval u = (x - Interval(view.min.x)) * Interval(scale.x);
+        const Interval v = (y - Interval(view.min.y)) * Interval(scale.y) +
                            Interval(static_cast<double>(screen_.height()));
         cell.box = {u.lo, v.lo, u.hi, v.hi};
         if (u.hi < -margin_ || u.lo > screen_.width() + margin_ || v.hi < -margin_ ||
@@ -888,10 +879,22 @@ private:
             cell.state = State::Outside;
             return true;
         }
+        return false;
+    }
+
+    // Settles the cell from the bounds b of the layer and its derivative over it.
+    // With `secondOrder`, a stretch the bounds of L' leave open is tried with those of L''.
+    bool settle(Cell& cell, const Vec<Bound>& b, int& parts, bool secondOrder) const
+    {
+        if (boxedOutside(cell, b.x.v, b.y.v))
+            return true;
+        const Point3& scale = screen_.scale();
         const Interval du = b.x.d * Interval(scale.x);
         const Interval dv = b.y.d * Interval(scale.y);
-        if (!u.bounded() || !v.bounded() || !du.bounded() || !dv.bounded() ||
-            !isDrawable(cell.p0) || !isDrawable(cell.p1))
+        const PixelBox& box = cell.box;
+        if (!b.x.v.bounded() || !b.y.v.bounded() || !std::isfinite(box.left) ||
+            !std::isfinite(box.right) || !std::isfinite(box.top) || !std::isfinite(box.bottom) ||
+            !du.bounded() || !dv.bounded() || !isDrawable(cell.p0) || !isDrawable(cell.p1))
             return false;
         // L - chord vanishes at both ends and its derivative stays within the width of L''s
         // bounds, so it is at most a quarter of that width times the stretch (largest midway).
