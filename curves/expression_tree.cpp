@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "curves/function_table.h"
+#include "curves/point3.h"
 
 namespace {
 
 // The full doubles, not the curve model's twelve-digit π.
-constexpr double kPi = 3.141592653589793;
 constexpr double kE = 2.718281828459045;
 
 constexpr char kOperandExpected[] = "expected a number, a name or \"(\"";

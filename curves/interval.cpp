@@ -1,4 +1,5 @@
 #include "curves/interval.h"
+#include "curves/point3.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,7 +11,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.14159265358979323846;
 // Past this size an argument of sin, cos or tan is bounded by the whole range: the multiple of
 // π/2 it lies nearest can no longer be told from its neighbours with the slack below.
 constexpr double kLargestTrigArgument = 1.0e6;

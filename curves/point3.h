@@ -1,5 +1,9 @@
 #pragma once
 
+// pi to the full precision of a double. The built-in curves' ranges and windows use the shorter
+// kCurvePi of the curve model (qv_curve.h) instead.
+constexpr double kPi = 3.141592653589793;
+
 // A world point or a vector: three doubles. The built-in curves lie in the plane z = 0.
 //
 // The operators work per component and round each result to a double, so a formula written with

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * 3.141592653589793;
+constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kGraphStart = -5.0;
 constexpr double kGraphEnd = 5.0;
 
