@@ -2,6 +2,8 @@
 // of the same size; one step of the t-cursor (TStep), which should cost at most a drag step; and
 // one move of a typed cardioid's constant slider (ConstantStep), at most two full repaints of it.
 // TCacheStep is the frame cache's share of a step of t, as CacheStep is of a drag step.
+// SweepStep is a drag step of a Q that moves steadily across the area and seldom comes back,
+// where DragStep's Q wanders about one place.
 //
 //   build/bench/drag_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
@@ -60,6 +62,18 @@ PointerPosition dragPosition(Size size, int step)
 {
     return {static_cast<int>(kQAcross * size.width) + step % kWanderX,
             static_cast<int>(kQDown * size.height) + step % kWanderY};
+}
+
+// A sweep instead: Q runs across the middle half of the area, kSweepPixels a step, as a hand
+// moving steadily does, and starts again from the left. It seldom comes back to where it was,
+// so a drawing kept for a neighbourhood of Q serves only the next few steps.
+constexpr int kSweepPixels = 3;
+
+PointerPosition sweepPosition(Size size, int step)
+{
+    const int across = size.width / 2;
+    return {size.width / 4 + (kSweepPixels * step) % across,
+            static_cast<int>(kQDown * size.height)};
 }
 
 // The typed curves, dearer to evaluate than the built-ins. "Typed" is a cardioid written as the
@@ -127,7 +141,8 @@ bool processUntilPainted(const PaintCounter& counter)
 // frame: the handler moves Q, the frame cache redraws what Q touches and the widget presents the
 // changed region when its update is handled. The window system's wait between an update and its
 // paint is set to nothing (see main), so every step paints.
-void dragStep(benchmark::State& state, const char* curve, Size size)
+void drag(benchmark::State& state, const char* curve, Size size,
+          PointerPosition (*position)(Size, int))
 {
     // The typed curves come from a curve file of their own, as the user's would.
     QTemporaryDir folder;
@@ -163,17 +178,27 @@ void dragStep(benchmark::State& state, const char* curve, Size size)
     };
     PaintCounter counter;
     area->installEventFilter(&counter);
-    send(QEvent::MouseButtonPress, dragPosition(size, 0), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, position(size, 0), Qt::LeftButton, Qt::LeftButton);
     QApplication::processEvents();
     int step = 1;
     for (auto _ : state) {
-        send(QEvent::MouseMove, dragPosition(size, step++), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, position(size, step++), Qt::NoButton, Qt::LeftButton);
         if (!processUntilPainted(counter)) {
             state.SkipWithError("a drag step was not painted");
             break;
         }
     }
-    send(QEvent::MouseButtonRelease, dragPosition(size, step), Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonRelease, position(size, step), Qt::LeftButton, Qt::NoButton);
+}
+
+void dragStep(benchmark::State& state, const char* curve, Size size)
+{
+    drag(state, curve, size, dragPosition);
+}
+
+void sweepStep(benchmark::State& state, const char* curve, Size size)
+{
+    drag(state, curve, size, sweepPosition);
 }
 
 // The window of a curve at a size, every layer on, as a user has it: its typed curves from a
@@ -397,6 +422,10 @@ const bool registered = [] {
         }
         benchmark::RegisterBenchmark(("BareFill/" + dims).c_str(), bareFill, size)
             ->Unit(benchmark::kMicrosecond);
+        for (const char* curve : {"To pixel", "In 400 steps"})
+            benchmark::RegisterBenchmark(("SweepStep/" + std::string(curve) + "/" + dims).c_str(),
+                                         sweepStep, curve, size)
+                ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ConstantStep/Constant cardioid/" + dims).c_str(),
                                      constantStep, size)
             ->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,12 @@
 // layer strays from its chord (see chordDeviation) to within a small part of the true figure,
 // where the bounds of its derivatives overestimate that many times over.
 //
+// A formula may read other inputs as bounds too (Q over a neighbourhood of it, render/faithful.h):
+// then a, b and c depend on them as well. As long as a and b are the same numbers all along the
+// stretch for each value of those inputs (a steady model: only the remainders in c vary with t),
+// a + b s is a straight line for each value, and the model's chord deviation leaves the spread of
+// a and b out: that spread moves the function, it does not bend it.
+//
 // The arithmetic is that of the bounds (curves/interval.h), pushed outward past rounding, so a
 // model holds for the real numbers. A model that is not bounded (a quotient by a model whose
 // range holds 0, a gap in the formula's bounds) says nothing, and the caller turns to other
@@ -41,6 +47,12 @@ struct TaylorModel {
     Interval c2;
     // Null for a constant, which fits every domain.
     const TaylorDomain* domain = nullptr;
+    // Whether c0 and c1 hold numbers that do not vary along the stretch, so that only c2 is a
+    // function of s: then a + b s is a straight line for every value of the formula's other
+    // inputs, and strays nothing from its chord, however wide the bounds of a and b are (as wide
+    // as a stretch of Q makes them). Every model is so but a derivative's bounded by its next one
+    // over the stretch (NearZeroModelJets' g').
+    bool steady = true;
 
     TaylorModel() = default;
     // A constant: implicit, as for the other kinds of number the layers are computed in.
@@ -49,11 +61,13 @@ struct TaylorModel {
         , c1(0.0)
         , c2(0.0)
     {}
-    TaylorModel(const Interval& a, const Interval& b, const Interval& c, const TaylorDomain* d)
+    TaylorModel(const Interval& a, const Interval& b, const Interval& c, const TaylorDomain* d,
+                bool isSteady = true)
         : c0(a)
         , c1(b)
         , c2(c)
         , domain(d)
+        , steady(isSteady)
     {}
 
     bool bounded() const { return c0.bounded() && c1.bounded() && c2.bounded(); }
@@ -81,7 +95,7 @@ inline TaylorModel unknown(const TaylorDomain* domain)
 
 inline TaylorModel scaled(const TaylorModel& a, const Interval& k)
 {
-    return {a.c0 * k, a.c1 * k, a.c2 * k, a.domain};
+    return {a.c0 * k, a.c1 * k, a.c2 * k, a.domain, a.steady};
 }
 
 // Every value the model takes over its stretch.
@@ -103,52 +117,38 @@ inline double radius(const Interval& a)
 }
 
 // f(b) for a function f smooth and defined on every value of b, from its Taylor expansion about
-// beta = the middle of b's constant term, with u = b / beta - 1:
-//   f(beta (1 + u)) = f(beta) (1 + k1 u + rho u^2),
-// where rho bounds f''(beta (1 + v)) beta^2 / (2 f(beta)) over v from 0 to every value of u
-// (Lagrange's remainder). `remainder` gives that bound over such a stretch of v, and
-// `valueAtBeta` f(beta) as bounds; both are only called with 1 + v > 0.
-template <typename Remainder>
-TaylorModel expandAboutMiddle(const TaylorModel& b, double k1, const Interval& valueAtBeta,
-                              const Remainder& remainder)
+// b's constant term b0, with w = b - b0 = c1 s + c2 s^2:
+//   f(b0 + w) = f(b0) + f'(b0) w + f''(xi) / 2 w^2,  w^2 = (c1 + c2 s)^2 s^2,
+// for some xi between b0 and b (Lagrange's remainder). `value` and `slope` give f and f' over
+// bounds, `halfSecond` f'' / 2 over the range of b. The model's c0 and c1 are f(b0) and
+// f'(b0) c1, numbers that do not vary along the stretch where b's do not.
+template <typename Value, typename Slope, typename HalfSecond>
+TaylorModel expandAboutConstant(const TaylorModel& b, const Value& value, const Slope& slope,
+                                const HalfSecond& halfSecond)
 {
-    const double beta = middle(b.c0);
-    if (!b.bounded() || !(beta != 0.0) || !std::isfinite(beta))
-        return unknown(b.domain);
-    const Interval inverseBeta = Interval(1.0) / Interval(beta);
-    const TaylorModel u{b.c0 * inverseBeta - Interval(1.0), b.c1 * inverseBeta, b.c2 * inverseBeta,
-                        b.domain};
-    const Interval uRange = range(u);
-    // v runs from 0 to each value of u; b keeps one sign only where 1 + v > 0 throughout.
-    const Interval v(std::fmin(uRange.lo, 0.0), std::fmax(uRange.hi, 0.0), false);
-    if (!(1.0 + v.lo > 0.0) || !uRange.bounded())
-        return unknown(b.domain);
-    const Interval rho = remainder(Interval(1.0) + v);
-    const TaylorModel uu{u.c0 * u.c0, Interval(2.0) * u.c0 * u.c1,
-                         Interval(2.0) * u.c0 * u.c2 + u.c1 * u.c1 +
-                             Interval(2.0) * u.c1 * u.c2 * b.domain->s + u.c2 * u.c2 * b.domain->s2,
-                         b.domain};
-    const TaylorModel series{Interval(1.0) + Interval(k1) * u.c0 + rho * uu.c0,
-                             Interval(k1) * u.c1 + rho * uu.c1, Interval(k1) * u.c2 + rho * uu.c2,
-                             b.domain};
-    return scaled(series, valueAtBeta);
+    const Interval f1 = slope(b.c0);
+    const Interval linear = b.c1 + b.c2 * b.domain->s;
+    return {value(b.c0), f1 * b.c1, f1 * b.c2 + halfSecond(range(b)) * (linear * linear),
+            b.domain, b.steady};
 }
 
 }  // namespace taylorModelArithmetic
 
 inline TaylorModel operator-(const TaylorModel& a)
 {
-    return {-a.c0, -a.c1, -a.c2, a.domain};
+    return {-a.c0, -a.c1, -a.c2, a.domain, a.steady};
 }
 
 inline TaylorModel operator+(const TaylorModel& a, const TaylorModel& b)
 {
-    return {a.c0 + b.c0, a.c1 + b.c1, a.c2 + b.c2, taylorModelArithmetic::domainOf(a, b)};
+    return {a.c0 + b.c0, a.c1 + b.c1, a.c2 + b.c2, taylorModelArithmetic::domainOf(a, b),
+            a.steady && b.steady};
 }
 
 inline TaylorModel operator-(const TaylorModel& a, const TaylorModel& b)
 {
-    return {a.c0 - b.c0, a.c1 - b.c1, a.c2 - b.c2, taylorModelArithmetic::domainOf(a, b)};
+    return {a.c0 - b.c0, a.c1 - b.c1, a.c2 - b.c2, taylorModelArithmetic::domainOf(a, b),
+            a.steady && b.steady};
 }
 
 // The product's s^3 and s^4 terms are folded into c2: c s^3 = (c s) s^2 with c s in c times the
@@ -164,17 +164,20 @@ inline TaylorModel operator*(const TaylorModel& a, const TaylorModel& b)
     return {a.c0 * b.c0, a.c0 * b.c1 + a.c1 * b.c0,
             a.c0 * b.c2 + a.c1 * b.c1 + a.c2 * b.c0 + (a.c1 * b.c2 + a.c2 * b.c1) * d.s +
                 a.c2 * b.c2 * d.s2,
-            &d};
+            &d, a.steady && b.steady};
 }
 
-// 1 / b: 1 / (1 + u) = 1 - u + u^2 / (1 + v)^3 for some v between 0 and u.
+// 1 / b: f' = -1 / b^2, f'' / 2 = 1 / b^3, over a b that keeps one sign.
 inline TaylorModel reciprocal(const TaylorModel& b)
 {
     if (taylorModelArithmetic::isConstant(b))
         return {Interval(1.0) / b.c0, Interval(0.0), Interval(0.0), b.domain};
-    const double beta = taylorModelArithmetic::middle(b.c0);
-    return taylorModelArithmetic::expandAboutMiddle(
-        b, -1.0, Interval(1.0) / Interval(beta),
+    const Interval whole = taylorModelArithmetic::range(b);
+    if (!b.bounded() || !whole.bounded() || !(whole.lo > 0.0 || whole.hi < 0.0))
+        return taylorModelArithmetic::unknown(b.domain);
+    return taylorModelArithmetic::expandAboutConstant(
+        b, [](const Interval& w) { return Interval(1.0) / w; },
+        [](const Interval& w) { return -(Interval(1.0) / (w * w)); },
         [](const Interval& w) { return Interval(1.0) / (w * w * w); });
 }
 
@@ -185,23 +188,25 @@ inline TaylorModel operator/(const TaylorModel& a, const TaylorModel& b)
     return a * reciprocal(b);
 }
 
-// sqrt(1 + u) = 1 + u / 2 - u^2 / (8 (1 + v)^(3/2)) for some v between 0 and u.
+// sqrt(b): f' = 1 / (2 sqrt(b)), f'' / 2 = -1 / (8 b^(3/2)), over a b above 0.
 inline TaylorModel sqrt(const TaylorModel& b)
 {
     if (taylorModelArithmetic::isConstant(b))
         return {sqrt(b.c0), Interval(0.0), Interval(0.0), b.domain};
-    const double beta = taylorModelArithmetic::middle(b.c0);
-    if (!(beta > 0.0))
+    const Interval whole = taylorModelArithmetic::range(b);
+    if (!b.bounded() || !whole.bounded() || !(whole.lo > 0.0))
         return taylorModelArithmetic::unknown(b.domain);
-    return taylorModelArithmetic::expandAboutMiddle(
-        b, 0.5, sqrt(Interval(beta)),
+    return taylorModelArithmetic::expandAboutConstant(
+        b, [](const Interval& w) { return sqrt(w); },
+        [](const Interval& w) { return Interval(0.5) / sqrt(w); },
         [](const Interval& w) { return Interval(-0.125) / (w * sqrt(w)); });
 }
 
 // How far, at most, the function strays from the chord between its values at the stretch's ends
-// t0 and t1 (span = t1 - t0): the quadratic of the coefficients' middles strays |c2| span^2 / 4
-// from its own chord, and the rest, at most e = r0 + r1 |s| + r2 s^2 from 0 (r the coefficients'
-// radii), twice e from its chord. Infinite for a model that is not bounded.
+// t0 and t1 (span = t1 - t0): the quadratic of c2's middle strays |c2| span^2 / 4 from its own
+// chord, and the rest of c2 s^2, at most r2 s^2 from 0 (r the radius), twice that from its chord.
+// A steady model's c0 + c1 s is a line, which its chord follows exactly; otherwise the radii of c0
+// and c1 count too, as r0 + r1 |s|. Infinite for a model that is not bounded.
 inline double chordDeviation(const TaylorModel& a, double span)
 {
     using namespace taylorModelArithmetic;
@@ -210,7 +215,8 @@ inline double chordDeviation(const TaylorModel& a, double span)
     if (a.domain == nullptr)
         return 0.0;
     const double reach = std::fmax(std::fabs(a.domain->s.lo), std::fabs(a.domain->s.hi));
-    const double rest = radius(a.c0) + radius(a.c1) * reach + radius(a.c2) * a.domain->s2.hi;
+    const double drift = a.steady ? 0.0 : radius(a.c0) + radius(a.c1) * reach;
+    const double rest = drift + radius(a.c2) * a.domain->s2.hi;
     const double curve = std::fabs(middle(a.c2)) * 0.25 * span * span;
     return intervalArithmetic::up(curve + 2.0 * rest);
 }

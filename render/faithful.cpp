@@ -20,6 +20,13 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The most parts an open stretch is split into at once.
 constexpr double kMostParts = 16.0;
+// The side of the squares of Q's neighbourhoods, in pixels of the picture, and the part of the
+// range below which a stretch still open in a refinement for a neighbourhood is left to Q itself
+// (a quarter of a start cell). Larger squares are crossed less often in a drag, and a deeper
+// refinement for them leaves less to each Q, but both cost a first picture more: these keep it
+// within about a sixth of a refinement for Q alone.
+constexpr double kNeighbourhoodPixels = 16.0;
+constexpr double kNeighbourhoodHandOff = 1.0 / (kStartCells * 4.0);
 // A zero of the curve's speed is located to within this part of the range (a few ulps of the
 // range: P' there is then as small as doubles tell), with at most kZeroSearch bounds.
 constexpr double kZeroWidth = 0x1p-44;
@@ -69,10 +76,6 @@ template <typename S> Vec<S> rightTurn(const Vec<S>& a)
 {
     return {a.y, -a.x};
 }
-template <typename S> Vec<S> constantVec(const Point3& p)
-{
-    return {S(p.x), S(p.y)};
-}
 
 using Bound = Dual<Interval>;
 
@@ -92,7 +95,39 @@ struct Source {
     double offset;
     mutable Scratch scratch;
     ArcLengthBounds* arc = nullptr;
+    // The stretch of Q the bounds and models hold for; Q itself where they hold for it alone.
+    Interval qx = Interval(q.x);
+    Interval qy = Interval(q.y);
 };
+
+// A constant of any kind of number the layers are computed in, from its bounds.
+template <typename S> S constantOver(const Interval& a)
+{
+    if constexpr (std::is_same_v<S, Interval>)
+        return a;
+    else if constexpr (std::is_same_v<S, TaylorModel>)
+        return TaylorModel(a, Interval(0.0), Interval(0.0), nullptr);
+    else
+        return S(constantOver<decltype(S::v)>(a), decltype(S::d)(0.0));
+}
+
+// Whether S holds numbers (doubles, and their Duals), not bounds.
+template <typename S> struct IsPointNumber {
+    static constexpr bool kValue = std::is_same_v<S, double>;
+};
+template <typename S> struct IsPointNumber<Dual<S>> {
+    static constexpr bool kValue = IsPointNumber<S>::kValue;
+};
+
+// Q as an S: the point itself over numbers, which draw the layer; over bounds and models, the
+// stretch of Q they hold for.
+template <typename S> Vec<S> qOf(const Source& c)
+{
+    if constexpr (IsPointNumber<S>::kValue)
+        return {S(c.q.x), S(c.q.y)};
+    else
+        return {constantOver<S>(c.qx), constantOver<S>(c.qy)};
+}
 
 template <typename S> Vec<S> pointAt(const Source& c, const S& t)
 {
@@ -292,14 +327,14 @@ template <typename J> double sideOf(const J& jets)
 // The foot of the perpendicular from Q on the tangent line at t.
 template <typename S> Vec<S> pedalFoot(const Source& c, const Jet1<S>& j)
 {
-    const Vec<S> q = constantVec<S>(c.q);
+    const Vec<S> q = qOf<S>(c);
     return j.p + (dot(q - j.p, j.d1) / dot(j.d1, j.d1)) * j.d1;
 }
 
 // The ray from Q reflected at the curve point: 2 (u . T) T - u with u = P - Q, T = P' / |P'|.
 template <typename S> Vec<S> reflectedDirection(const Source& c, const Jet1<S>& j)
 {
-    const Vec<S> u = j.p - constantVec<S>(c.q);
+    const Vec<S> u = j.p - qOf<S>(c);
     return (S(2.0) * dot(u, j.d1) / dot(j.d1, j.d1)) * j.d1 - u;
 }
 
@@ -367,17 +402,17 @@ Vec<S> layerPoint(const Source& c, const J& jets, FaithfulLayer layer, const S& 
     case FaithfulLayer::Pedal:
         return pedalFoot(c, jets.first(t));
     case FaithfulLayer::Orthotomic:
-        return S(2.0) * pedalFoot(c, jets.first(t)) - constantVec<S>(c.q);
+        return S(2.0) * pedalFoot(c, jets.first(t)) - qOf<S>(c);
     case FaithfulLayer::Doddle: {
         const Jet1<S> j = jets.first(t);
         const Vec<S> n = rightTurn(j.d1);
-        return j.p + (dot(constantVec<S>(c.q) - j.p, n) / dot(j.d1, j.d1)) * n;
+        return j.p + (dot(qOf<S>(c) - j.p, n) / dot(j.d1, j.d1)) * n;
     }
     case FaithfulLayer::InversePedal: {
         // Lines through P along r, u = P - Q turned a quarter turn: (X - P) . u = 0, whose
         // derivative by t (u' = P') gives mu (r . P') = P' . u.
         const Jet1<S> j = jets.first(t);
-        const Vec<S> u = j.p - constantVec<S>(c.q);
+        const Vec<S> u = j.p - qOf<S>(c);
         const Vec<S> r = leftTurn(u);
         return j.p + (dot(j.d1, u) / dot(r, j.d1)) * r;
     }
@@ -398,9 +433,9 @@ Vec<S> layerPoint(const Source& c, const J& jets, FaithfulLayer layer, const S& 
         return p + alongP(jets, (cross(d1, rv) / cross(rv, rd)) * rv);
     }
     case FaithfulLayer::Inverse: {
-        const Vec<S> u = jets.point(t) - constantVec<S>(c.q);
+        const Vec<S> u = jets.point(t) - qOf<S>(c);
         const S k2 = S(c.inverseRadius * c.inverseRadius);
-        return constantVec<S>(c.q) + (k2 / dot(u, u)) * u;
+        return qOf<S>(c) + (k2 / dot(u, u)) * u;
     }
     case FaithfulLayer::ParallelAhead:
     case FaithfulLayer::ParallelBehind: {
@@ -543,7 +578,9 @@ void boundCurve(const Source& source, const Interval& stretch, int order, CurveB
     }
 }
 
-enum class State { Open, Drawn, Outside, Nowhere, Point, Undecided };
+// What is known of a stretch. LeftToQ: open, and left to be refined for Q itself by a refinement
+// for Q's neighbourhood (Refinement::holdForNeighbourhood).
+enum class State { Open, Drawn, Outside, Nowhere, Point, Undecided, LeftToQ };
 
 // Where a stretch is split, and about which its Taylor models are taken.
 double middleOf(double t0, double t1)
@@ -606,13 +643,29 @@ public:
     FaithfulDrawing run(double start, double end, int budget)
     {
         FaithfulDrawing out;
+        std::vector<Cell> cells = startCells(start, end, out.bounds);
+        refine(cells, budget, out.bounds);
+        emit(cells, out);
+        return out;
+    }
+
+    // Refines for every Q of a neighbourhood (Source::qx, qy) rather than for Q alone: a stretch
+    // still open once narrower than `handOff` of the range, or once the budget is spent, is left
+    // to Q (State::LeftToQ) rather than split or marked.
+    void holdForNeighbourhood(double handOff) { handOff_ = handOff; }
+
+    // The equal stretches the refinement starts from, cut at the zeros of the curve's speed
+    // where the layer reads its direction; `bounds` counts the bounds the zeros took.
+    std::vector<Cell> startCells(double start, double end, int& bounds)
+    {
         const double range = end - start;
         pointWidth_ = std::fabs(range) * kPointWidth;
+        handOffWidth_ = std::fabs(range) * handOff_;
         const PixelBox whole = {0.0, 0.0, static_cast<double>(screen_.width()),
                                 static_cast<double>(screen_.height())};
         reach_ = std::fabs(range) / kStartCells;
         if (usesDirection())
-            zeros_ = bounds_->speedZeros(start, end, out.bounds);
+            zeros_ = bounds_->speedZeros(start, end, bounds);
         std::vector<double> ends;
         ends.reserve(kStartCells + zeros_.size());
         for (int i = 1; i <= kStartCells; ++i)
@@ -624,7 +677,6 @@ public:
         }
         std::sort(ends.begin(), ends.end());
         std::vector<Cell> cells;
-        std::vector<Cell> next;
         cells.reserve(ends.size());
         double previousT = start;
         Point3 previous = point(start);
@@ -634,6 +686,16 @@ public:
             previousT = t1;
             previous = p1;
         }
+        return cells;
+    }
+
+    // Settles the open cells, splitting them pass after pass, at most `budget` bounds in all
+    // (counted in `bounds`, which may already hold some); the cells left open past it are
+    // undecided, or left to Q when refining for a neighbourhood.
+    void refine(std::vector<Cell>& cells, int budget, int& bounds)
+    {
+        const State past = handOff_ > 0.0 ? State::LeftToQ : State::Undecided;
+        std::vector<Cell> next;
         for (;;) {
             const auto open =
                 static_cast<int>(std::count_if(cells.begin(), cells.end(), [](const Cell& cell) {
@@ -641,10 +703,10 @@ public:
                 }));
             if (open == 0)
                 break;
-            if (open > budget - out.bounds) {
+            if (open > budget - bounds) {
                 for (Cell& cell : cells) {
                     if (cell.state == State::Open)
-                        cell.state = State::Undecided;
+                        cell.state = past;
                 }
                 break;
             }
@@ -654,7 +716,7 @@ public:
                     next.push_back(cell);
                     continue;
                 }
-                ++out.bounds;
+                ++bounds;
                 report();
                 Cell judged = cell;
                 int parts = 2;
@@ -665,6 +727,9 @@ public:
                     // No split makes the arc length at the ends known (arc_bounds.h).
                     judged.state = State::Undecided;
                     next.push_back(judged);
+                } else if (cell.t1 - cell.t0 < handOffWidth_ && !endsAtZero(cell)) {
+                    judged.state = State::LeftToQ;
+                    next.push_back(judged);
                 } else if (!(cell.t1 - cell.t0 > pointWidth_)) {
                     judged.state = State::Point;
                     next.push_back(judged);
@@ -674,6 +739,43 @@ public:
             }
             cells.swap(next);
         }
+    }
+
+    // The cells refined for Q's neighbourhood, made the cells for Q itself: their ends are moved
+    // to Q's layer, and the stretches left to Q are refined for it, within what is left of
+    // `budget` after `bounds`.
+    void refineForQ(std::vector<Cell>& cells, int budget, int& bounds)
+    {
+        int zeroSearch = 0;
+        if (usesDirection() && !cells.empty())
+            zeros_ = bounds_->speedZeros(cells.front().t0, cells.back().t1, zeroSearch);
+        if (!cells.empty()) {
+            const double range = cells.back().t1 - cells.front().t0;
+            pointWidth_ = std::fabs(range) * kPointWidth;
+            reach_ = std::fabs(range) / kStartCells;
+        }
+        double endT = kInfinity;
+        Point3 end;
+        for (Cell& cell : cells) {
+            if (cell.state != State::Drawn && cell.state != State::LeftToQ)
+                continue;
+            cell.p0 = bitsOf(cell.t0) == bitsOf(endT) ? end : point(cell.t0);
+            cell.p1 = point(cell.t1);
+            endT = cell.t1;
+            end = cell.p1;
+            // The bounds say the layer has a value at the ends for every Q of the neighbourhood;
+            // should rounding deny it one at this Q, the stretch is refined for Q alone.
+            if (cell.state == State::LeftToQ || !isDrawable(cell.p0) || !isDrawable(cell.p1))
+                cell.state = State::Open;
+        }
+        refine(cells, budget, bounds);
+    }
+
+    // What the refined cells draw, with the bounds they took.
+    FaithfulDrawing drawingOf(const std::vector<Cell>& cells, int bounds) const
+    {
+        FaithfulDrawing out;
+        out.bounds = bounds;
         emit(cells, out);
         return out;
     }
@@ -825,7 +927,7 @@ private:
                 Interval(2.0) * slope * inverse * inverse * inverse + hull[4] / Interval(3.0);
             return std::pair<TaylorModel, TaylorModel>{
                 TaylorModel(g0, g1, Interval(0.5) * g2, &domain),
-                TaylorModel(g1, g2, Interval(0.0), &domain)};
+                TaylorModel(g1, g2, Interval(0.0), &domain, false)};
         };
         const auto [gx, g1x] = models(at.x, h.x, atZero.x[1]);
         const auto [gy, g1y] = models(at.y, h.y, atZero.y[1]);
@@ -961,6 +1063,15 @@ private:
             }
         }
         return false;
+    }
+
+    // Whether the cell ends at a zero of the speed: the layer has no bounds next to it whatever
+    // Q is, and it is split down to a point there, so a refinement for a neighbourhood of Q takes
+    // it all the way rather than leave it to every Q.
+    bool endsAtZero(const Cell& cell) const
+    {
+        return std::binary_search(zeros_.begin(), zeros_.end(), cell.t0) ||
+               std::binary_search(zeros_.begin(), zeros_.end(), cell.t1);
     }
 
     // The jets of the curve over the cell as NearZeroJets has them about `zero`.
@@ -1109,6 +1220,9 @@ private:
     std::vector<double> zeros_;
     double reach_ = 0.0;
     const ConstructionEvaluator* construction_ = nullptr;
+    // The part of the range below which an open stretch is left to Q (0: never), and that width.
+    double handOff_ = 0.0;
+    double handOffWidth_ = 0.0;
 };
 
 // The spacing of the hatching of an undecided stretch, in pixels along each axis.
@@ -1207,6 +1321,20 @@ void CurveBounds::trim()
 {
     if (jets_.size() > kKeptStretches)
         jets_.clear();
+    if (refinements_.size() > kKeptRefinements)
+        refinements_.clear();
+}
+
+std::shared_ptr<const void> CurveBounds::keptRefinement(const std::vector<std::uint64_t>& key) const
+{
+    const auto found = refinements_.find(key);
+    return found != refinements_.end() ? found->second : nullptr;
+}
+
+void CurveBounds::keepRefinement(std::vector<std::uint64_t> key,
+                                 std::shared_ptr<const void> refinement)
+{
+    refinements_[std::move(key)] = std::move(refinement);
 }
 
 std::shared_ptr<CurveBounds> faithfulBoundsOf(std::shared_ptr<const qv_curve_typed> curve)
@@ -1223,6 +1351,127 @@ std::shared_ptr<const qv_curve_typed> faithfulCurveIn(const std::shared_ptr<Curv
     // Shares the ownership of the store, which owns the curve.
     return std::shared_ptr<const qv_curve_typed>(bounds, &bounds->curve());
 }
+
+namespace {
+
+// The layers that read Q.
+bool readsQ(FaithfulLayer layer)
+{
+    switch (layer) {
+    case FaithfulLayer::Pedal:
+    case FaithfulLayer::InversePedal:
+    case FaithfulLayer::Doddle:
+    case FaithfulLayer::Orthotomic:
+    case FaithfulLayer::Caustic:
+    case FaithfulLayer::Inverse:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A square of kNeighbourhoodPixels on a side, from a grid fixed in the view, and the Q it holds:
+// where a layer that reads Q is refined for every Q in it, it is drawn for each of them with
+// points alone. A drag of Q within it then draws each step as a few hundred points rather than a
+// refinement, and a pass at any Q draws the same whether a drag led there or not.
+struct Neighbourhood {
+    bool found = false;
+    std::int64_t column = 0;
+    std::int64_t row = 0;
+    Interval x;
+    Interval y;
+    Point3 centre;
+};
+
+Neighbourhood neighbourhoodOf(const Point3& q, const ScreenMapping& screen,
+                              std::int32_t unitsPerPixel)
+{
+    // Past this many squares from the view's corner Q is far off, and its square is not kept.
+    constexpr double kFarthest = 1.0e12;
+    const double spacing =
+        kNeighbourhoodPixels * static_cast<double>(std::max<std::int32_t>(unitsPerPixel, 1));
+    const ViewWindow& view = screen.view();
+    const Point3& scale = screen.scale();
+    const double across = std::floor((q.x - view.min.x) * scale.x / spacing);
+    const double down = std::floor((q.y - view.min.y) * scale.y / spacing);
+    Neighbourhood out;
+    if (!(std::fabs(across) < kFarthest) || !(std::fabs(down) < kFarthest))
+        return out;
+    // The side from square `index` to the next, pushed out past rounding.
+    const auto side = [&](double index, double min, double perUnit) {
+        const double a = min + index * spacing / perUnit;
+        const double b = min + (index + 1.0) * spacing / perUnit;
+        return Interval(intervalArithmetic::down(std::fmin(a, b)),
+                        intervalArithmetic::up(std::fmax(a, b)), false);
+    };
+    out.x = side(across, view.min.x, scale.x);
+    out.y = side(down, view.min.y, scale.y);
+    // Rounding may leave Q just outside the square it was found in: then Q alone is refined.
+    if (!(out.x.lo <= q.x && q.x <= out.x.hi && out.y.lo <= q.y && q.y <= out.y.hi) ||
+        !out.x.bounded() || !out.y.bounded())
+        return out;
+    out.found = true;
+    out.column = static_cast<std::int64_t>(across);
+    out.row = static_cast<std::int64_t>(down);
+    out.centre = {0.5 * out.x.lo + 0.5 * out.x.hi, 0.5 * out.y.lo + 0.5 * out.y.hi, 0.0};
+    return out;
+}
+
+// A layer's cells refined for a neighbourhood of Q, and the bounds they took.
+struct NeighbourhoodCells {
+    std::vector<Cell> cells;
+    int bounds = 0;
+};
+
+// The layer of a Q in `around`: refined first for every Q of the neighbourhood, with half the
+// budget, down to kNeighbourhoodHandOff of the range, and kept; then the stretches that refinement
+// left open (about a pole that moves with Q, or past its budget) are refined for Q alone.
+FaithfulDrawing traceAboutQ(CurveBounds& bounds, FaithfulLayer layer, const Scene& scene,
+                            const ScreenMapping& screen, int budget, PassControl* control,
+                            std::int32_t unitsPerPixel, const Neighbourhood& around)
+{
+    const qv_curve_typed& curve = bounds.curve();
+    const ViewWindow& view = screen.view();
+    const std::vector<std::uint64_t> key = {
+        static_cast<std::uint64_t>(layer),
+        static_cast<std::uint64_t>(around.column),
+        static_cast<std::uint64_t>(around.row),
+        bitsOf(view.min.x),
+        bitsOf(view.min.y),
+        bitsOf(screen.scale().x),
+        bitsOf(screen.scale().y),
+        static_cast<std::uint64_t>(screen.width()),
+        static_cast<std::uint64_t>(screen.height()),
+        static_cast<std::uint64_t>(unitsPerPixel),
+        bitsOf(scene.inverseRadius),
+        static_cast<std::uint64_t>(budget),
+    };
+    auto kept = std::static_pointer_cast<const NeighbourhoodCells>(bounds.keptRefinement(key));
+    if (kept == nullptr) {
+        Source source{curve, around.centre, scene.inverseRadius, scene.offsetDistance, {}};
+        source.qx = around.x;
+        source.qy = around.y;
+        Refinement refinement(source, bounds, layer, screen);
+        refinement.setUnitsPerPixel(unitsPerPixel);
+        refinement.setControl(control);
+        refinement.holdForNeighbourhood(kNeighbourhoodHandOff);
+        auto made = std::make_shared<NeighbourhoodCells>();
+        made->cells = refinement.startCells(curve.tMin, curve.rangeEnd(), made->bounds);
+        refinement.refine(made->cells, budget / 2, made->bounds);
+        bounds.keepRefinement(key, made);
+        kept = std::move(made);
+    }
+    Source source{curve, scene.pedalPoint, scene.inverseRadius, scene.offsetDistance, {}};
+    Refinement refinement(source, bounds, layer, screen);
+    refinement.setUnitsPerPixel(unitsPerPixel);
+    refinement.setControl(control);
+    std::vector<Cell> cells = kept->cells;
+    int used = kept->bounds;
+    refinement.refineForQ(cells, budget, used);
+    return refinement.drawingOf(cells, used);
+}
+
+}  // namespace
 
 FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
                                 const Scene& scene, const ScreenMapping& screen, int budget,
@@ -1248,6 +1497,12 @@ FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const 
         arc.emplace(curve, curve.tMin, curve.rangeEnd(), kArcPrecisionPixels / pixelsPerUnit,
                     budget / kArcBudgetShare, control);
         arcWork = arc->work();
+    }
+    if (readsQ(layer)) {
+        const Neighbourhood around = neighbourhoodOf(scene.pedalPoint, screen, unitsPerPixel);
+        if (around.found)
+            return traceAboutQ(bounds, layer, scene, screen, budget, control, unitsPerPixel,
+                               around);
     }
     Source source{curve, scene.pedalPoint, scene.inverseRadius, scene.offsetDistance, {}};
     source.arc = arc ? &*arc : nullptr;

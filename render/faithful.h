@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,16 @@
 // The bounds of the curve and its derivatives over a stretch do not depend on the layer, Q or the
 // view: every layer of a pass takes them from one CurveBounds, which a frame cache keeps through a
 // drag, and each layer's bounds are its formula over them.
+//
+// A layer that reads Q (the pedal, inverse pedal, doddle, orthotomic, caustic and inverse) is
+// refined in two steps, so that a drag of Q need not refine it again at every step. The view is
+// cut into squares of 16 pixels; the layer is first refined for every Q of the square Q lies in,
+// Q entering its bounds as the square's bounds, down to a quarter of a start stretch and with
+// half the budget. What that settles holds for each Q of the square, and CurveBounds keeps it.
+// The stretches it leaves open (about a pole that moves with Q, where no drawing serves the whole
+// square, or past its budget) are then refined for Q alone, and the drawn stretches' ends are the
+// layer's points at Q. A step of a drag within the square costs those points and the stretches
+// left open, not a refinement; a pass at Q draws the same whether a drag led there or not.
 //
 // The involute P - s T reads the arc length s from the start of the range, which no bound of the
 // curve over one stretch gives: it is bounded along the whole range first (ArcLengthBounds,
@@ -110,6 +121,9 @@ struct FaithfulDrawing {
 
 // The most stretches a CurveBounds keeps (about 300 bytes each).
 constexpr std::size_t kKeptStretches = 1 << 16;
+// The most refinements for a neighbourhood of Q it keeps: those of the six layers that depend on
+// Q about a few neighbourhoods, as a drag back and forth visits them.
+constexpr std::size_t kKeptRefinements = 96;
 // The highest derivative of the curve a layer's bounds read: the caustic's second-order bound
 // reads the fourth.
 constexpr int kMostDerivatives = 4;
@@ -142,10 +156,17 @@ public:
     // the bounds their search took.
     const std::vector<double>& speedZeros(double start, double end, int& searchBounds);
 
-    // Forgets the bounds kept once they are more than kKeptStretches: a long drag refines the
-    // layers that depend on Q over new stretches at each step. Called between layers, never
-    // while one is refined (it holds references to the bounds).
+    // Forgets the bounds kept once they are more than kKeptStretches, and the refinements once
+    // they are more than kKeptRefinements: a long drag refines the layers that depend on Q over
+    // new stretches. Called between layers, never while one is refined (it holds references to
+    // the bounds).
     void trim();
+
+    // The refinement of a layer that depends on Q for every Q of a neighbourhood (see
+    // traceFaithfully), kept by what it was made for; null if none is. Its type is the
+    // refinement's own (faithful.cpp).
+    std::shared_ptr<const void> keptRefinement(const std::vector<std::uint64_t>& key) const;
+    void keepRefinement(std::vector<std::uint64_t> key, std::shared_ptr<const void> refinement);
 
 private:
     struct Key {
@@ -168,6 +189,7 @@ private:
     std::shared_ptr<const qv_curve_typed> curve_;
     std::unique_ptr<Evaluation> evaluation_;
     std::unordered_map<Key, Jets, KeyHash> jets_;
+    std::map<std::vector<std::uint64_t>, std::shared_ptr<const void>> refinements_;
     bool zerosFound_ = false;
     double zerosStart_ = 0.0;
     double zerosEnd_ = 0.0;

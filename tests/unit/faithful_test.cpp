@@ -401,16 +401,23 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
-// Draws the case's layer and measures it against the exact one.
-Distances drawAndMeasure(const Case& c, FaithfulDrawing* kept = nullptr)
+// Draws the case's layer and measures it against the exact one; from `store`, when given, which
+// holds the case's curve and what earlier drawings kept.
+Distances drawAndMeasure(const Case& c, FaithfulDrawing* kept = nullptr,
+                         CurveBounds* store = nullptr)
 {
-    const auto curve = typedCurve(c.definition);
+    // The store owns its curve and outlives the drawing.
+    const auto curve = store != nullptr ? std::shared_ptr<const qv_curve_typed>(
+                                              std::shared_ptr<void>(), &store->curve())
+                                        : typedCurve(c.definition);
     Scene scene;
     scene.fine = true;
     scene.curve = curve;
     scene.pedalPoint = {c.q.x, c.q.y, 0.0};
     const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
-    const FaithfulDrawing drawing = traceFaithfully(*curve, c.layer, scene, screen);
+    const FaithfulDrawing drawing = store != nullptr
+                                        ? traceFaithfully(*store, c.layer, scene, screen)
+                                        : traceFaithfully(*curve, c.layer, scene, screen);
     const Exact exact{c.q, scene.inverseRadius, scene.offsetDistance};
     const ExactLayer layer = exactLayer(c.layer);
     const auto form = c.curve;
@@ -473,6 +480,38 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EllipseCausticFromOutside", kEllipse, ellipse, FaithfulLayer::Caustic, {0.5, 1.5}},
         Case{"EllipseInverse", kEllipse, ellipse, FaithfulLayer::Inverse, {0.0, 0.0}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A layer that reads Q is refined once for a square of Qs about it, which the store keeps, and
+// then drawn for each Q of the square from that: every Q of a few neighbouring squares, drawn in
+// turn from one store, is drawn as faithfully as Q alone would be. (The inverse pedal of the
+// cardioid about these Qs runs off to infinity, which the dense sampling does not follow: the
+// ellipse's does not.)
+TEST(NeighbourhoodOfQ, EveryQIsDrawnFaithfullyFromWhatItsSquareKept)
+{
+    // About 7 pixels apart on a 400-pixel picture of either curve, whose squares are 16.
+    constexpr double kStep = 0.1;
+    for (const Case& c : {Case{"", kCardioid, cardioid, FaithfulLayer::Pedal, {0.5, 0.3}},
+                          Case{"", kEllipse, ellipse, FaithfulLayer::InversePedal, {0.5, 0.3}},
+                          Case{"", kCardioid, cardioid, FaithfulLayer::Doddle, {0.5, 0.3}},
+                          Case{"", kCardioid, cardioid, FaithfulLayer::Orthotomic, {0.5, 0.3}},
+                          Case{"", kCardioid, cardioid, FaithfulLayer::Caustic, {0.5, 0.3}},
+                          Case{"", kCardioid, cardioid, FaithfulLayer::Inverse, {0.5, 0.3}}}) {
+        CurveBounds store(typedCurve(c.definition));
+        for (int i = 0; i < 9; ++i) {
+            Case near = c;
+            near.q = {c.q.x + kStep * (i % 3 - 1), c.q.y + kStep * (i / 3 - 1)};
+            const Distances d = drawAndMeasure(near, nullptr, &store);
+            EXPECT_LE(d.trueToDrawn, kAllowedPixels)
+                << "layer " << static_cast<int>(c.layer) << ", Q at " << near.q.x << ", "
+                << near.q.y << ": exact point (" << d.worstTrue.x << ", " << d.worstTrue.y
+                << ") is not drawn";
+            EXPECT_LE(d.drawnToTrue, kAllowedPixels)
+                << "layer " << static_cast<int>(c.layer) << ", Q at " << near.q.x << ", "
+                << near.q.y << ": drawn point (" << d.worstDrawn.x << ", " << d.worstDrawn.y
+                << ") is off the layer";
+        }
+    }
+}
 
 // Poles and jumps: no segment joins two branches (it would stray from both), every branch runs to
 // the edge of the area, and a narrow spike between the first cells is found.
@@ -953,7 +992,10 @@ TEST(CurveBoundsKept, DrawEachLayerAsAFreshStoreDoes)
         FaithfulLayer::ParallelAhead, FaithfulLayer::ParallelBehind, FaithfulLayer::Involute,
     };
     CurveBounds shared(curve);
-    for (const Point3& q : {Point3{-1.0, 1.5, 0.0}, Point3{0.5, 0.3, 0.0}}) {
+    // The last two lie a fraction of a pixel from the one before, in its square of Qs or the
+    // next, and are drawn from what that square kept.
+    for (const Point3& q : {Point3{-1.0, 1.5, 0.0}, Point3{0.5, 0.3, 0.0}, Point3{0.501, 0.3, 0.0},
+                            Point3{0.5, 0.302, 0.0}}) {
         scene.pedalPoint = q;
         for (const FaithfulLayer layer : layers) {
             const FaithfulDrawing kept = traceFaithfully(shared, layer, scene, screen);

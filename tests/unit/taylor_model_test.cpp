@@ -139,3 +139,73 @@ TEST(TaylorModel, SaysNothingWhereTheFormulaMayHaveNoValue)
 }
 
 }  // namespace
+
+// Formulas of t and of a parameter q given as a stretch of values, as Q is over a neighbourhood:
+// the model holds for every q of the stretch, and as c0 and c1 do not vary along t, the spread
+// of q moves them without bending the function: the chord deviation stays that of the worst
+// single q, not the width of the values.
+struct Parametric {
+    const char* name;
+    std::function<double(double, double)> exact;
+    std::function<TaylorModel(const TaylorModel&, const TaylorModel&)> model;
+};
+
+template <typename F> Parametric parametric(const char* name, F f)
+{
+    return {name, [f](double x, double q) { return f(x, q); },
+            [f](const TaylorModel& x, const TaylorModel& q) { return f(x, q); }};
+}
+
+const Parametric kParametric[] = {
+    parametric("shifted witch",
+               [](const auto& x, const auto& q) {
+                   using S = decltype(x * x);
+                   return S(1.0) / (S(1.0) + (x - q) * (x - q));
+               }),
+    parametric("foot of a perpendicular",
+               [](const auto& x, const auto& q) {
+                   using S = decltype(x * x);
+                   return ((q - x) * x + S(1.0)) / (S(1.0) + x * x) * x;
+               }),
+    parametric("root of a shifted square",
+               [](const auto& x, const auto& q) {
+                   using std::sqrt;
+                   using S = decltype(x * x);
+                   return sqrt((x - q) * (x - q) + S(0.5));
+               }),
+};
+
+TEST(TaylorModel, HoldsForEveryValueOfAParameterGivenAsAStretch)
+{
+    constexpr double kQLow = 0.9;
+    constexpr double kQHigh = 1.0;
+    constexpr int kQSamples = 9;
+    const TaylorModel q(Interval(kQLow, kQHigh, false), Interval(0.0), Interval(0.0), nullptr);
+    for (const Parametric& f : kParametric) {
+        for (const Stretch& s : kStretches) {
+            SCOPED_TRACE(std::string(f.name) + " over [" + std::to_string(s.t0) + ", " +
+                         std::to_string(s.t1) + "]");
+            const double middle = 0.5 * s.t0 + 0.5 * s.t1;
+            const TaylorDomain domain = taylorDomainOver(s.t0, s.t1, middle);
+            const TaylorModel m = f.model(variable(domain, middle), q);
+            ASSERT_TRUE(m.bounded());
+            const Interval range = taylorModelArithmetic::range(m);
+            double worst = 0.0;
+            for (int k = 0; k < kQSamples; ++k) {
+                const double value = kQLow + (kQHigh - kQLow) * k / (kQSamples - 1);
+                const Formula at{f.name, [&](double t) { return f.exact(t, value); }, {}};
+                const Truth truth = sampled(at, s);
+                EXPECT_LE(range.lo, truth.lowest) << "q = " << value;
+                EXPECT_GE(range.hi, truth.highest) << "q = " << value;
+                worst = std::fmax(worst, truth.chordDeviation);
+            }
+            const double modelled = chordDeviation(m, s.t1 - s.t0);
+            EXPECT_GE(modelled, worst - 1e-13);
+            // On the shortest stretch the values of the formula spread over about a tenth, a
+            // million times its chord deviation: were the spread counted, this would fail.
+            if (s.t1 - s.t0 < 1e-3) {
+                EXPECT_LE(modelled, 2.0 * worst + 1e-12);
+            }
+        }
+    }
+}
