@@ -26,6 +26,9 @@ constexpr double kMostParts = 16.0;
 // refinement for them leaves less to each Q, but both cost a first picture more: these keep it
 // within about a sixth of a refinement for Q alone.
 constexpr double kNeighbourhoodPixels = 16.0;
+// The caustic's, smaller: where reflected rays meet at a glancing angle its point moves far with
+// Q, so bounds over a larger square are too wide to settle much, and leave more to each Q.
+constexpr double kCausticNeighbourhoodPixels = 8.0;
 constexpr double kNeighbourhoodHandOff = 1.0 / (kStartCells * 4.0);
 // A zero of the curve's speed is located to within this part of the range (a few ulps of the
 // range: P' there is then as small as doubles tell), with at most kZeroSearch bounds.
@@ -1370,7 +1373,7 @@ bool readsQ(FaithfulLayer layer)
     }
 }
 
-// A square of kNeighbourhoodPixels on a side, from a grid fixed in the view, and the Q it holds:
+// A square of `squarePixels` on a side, from a grid fixed in the view, and the Q it holds:
 // where a layer that reads Q is refined for every Q in it, it is drawn for each of them with
 // points alone. A drag of Q within it then draws each step as a few hundred points rather than a
 // refinement, and a pass at any Q draws the same whether a drag led there or not.
@@ -1383,13 +1386,13 @@ struct Neighbourhood {
     Point3 centre;
 };
 
-Neighbourhood neighbourhoodOf(const Point3& q, const ScreenMapping& screen,
+Neighbourhood neighbourhoodOf(const Point3& q, double squarePixels, const ScreenMapping& screen,
                               std::int32_t unitsPerPixel)
 {
     // Past this many squares from the view's corner Q is far off, and its square is not kept.
     constexpr double kFarthest = 1.0e12;
     const double spacing =
-        kNeighbourhoodPixels * static_cast<double>(std::max<std::int32_t>(unitsPerPixel, 1));
+        squarePixels * static_cast<double>(std::max<std::int32_t>(unitsPerPixel, 1));
     const ViewWindow& view = screen.view();
     const Point3& scale = screen.scale();
     const double across = std::floor((q.x - view.min.x) * scale.x / spacing);
@@ -1499,7 +1502,10 @@ FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const 
         arcWork = arc->work();
     }
     if (readsQ(layer)) {
-        const Neighbourhood around = neighbourhoodOf(scene.pedalPoint, screen, unitsPerPixel);
+        const Neighbourhood around = neighbourhoodOf(
+            scene.pedalPoint, layer == FaithfulLayer::Caustic ? kCausticNeighbourhoodPixels
+                                                              : kNeighbourhoodPixels,
+            screen, unitsPerPixel);
         if (around.found)
             return traceAboutQ(bounds, layer, scene, screen, budget, control, unitsPerPixel,
                                around);

@@ -52,7 +52,7 @@
 //
 // A layer that reads Q (the pedal, inverse pedal, doddle, orthotomic, caustic and inverse) is
 // refined in two steps, so that a drag of Q need not refine it again at every step. The view is
-// cut into squares of 16 pixels; the layer is first refined for every Q of the square Q lies in,
+// cut into squares of 16 pixels (8 for the caustic, whose point moves far with Q); the layer is first refined for every Q of the square Q lies in,
 // Q entering its bounds as the square's bounds, down to a quarter of a start stretch and with
 // half the budget. What that settles holds for each Q of the square, and CurveBounds keeps it.
 // The stretches it leaves open (about a pole that moves with Q, where no drawing serves the whole

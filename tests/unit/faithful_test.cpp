@@ -488,7 +488,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ellipse's does not.)
 TEST(NeighbourhoodOfQ, EveryQIsDrawnFaithfullyFromWhatItsSquareKept)
 {
-    // About 7 pixels apart on a 400-pixel picture of either curve, whose squares are 16.
+    // About 7 pixels apart on a 400-pixel picture of either curve, whose squares are 16 pixels
+    // (the caustic's 8).
     constexpr double kStep = 0.1;
     for (const Case& c : {Case{"", kCardioid, cardioid, FaithfulLayer::Pedal, {0.5, 0.3}},
                           Case{"", kEllipse, ellipse, FaithfulLayer::InversePedal, {0.5, 0.3}},
