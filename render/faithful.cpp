@@ -23,13 +23,14 @@ constexpr double kMostParts = 16.0;
 // The side of the squares of Q's neighbourhoods, in pixels of the picture, and the part of the
 // range below which a stretch still open in a refinement for a neighbourhood is left to Q itself
 // (a quarter of a start cell). Larger squares are crossed less often in a drag, and a deeper
-// refinement for them leaves less to each Q, but both cost a first picture more: these keep it
-// within about a sixth of a refinement for Q alone.
+// refinement for them leaves less to each Q, but both cost a first picture more: with these a
+// typed cardioid's full repaint costs about 5% more than refining for Q alone.
 constexpr double kNeighbourhoodPixels = 16.0;
-// The caustic's, smaller: where reflected rays meet at a glancing angle its point moves far with
-// Q, so bounds over a larger square are too wide to settle much, and leave more to each Q.
-constexpr double kCausticNeighbourhoodPixels = 8.0;
 constexpr double kNeighbourhoodHandOff = 1.0 / (kStartCells * 4.0);
+// The caustic's squares, smaller: where reflected rays meet at a glancing angle its point moves
+// far with Q, so its bounds over a larger square are too wide to settle much, and leave more to
+// each Q.
+constexpr double kCausticNeighbourhoodPixels = 8.0;
 // A zero of the curve's speed is located to within this part of the range (a few ulps of the
 // range: P' there is then as small as doubles tell), with at most kZeroSearch bounds.
 constexpr double kZeroWidth = 0x1p-44;
