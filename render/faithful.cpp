@@ -1,6 +1,7 @@
 #include "render/faithful.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -234,27 +235,36 @@ struct ModelJets {
     double middle;
     const TaylorDomain& domain;
 
-    Vec<TaylorModel> model(int k, int order) const
+    // The models of P and its first `kCount` - 1 derivatives, from the curve's bounds with
+    // `order` derivatives over the stretch and one fewer at its middle.
+    template <std::size_t kCount> std::array<Vec<TaylorModel>, kCount> models(int order) const
     {
         const CurveBounds::Jets& at = bounds.over(middle, middle, order - 1);
         const CurveBounds::Jets& over = bounds.over(t0, t1, order);
-        const auto one = [&](const Interval* a, const Interval* o) {
-            return TaylorModel(a[k], a[k + 1], Interval(0.5) * o[k + 2], &domain);
-        };
-        return {one(at.x, over.x), one(at.y, over.y)};
+        std::array<Vec<TaylorModel>, kCount> out;
+        for (std::size_t k = 0; k < kCount; ++k) {
+            const auto one = [&](const Interval* a, const Interval* o) {
+                return TaylorModel(a[k], a[k + 1], Interval(0.5) * o[k + 2], &domain);
+            };
+            out[k] = {one(at.x, over.x), one(at.y, over.y)};
+        }
+        return out;
     }
-    Vec<TaylorModel> point(const TaylorModel&) const { return model(0, 2); }
-    Jet1<TaylorModel> first(const TaylorModel&) const { return {model(0, 3), model(1, 3)}; }
+    Vec<TaylorModel> point(const TaylorModel&) const { return models<1>(2)[0]; }
+    Jet1<TaylorModel> first(const TaylorModel&) const
+    {
+        const auto m = models<2>(3);
+        return {m[0], m[1]};
+    }
     Jet2<TaylorModel> second(const TaylorModel&) const
     {
-        return {model(0, 4), model(1, 4), model(2, 4)};
+        const auto m = models<3>(4);
+        return {m[0], m[1], m[2]};
     }
     Jet1<Dual<TaylorModel>> first(const Dual<TaylorModel>&) const
     {
         using D = Dual<TaylorModel>;
-        const Vec<TaylorModel> p = model(0, 4);
-        const Vec<TaylorModel> d1 = model(1, 4);
-        const Vec<TaylorModel> d2 = model(2, 4);
+        const auto [p, d1, d2] = models<3>(4);
         return {{D(p.x, d1.x), D(p.y, d1.y)}, {D(d1.x, d2.x), D(d1.y, d2.y)}};
     }
 };
@@ -938,8 +948,9 @@ private:
         NearZeroModelJets jets;
         jets.lambda = TaylorModel(lambda, Interval(1.0), Interval(0.0), &domain);
         jets.side = cell.t0 >= zero ? 1.0 : -1.0;
-        jets.p = plain.model(0, 3);
-        jets.d1 = plain.model(1, 3);
+        const auto curve = plain.models<2>(3);
+        jets.p = curve[0];
+        jets.d1 = curve[1];
         jets.g = {gx, gy};
         jets.g1 = {g1x, g1y};
         return jets;
