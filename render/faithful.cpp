@@ -28,6 +28,9 @@ constexpr double kMostParts = 16.0;
 // typed cardioid's full repaint costs about 5% more than refining for Q alone.
 constexpr double kNeighbourhoodPixels = 16.0;
 constexpr double kNeighbourhoodHandOff = 1.0 / (kStartCells * 4.0);
+// Below the hand-off, a stretch the square's centre alone cannot settle either is split further
+// for the whole square, down to this: near a cusp, where the layer's own bends ask for it.
+constexpr double kNeighbourhoodDeepest = kNeighbourhoodHandOff / 16.0;
 // The caustic's squares, smaller: where reflected rays meet at a glancing angle its point moves
 // far with Q, so its bounds over a larger square are too wide to settle much, and leave more to
 // each Q.
@@ -622,7 +625,7 @@ class Refinement {
 public:
     Refinement(const Source& source, CurveBounds& bounds, FaithfulLayer layer,
                const ScreenMapping& screen)
-        : source_(source)
+        : source_(&source)
         , bounds_(&bounds)
         , layer_(layer)
         , screen_(screen)
@@ -630,7 +633,7 @@ public:
     // A typed construction's layer in place of a built-in one.
     Refinement(const Source& source, const ConstructionEvaluator& construction,
                const ScreenMapping& screen)
-        : source_(source)
+        : source_(&source)
         , layer_(FaithfulLayer::Curve)
         , screen_(screen)
         , construction_(&construction)
@@ -651,7 +654,7 @@ public:
     void setControl(PassControl* control)
     {
         control_ = control;
-        boundWork_ = evaluationWork(source_.curve) * kBoundWorkFactor;
+        boundWork_ = evaluationWork(source_->curve) * kBoundWorkFactor;
     }
 
     FaithfulDrawing run(double start, double end, int budget)
@@ -663,10 +666,18 @@ public:
         return out;
     }
 
-    // Refines for every Q of a neighbourhood (Source::qx, qy) rather than for Q alone: a stretch
-    // still open once narrower than `handOff` of the range, or once the budget is spent, is left
-    // to Q (State::LeftToQ) rather than split or marked.
-    void holdForNeighbourhood(double handOff) { handOff_ = handOff; }
+    // Refines for every Q of a neighbourhood (Source::qx, qy) rather than for Q alone. A stretch
+    // still open once narrower than `handOff` of the range is left to Q (State::LeftToQ) where
+    // `centre`, the same for the neighbourhood's middle Q alone, would settle it: only the spread
+    // of Q keeps it open, and each Q will settle it in a bound or two. Where the centre too leaves
+    // it open, it is split further here, for every Q at once, until narrower than `deepest`. Past
+    // the budget every open stretch is left to Q.
+    void holdForNeighbourhood(double handOff, double deepest, const Source& centre)
+    {
+        handOff_ = handOff;
+        deepest_ = deepest;
+        centre_ = &centre;
+    }
 
     // The equal stretches the refinement starts from, cut at the zeros of the curve's speed
     // where the layer reads its direction; `bounds` counts the bounds the zeros took.
@@ -675,6 +686,7 @@ public:
         const double range = end - start;
         pointWidth_ = std::fabs(range) * kPointWidth;
         handOffWidth_ = std::fabs(range) * handOff_;
+        deepestWidth_ = std::fabs(range) * deepest_;
         const PixelBox whole = {0.0, 0.0, static_cast<double>(screen_.width()),
                                 static_cast<double>(screen_.height())};
         reach_ = std::fabs(range) / kStartCells;
@@ -741,7 +753,8 @@ public:
                     // No split makes the arc length at the ends known (arc_bounds.h).
                     judged.state = State::Undecided;
                     next.push_back(judged);
-                } else if (cell.t1 - cell.t0 < handOffWidth_ && !endsAtZero(cell)) {
+                } else if (cell.t1 - cell.t0 < handOffWidth_ && !endsAtZero(cell) &&
+                           (cell.t1 - cell.t0 < deepestWidth_ || settlesAtCentre(cell, bounds))) {
                     judged.state = State::LeftToQ;
                     next.push_back(judged);
                 } else if (!(cell.t1 - cell.t0 > pointWidth_)) {
@@ -819,7 +832,7 @@ private:
             construction_->pointAs(t, p.x, p.y);
             return p;
         }
-        return layerPoint(source_, PlainJets{source_}, layer_, t);
+        return layerPoint(*source_, PlainJets{*source_}, layer_, t);
     }
 
     // The layer's point over the cell's stretch, S holding bounds over it.
@@ -827,16 +840,16 @@ private:
     {
         if (construction_ != nullptr)
             return at(t);
-        return layerPoint(source_, KeptJets{*bounds_, cell.t0, cell.t1}, layer_, t);
+        return layerPoint(*source_, KeptJets{*bounds_, cell.t0, cell.t1}, layer_, t);
     }
 
     // How many of the cell's ends the involute's arc length is known at (both for every other
     // layer): a segment is drawn only between two.
     int unwoundEnds(const Cell& cell) const
     {
-        if (source_.arc == nullptr)
+        if (source_->arc == nullptr)
             return 2;
-        return (source_.arc->known(cell.t0) ? 1 : 0) + (source_.arc->known(cell.t1) ? 1 : 0);
+        return (source_->arc->known(cell.t0) ? 1 : 0) + (source_->arc->known(cell.t1) ? 1 : 0);
     }
 
     Point3 point(double t) const
@@ -872,7 +885,7 @@ private:
             return false;
         Cell near = cell;
         int nearParts = 2;
-        const Vec<Bound> c = layerPoint(source_, nearZeroJets(cell, zero), layer_, t);
+        const Vec<Bound> c = layerPoint(*source_, nearZeroJets(cell, zero), layer_, t);
         if (c.x.v.none() || c.y.v.none())
             return false;
         if (settle(near, c, nearParts, false)) {
@@ -899,7 +912,7 @@ private:
         const TaylorDomain domain = taylorDomainOver(cell.t0, cell.t1, middle);
         const Verdict plain =
             judgeModel(cell, parts,
-                       layerPoint(source_, ModelJets{*bounds_, cell.t0, cell.t1, middle, domain},
+                       layerPoint(*source_, ModelJets{*bounds_, cell.t0, cell.t1, middle, domain},
                                   layer_, TaylorModel()));
         double zero = 0.0;
         if (plain == Verdict::Settled || !usesDirection() || !nearZero(cell, zero))
@@ -908,7 +921,7 @@ private:
         int nearParts = 2;
         const Verdict through =
             judgeModel(near, nearParts,
-                       layerPoint(source_, nearZeroModelJets(cell, zero, middle, domain), layer_,
+                       layerPoint(*source_, nearZeroModelJets(cell, zero, middle, domain), layer_,
                                   TaylorModel()));
         if (through == Verdict::Settled) {
             cell = near;
@@ -1080,6 +1093,20 @@ private:
         return false;
     }
 
+    // Whether the cell is settled when judged for the neighbourhood's centre alone (centre_), a
+    // bound counted in `bounds`.
+    bool settlesAtCentre(const Cell& cell, int& bounds)
+    {
+        const Source* square = source_;
+        source_ = centre_;
+        Cell judged = cell;
+        int parts = 2;
+        ++bounds;
+        const bool settled = judge(judged, parts);
+        source_ = square;
+        return settled;
+    }
+
     // Whether the cell ends at a zero of the speed: the layer has no bounds next to it whatever
     // Q is, and it is split down to a point there, so a refinement for a neighbourhood of Q takes
     // it all the way rather than leave it to every Q.
@@ -1221,7 +1248,9 @@ private:
 
     PassControl* control_ = nullptr;
     std::int64_t boundWork_ = 0;
-    const Source& source_;
+    // What the layer's formulas read: the refinement's own, or for a moment the square's centre
+    // (settlesAtCentre).
+    const Source* source_;
     // Null for a typed construction, which reads no shared bounds of the curve.
     CurveBounds* bounds_ = nullptr;
     const FaithfulLayer layer_;
@@ -1235,9 +1264,13 @@ private:
     std::vector<double> zeros_;
     double reach_ = 0.0;
     const ConstructionEvaluator* construction_ = nullptr;
-    // The part of the range below which an open stretch is left to Q (0: never), and that width.
+    // Refining for a neighbourhood of Q (holdForNeighbourhood): the parts of the range below
+    // which an open stretch is left to Q (0: never), those widths, and the centre's source.
     double handOff_ = 0.0;
+    double deepest_ = 0.0;
     double handOffWidth_ = 0.0;
+    double deepestWidth_ = 0.0;
+    const Source* centre_ = nullptr;
 };
 
 // The spacing of the hatching of an undecided stretch, in pixels along each axis.
@@ -1439,8 +1472,9 @@ struct NeighbourhoodCells {
 };
 
 // The layer of a Q in `around`: refined first for every Q of the neighbourhood, with half the
-// budget, down to kNeighbourhoodHandOff of the range, and kept; then the stretches that refinement
-// left open (about a pole that moves with Q, or past its budget) are refined for Q alone.
+// budget, down to kNeighbourhoodHandOff of the range (further where the neighbourhood's centre
+// alone needs it too), and kept; then the stretches that refinement left open (about a pole that
+// moves with Q, or past its budget) are refined for Q alone.
 FaithfulDrawing traceAboutQ(CurveBounds& bounds, FaithfulLayer layer, const Scene& scene,
                             const ScreenMapping& screen, int budget, PassControl* control,
                             std::int32_t unitsPerPixel, const Neighbourhood& around)
@@ -1466,10 +1500,11 @@ FaithfulDrawing traceAboutQ(CurveBounds& bounds, FaithfulLayer layer, const Scen
         Source source{curve, around.centre, scene.inverseRadius, scene.offsetDistance, {}};
         source.qx = around.x;
         source.qy = around.y;
+        const Source centre{curve, around.centre, scene.inverseRadius, scene.offsetDistance, {}};
         Refinement refinement(source, bounds, layer, screen);
         refinement.setUnitsPerPixel(unitsPerPixel);
         refinement.setControl(control);
-        refinement.holdForNeighbourhood(kNeighbourhoodHandOff);
+        refinement.holdForNeighbourhood(kNeighbourhoodHandOff, kNeighbourhoodDeepest, centre);
         auto made = std::make_shared<NeighbourhoodCells>();
         made->cells = refinement.startCells(curve.tMin, curve.rangeEnd(), made->bounds);
         refinement.refine(made->cells, budget / 2, made->bounds);

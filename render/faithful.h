@@ -52,13 +52,16 @@
 //
 // A layer that reads Q (the pedal, inverse pedal, doddle, orthotomic, caustic and inverse) is
 // refined in two steps, so that a drag of Q need not refine it again at every step. The view is
-// cut into squares of 16 pixels (8 for the caustic, whose point moves far with Q); the layer is first refined for every Q of the square Q lies in,
-// Q entering its bounds as the square's bounds, down to a quarter of a start stretch and with
-// half the budget. What that settles holds for each Q of the square, and CurveBounds keeps it.
-// The stretches it leaves open (about a pole that moves with Q, where no drawing serves the whole
-// square, or past its budget) are then refined for Q alone, and the drawn stretches' ends are the
-// layer's points at Q. A step of a drag within the square costs those points and the stretches
-// left open, not a refinement; a pass at Q draws the same whether a drag led there or not.
+// cut into squares of 16 pixels (8 for the caustic, whose point moves far with Q). The layer is
+// first refined for every Q of the square Q lies in, Q entering its bounds as the square's
+// bounds, with half the budget, down to a quarter of a start stretch; below that a stretch is
+// split further only where Q at the square's centre could not settle it either (near a cusp),
+// and left to each Q where only the spread of Q keeps it open. What this settles holds for each
+// Q of the square, and CurveBounds keeps it. The stretches it leaves open (about a pole that
+// moves with Q, where no drawing serves the whole square, or past its budget) are then refined
+// for Q alone, and the drawn stretches' ends are the layer's points at Q. A step of a drag within
+// the square costs those points and the stretches left open, not a refinement; a pass at Q draws
+// the same whether a drag led there or not.
 //
 // The involute P - s T reads the arc length s from the start of the range, which no bound of the
 // curve over one stretch gives: it is bounded along the whole range first (ArcLengthBounds,
