@@ -25,7 +25,8 @@ constexpr double kMostParts = 16.0;
 // range below which a stretch still open in a refinement for a neighbourhood is left to Q itself
 // (a quarter of a start cell). Larger squares are crossed less often in a drag, and a deeper
 // refinement for them leaves less to each Q, but both cost a first picture more: with these a
-// typed cardioid's full repaint costs about 5% more than refining for Q alone.
+// typed cardioid's full repaint costs about 15% more than refining for Q alone, and a drag step
+// about a third.
 constexpr double kNeighbourhoodPixels = 16.0;
 constexpr double kNeighbourhoodHandOff = 1.0 / (kStartCells * 4.0);
 // Below the hand-off, a stretch the square's centre alone cannot settle either is split further
