@@ -128,8 +128,8 @@ TaylorModel expandAboutConstant(const TaylorModel& b, const Value& value, const 
 {
     const Interval f1 = slope(b.c0);
     const Interval linear = b.c1 + b.c2 * b.domain->s;
-    return {value(b.c0), f1 * b.c1, f1 * b.c2 + halfSecond(range(b)) * (linear * linear),
-            b.domain, b.steady};
+    return {value(b.c0), f1 * b.c1, f1 * b.c2 + halfSecond(range(b)) * (linear * linear), b.domain,
+            b.steady};
 }
 
 }  // namespace taylorModelArithmetic

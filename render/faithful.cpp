@@ -1551,8 +1551,8 @@ FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const 
     }
     if (readsQ(layer)) {
         const Neighbourhood around = neighbourhoodOf(
-            scene.pedalPoint, layer == FaithfulLayer::Caustic ? kCausticNeighbourhoodPixels
-                                                              : kNeighbourhoodPixels,
+            scene.pedalPoint,
+            layer == FaithfulLayer::Caustic ? kCausticNeighbourhoodPixels : kNeighbourhoodPixels,
             screen, unitsPerPixel);
         if (around.found)
             return traceAboutQ(bounds, layer, scene, screen, budget, control, unitsPerPixel,

@@ -407,9 +407,10 @@ Distances drawAndMeasure(const Case& c, FaithfulDrawing* kept = nullptr,
                          CurveBounds* store = nullptr)
 {
     // The store owns its curve and outlives the drawing.
-    const auto curve = store != nullptr ? std::shared_ptr<const qv_curve_typed>(
-                                              std::shared_ptr<void>(), &store->curve())
-                                        : typedCurve(c.definition);
+    const auto curve =
+        store != nullptr
+            ? std::shared_ptr<const qv_curve_typed>(std::shared_ptr<void>(), &store->curve())
+            : typedCurve(c.definition);
     Scene scene;
     scene.fine = true;
     scene.curve = curve;
