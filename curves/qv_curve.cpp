@@ -1,5 +1,7 @@
 #include "qv_curve.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "copy_text.h"
@@ -96,6 +98,17 @@ void qv_curve::normal(double t, Point3& out) const
 
 void normalisePlanar(Point3& v)
 {
+    // A sum of squares below the least normal double has lost digits (a tangent of 1e-162 came
+    // out 6% long), and one past the largest double is infinite (the tangent came out zero).
+    // There the vector is first scaled by a power of two, exactly, to bring its larger component
+    // near 1; in between the arithmetic is the plain one every picture was drawn with.
+    const double squares = v.x * v.x + v.y * v.y;
+    if ((squares < DBL_MIN || std::isinf(squares)) && std::isfinite(v.x) && std::isfinite(v.y) &&
+        (v.x != 0.0 || v.y != 0.0)) {
+        const int exponent = std::ilogb(std::max(std::fabs(v.x), std::fabs(v.y)));
+        v.x = std::scalbn(v.x, -exponent);
+        v.y = std::scalbn(v.y, -exponent);
+    }
     const double length = std::sqrt(v.x * v.x + v.y * v.y);
     if (length == 0.0 || std::isnan(length))
         return;

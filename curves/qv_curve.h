@@ -76,6 +76,6 @@ protected:
 // same: `extended` marks an intermediate carried in long double before its single rounding.
 using extended = long double;
 
-// Scales (x, y) to unit length; a vector of exactly zero (or not-a-number) length is left as it is.
-// z takes no part.
+// Scales (x, y) to unit length, to a few units in the last place however small or large its finite
+// components; a vector of exactly zero (or not-a-number) length is left as it is. z takes no part.
 void normalisePlanar(Point3& v);

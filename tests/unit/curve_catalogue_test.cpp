@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "curves/qv_curveList1.h"
@@ -320,6 +321,31 @@ TEST(Normalisation, ZeroAndNotANumberLengthsAreLeftUnscaled)
     Point3 v{3, 4, 7};
     normalisePlanar(v);
     expectSamePoint(v, {0.6000000000000001, 0.8, 7});
+}
+
+// Where the squares of the components leave the normal doubles: too small to keep their digits,
+// too small to be other than zero, too large to be finite.
+TEST(Normalisation, VectorsTooSmallOrTooLargeToSquareStillComeOutOfUnitLength)
+{
+    const struct {
+        double x, y;
+        double wantX, wantY;
+    } cases[] = {
+        {3e-162, -4e-162, 0.6, -0.8},
+        {3.3e-162, -9.4e-300, 1.0, -9.4e-300 / 3.3e-162},
+        {3e-200, 4e-200, 0.6, 0.8},
+        {std::numeric_limits<double>::denorm_min(), 0.0, 1.0, 0.0},
+        {-3e200, 4e200, -0.6, 0.8},
+        {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), M_SQRT1_2,
+         M_SQRT1_2},
+    };
+    for (const auto& c : cases) {
+        Point3 v{c.x, c.y, 5};
+        normalisePlanar(v);
+        EXPECT_NEAR(v.x, c.wantX, 4e-16) << c.x << ", " << c.y;
+        EXPECT_NEAR(v.y, c.wantY, 4e-16) << c.x << ", " << c.y;
+        EXPECT_EQ(v.z, 5);
+    }
 }
 
 }  // namespace
