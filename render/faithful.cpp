@@ -11,6 +11,7 @@
 
 #include "curves/dual.h"
 #include "curves/interval.h"
+#include "curves/taylor_jet.h"
 #include "curves/taylor_model.h"
 #include "curves/typed_construction.h"
 #include "render/arc_bounds.h"
@@ -90,10 +91,12 @@ using Bound = Dual<Interval>;
 
 // The evaluator's scratch space for every kind of number a layer is computed in: the point layers
 // ask the curve for up to two derivatives, over doubles to draw and over bounds to refine.
-using Scratch = std::tuple<std::vector<Dual<double>>, std::vector<Dual<Dual<double>>>,
-                           std::vector<Dual<Dual<Dual<double>>>>, std::vector<Dual<Bound>>,
-                           std::vector<Dual<Dual<Bound>>>, std::vector<Dual<Dual<Dual<Bound>>>>,
-                           std::vector<double>, std::vector<Interval>, std::vector<Bound>>;
+using Scratch =
+    std::tuple<std::vector<Dual<double>>, std::vector<Dual<Dual<double>>>,
+               std::vector<Dual<Dual<Dual<double>>>>, std::vector<Dual<Bound>>,
+               std::vector<Dual<Dual<Bound>>>, std::vector<Dual<Dual<Dual<Bound>>>>,
+               std::vector<double>, std::vector<Interval>, std::vector<Bound>,
+               std::vector<TaylorJet<2>>, std::vector<TaylorJet<3>>, std::vector<TaylorJet<4>>>;
 
 // What a layer's formula reads: the curve, Q, k, d and the scratch space; the involute, the
 // bounds of its arc length (null for every other layer).
@@ -182,14 +185,6 @@ struct PlainJets {
     template <typename S> Vec<S> point(const S& t) const { return pointAt(c, t); }
     template <typename S> Jet1<S> first(const S& t) const { return jet1(c, t); }
     template <typename S> Jet2<S> second(const S& t) const { return jet2(c, t); }
-};
-
-// How many derivatives by t a kind of number carries: 0 for an Interval, one more per Dual.
-template <typename S> struct DerivativesOf {
-    static constexpr int kCount = 0;
-};
-template <typename S> struct DerivativesOf<Dual<S>> {
-    static constexpr int kCount = 1 + DerivativesOf<S>::kCount;
 };
 
 // The bounds of a derivative and those after it as a nested Dual: an S whose value is d[0], and
@@ -355,9 +350,6 @@ template <typename S> Vec<S> reflectedDirection(const Source& c, const Jet1<S>& 
     const Vec<S> u = j.p - qOf<S>(c);
     return (S(2.0) * dot(u, j.d1) / dot(j.d1, j.d1)) * j.d1 - u;
 }
-
-// The seed of the variable over a stretch as an S (below).
-template <typename S> S seedOver(const Interval& stretch);
 
 // The arc length the involute unwinds as an S: at t, then its derivatives, those of the speed
 // |P'| (`speed` as an S). Over doubles the middle of its bounds (ArcLengthBounds::known says
@@ -561,38 +553,46 @@ std::vector<double> findSpeedZeros(const Source& source, double start, double en
     return zeros;
 }
 
-// The seed of the variable over [t0, t1] as an S: its value the stretch, its derivative 1.
-template <typename S> S seedOver(const Interval& stretch)
+// The curve's bounds over the stretch with N derivatives, from its Taylor jets.
+template <int N>
+void boundCurveByJets(const Source& source, const Interval& stretch, CurveBounds::Jets& out)
 {
-    if constexpr (DerivativesOf<S>::kCount == 0)
-        return stretch;
-    else
-        return S(seedOver<decltype(S::v)>(stretch), decltype(S::d)(1.0));
+    const Vec<TaylorJet<N>> p = pointAt(source, TaylorJet<N>::variable(stretch));
+    for (int k = 0; k <= N; ++k) {
+        out.x[k] = p.x.derivative(k);
+        out.y[k] = p.y.derivative(k);
+    }
 }
 
-// The derivative of order k of an S: k steps along d, then along v.
-template <typename S> const Interval& derivativeOf(const S& a, int k)
-{
-    if constexpr (DerivativesOf<S>::kCount == 0)
-        return a;
-    else
-        return k > 0 ? derivativeOf(a.d, k - 1) : derivativeOf(a.v, 0);
-}
-
-// The curve's bounds over the stretch with `order` derivatives, in S = Interval and its Duals.
-template <typename S>
+// The curve's bounds over the stretch with `order` derivatives: none and one as an Interval and a
+// Bound, which are as cheap as bounds get; more from Taylor jets.
 void boundCurve(const Source& source, const Interval& stretch, int order, CurveBounds::Jets& out)
 {
-    if constexpr (DerivativesOf<S>::kCount < kMostDerivatives) {
-        if (DerivativesOf<S>::kCount < order) {
-            boundCurve<Dual<S>>(source, stretch, order, out);
-            return;
-        }
+    static_assert(kMostDerivatives == 4, "a jet for each order");
+    switch (order) {
+    case 0: {
+        const Vec<Interval> p = pointAt(source, stretch);
+        out.x[0] = p.x;
+        out.y[0] = p.y;
+        return;
     }
-    const Vec<S> p = pointAt(source, seedOver<S>(stretch));
-    for (int k = 0; k <= DerivativesOf<S>::kCount; ++k) {
-        out.x[k] = derivativeOf(p.x, k);
-        out.y[k] = derivativeOf(p.y, k);
+    case 1: {
+        const Vec<Bound> p = pointAt(source, Bound(stretch, Interval(1.0)));
+        out.x[0] = p.x.v;
+        out.x[1] = p.x.d;
+        out.y[0] = p.y.v;
+        out.y[1] = p.y.d;
+        return;
+    }
+    case 2:
+        boundCurveByJets<2>(source, stretch, out);
+        return;
+    case 3:
+        boundCurveByJets<3>(source, stretch, out);
+        return;
+    default:
+        boundCurveByJets<4>(source, stretch, out);
+        return;
     }
 }
 
@@ -1350,7 +1350,7 @@ const CurveBounds::Jets& CurveBounds::over(double t0, double t1, int order)
     const Key key{bitsOf(t0), bitsOf(t1), order};
     const auto [at, made] = jets_.try_emplace(key);
     if (made)
-        boundCurve<Interval>(evaluation_->source, Interval(t0, t1, false), order, at->second);
+        boundCurve(evaluation_->source, Interval(t0, t1, false), order, at->second);
     return at->second;
 }
 
