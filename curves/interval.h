@@ -116,7 +116,7 @@ inline Interval operator-(const Interval& a)
     return {-a.hi, -a.lo, a.gaps};
 }
 
-inline Interval operator+(const Interval& a, const Interval& b)
+[[gnu::always_inline]] inline Interval operator+(const Interval& a, const Interval& b)
 {
     using namespace intervalArithmetic;
     if (a.none() || b.none())
@@ -132,7 +132,7 @@ inline Interval operator+(const Interval& a, const Interval& b)
     return outward(a.lo + b.lo, a.hi + b.hi, a.gaps || b.gaps);
 }
 
-inline Interval operator-(const Interval& a, const Interval& b)
+[[gnu::always_inline]] inline Interval operator-(const Interval& a, const Interval& b)
 {
     using namespace intervalArithmetic;
     if (a.none() || b.none())
@@ -148,7 +148,8 @@ inline Interval operator-(const Interval& a, const Interval& b)
     return outward(a.lo - b.hi, a.hi - b.lo, a.gaps || b.gaps);
 }
 
-// Always inline: the bounds of a layer are mostly products, and a call costs a good part of one.
+// Always inline, as the sum and the difference: the bounds of a layer are mostly sums and products,
+// and a call costs a good part of one.
 [[gnu::always_inline]] inline Interval operator*(const Interval& a, const Interval& b)
 {
     using namespace intervalArithmetic;

@@ -165,6 +165,20 @@ template <int N> TaylorJet<N> compose(const TaylorJet<N>& u, const Interval* d)
     if (u.top == 0)
         return r;
     r.top = N;
+    if (u.top == 1) {
+        // u - u(t) = u[1] h: its powers have one coefficient each, u[1]^k at h^k (and 1 for the
+        // variable itself, which most functions are taken of).
+        const Interval& slope = u.c[1];
+        if (intervalArithmetic::isPoint(slope) && slope.lo == 1.0) {
+            for (int k = 1; k <= N; ++k)
+                r.c[k] = d[k];
+            return r;
+        }
+        Interval power = slope;
+        for (int k = 1; k <= N; ++k)
+            r.c[k] = k == 1 ? d[k] * power : d[k] * (power = power * slope);
+        return r;
+    }
     TaylorJet<N> shift = u;
     shift.c[0] = Interval(0.0);
     TaylorJet<N> power = shift;
