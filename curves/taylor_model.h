@@ -151,8 +151,11 @@ inline TaylorModel operator-(const TaylorModel& a, const TaylorModel& b)
             a.steady && b.steady};
 }
 
-// The product's s^3 and s^4 terms are folded into c2: c s^3 = (c s) s^2 with c s in c times the
-// range of s, and c s^4 = (c s^2) s^2.
+// The product's s^2, s^3 and s^4 terms are folded into c2, grouped by a's coefficient:
+//   a0 b2 + a1 (b1 + b2 s) + a2 (b0 + b1 s + b2 s^2),
+// with s and s^2 over their ranges. Grouped so, each of a's coefficients multiplies one bound
+// rather than several, which is both fewer products and narrower (a (x + y) lies within
+// a x + a y).
 inline TaylorModel operator*(const TaylorModel& a, const TaylorModel& b)
 {
     using taylorModelArithmetic::isConstant;
@@ -161,9 +164,9 @@ inline TaylorModel operator*(const TaylorModel& a, const TaylorModel& b)
     if (isConstant(a))
         return taylorModelArithmetic::scaled(b, a.c0);
     const TaylorDomain& d = *taylorModelArithmetic::domainOf(a, b);
-    return {a.c0 * b.c0, a.c0 * b.c1 + a.c1 * b.c0,
-            a.c0 * b.c2 + a.c1 * b.c1 + a.c2 * b.c0 + (a.c1 * b.c2 + a.c2 * b.c1) * d.s +
-                a.c2 * b.c2 * d.s2,
+    const Interval bSlope = b.c1 + b.c2 * d.s;
+    const Interval bRange = b.c0 + b.c1 * d.s + b.c2 * d.s2;
+    return {a.c0 * b.c0, a.c0 * b.c1 + a.c1 * b.c0, a.c0 * b.c2 + a.c1 * bSlope + a.c2 * bRange,
             &d, a.steady && b.steady};
 }
 
