@@ -253,6 +253,27 @@ template <int N> TaylorJet<N> integrated(const Interval& value, const TaylorJet<
 
 }  // namespace taylorJet
 
+// r = sqrt(u) from r r = u: r[0] = sqrt(u[0]), and
+//   r[k] = (u[k] - the sum over j = 1 .. k - 1 of r[j] r[k - j]) / (2 r[0]),
+// which needs no derivatives of sqrt itself. Where u's values reach 0, r[0]'s do, and the
+// coefficients after it are unbounded, as the square root's slope is there.
+template <int N> TaylorJet<N> sqrt(const TaylorJet<N>& u)
+{
+    TaylorJet<N> r;
+    r.c[0] = sqrt(u.c[0]);
+    if (u.top == 0)
+        return r;
+    r.top = N;
+    const Interval twice = Interval(2.0) * r.c[0];
+    for (int k = 1; k <= N; ++k) {
+        Interval rest = u.c[k];
+        for (int j = 1; j < k; ++j)
+            rest = rest - r.c[j] * r.c[k - j];
+        r.c[k] = rest / twice;
+    }
+    return r;
+}
+
 template <int N> TaylorJet<N> sin(const TaylorJet<N>& u)
 {
     return taylorJet::sineOrCosine(u, false);
@@ -294,12 +315,10 @@ template <int N> TaylorJet<N> applyFunction(ExprOp op, const TaylorJet<N>& u, co
             (v * differentiated(u) - u * differentiated(v)) / (u * u + v * v);
         return integrated(applyFunction(op, u.c[0], v.c[0]), slope);
     }
-    case ExprOp::Hypot: {
-        Interval d[N + 1];
-        const TaylorJet<N> squares = u * u + v * v;
-        functionTerms<N>(ExprOp::Sqrt, squares.c[0], Interval(0.0), d);
-        return withValue(compose(squares, d), applyFunction(op, u.c[0], v.c[0]));
-    }
+    case ExprOp::Sqrt:
+        return sqrt(u);
+    case ExprOp::Hypot:
+        return withValue(sqrt(u * u + v * v), applyFunction(op, u.c[0], v.c[0]));
     case ExprOp::Min:
     case ExprOp::Max: {
         // The jet of the argument that is surely the least (the greatest); where neither is, both.

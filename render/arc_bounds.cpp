@@ -15,10 +15,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The stretches a chain tries first, per chain.
 constexpr int kFirstSteps = 64;
 
-using D1 = Dual<Interval>;
-using D2 = Dual<D1>;
-using D3 = Dual<D2>;
-
 std::uint64_t bitsOf(double a)
 {
     std::uint64_t bits = 0;
@@ -32,6 +28,16 @@ Interval unbounded(double low)
 }
 
 }  // namespace
+
+template <int N>
+TaylorJet<N> ArcLengthBounds::speedOver(const Interval& stretch,
+                                        std::vector<TaylorJet<N>>& scratch) const
+{
+    TaylorJet<N> x;
+    TaylorJet<N> y;
+    curve_.pointAs(TaylorJet<N>::variable(stretch), x, y, scratch);
+    return applyFunction(ExprOp::Hypot, taylorJet::differentiated(x), taylorJet::differentiated(y));
+}
 
 ArcLengthBounds::ArcLengthBounds(const qv_curve_typed& curve, double start, double end,
                                  double precision, int budget, PassControl* control)
@@ -86,29 +92,23 @@ ArcLengthBounds::ArcLengthBounds(const qv_curve_typed& curve, double start, doub
 
 Interval ArcLengthBounds::increment(double a, double b)
 {
-    // The speed over the stretch with its first two derivatives: P' with two more, by seeding t
-    // with three.
+    // The speed |P'| over the stretch with its first two derivatives, from the jets of P with
+    // three; at the middle, with its first.
     const Interval stretch(a, b, false);
-    const D3 t(D2(D1(stretch, Interval(1.0)), D1(1.0)), D2(1.0));
-    D3 x;
-    D3 y;
-    curve_.pointAs(t, x, y, scratch3_);
-    const D2 speed = hypot(x.d, y.d);
+    const TaylorJet<3> speed = speedOver<3>(stretch, scratch3_);
     const Interval h = Interval(b) - Interval(a);
-    const Interval crude = h * speed.v.v;
+    const Interval crude = h * speed.c[0];
 
     // The midpoint rule: f = f(m) + f'(m) (t - m) + f''(xi) (t - m)^2 / 2, integrated with the
     // m doubles give, which need not be the exact middle.
     const double m = 0.5 * (a + b);
-    D2 xm;
-    D2 ym;
-    curve_.pointAs(D2(D1(Interval(m), Interval(1.0)), D1(1.0)), xm, ym, scratch2_);
-    const D1 speedAtM = hypot(xm.d, ym.d);
+    const TaylorJet<2> speedAtM = speedOver<2>(Interval(m), scratch2_);
     const Interval low = Interval(a) - Interval(m);
     const Interval high = Interval(b) - Interval(m);
     const Interval squares = (high * high - low * low) * Interval(0.5);
     const Interval cubes = (high * high * high - low * low * low) / Interval(6.0);
-    const Interval midpoint = h * speedAtM.v + speedAtM.d * squares + speed.d.d * cubes;
+    const Interval midpoint =
+        h * speedAtM.c[0] + speedAtM.c[1] * squares + speed.derivative(2) * cubes;
 
     if (crude.bounded() && midpoint.bounded())
         return {std::fmax(crude.lo, midpoint.lo), std::fmin(crude.hi, midpoint.hi), false};

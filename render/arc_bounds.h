@@ -6,6 +6,7 @@
 
 #include "curves/dual.h"
 #include "curves/interval.h"
+#include "curves/taylor_jet.h"
 #include "curves/typed_curve.h"
 
 class PassControl;
@@ -67,6 +68,10 @@ private:
         double nowhereFrom = 0.0;
     };
 
+    // The speed |P'| over a stretch as a jet of N - 1 derivatives: its coefficients past c[N - 1]
+    // are not bounds.
+    template <int N>
+    TaylorJet<N> speedOver(const Interval& stretch, std::vector<TaylorJet<N>>& scratch) const;
     // Bounds of the integral of the speed over [a, b], none where it has none.
     Interval increment(double a, double b);
     void follow(Chain& chain, int& budget, PassControl* control);
@@ -80,8 +85,8 @@ private:
     std::vector<Chain> chains_;
     std::unordered_map<std::uint64_t, Interval> cache_;
     int work_ = 0;
-    std::vector<Dual<Dual<Interval>>> scratch2_;
-    std::vector<Dual<Dual<Dual<Interval>>>> scratch3_;
+    std::vector<TaylorJet<2>> scratch2_;
+    std::vector<TaylorJet<3>> scratch3_;
 };
 
 // The shortest stretch a chain takes to keep within the precision, as a part of the range.
