@@ -60,9 +60,21 @@ inline double up(double x)
 // [lo, hi] pushed out past rounding; a NaN bound (infinity minus infinity) becomes unbounded.
 inline Interval outward(double lo, double hi, bool gaps)
 {
+    // Most bounds are finite at both ends, and need none of the tests below.
+    const double largest = std::numeric_limits<double>::max();
+    if (std::fabs(lo) <= largest && std::fabs(hi) <= largest)
+        return {lo - (std::fabs(lo) * kRelativeWidening + kSmallestWidening),
+                hi + (std::fabs(hi) * kRelativeWidening + kSmallestWidening), gaps};
     lo = std::isnan(lo) ? -std::numeric_limits<double>::infinity() : down(lo);
     hi = std::isnan(hi) ? std::numeric_limits<double>::infinity() : up(hi);
     return {lo, hi, gaps};
+}
+
+// Both ends finite: neither infinite nor NaN.
+inline bool isFinite(const Interval& a)
+{
+    return std::fabs(a.lo) <= std::numeric_limits<double>::max() &&
+           std::fabs(a.hi) <= std::numeric_limits<double>::max();
 }
 
 // No value anywhere.
@@ -153,12 +165,27 @@ inline Interval operator-(const Interval& a)
 [[gnu::always_inline]] inline Interval operator*(const Interval& a, const Interval& b)
 {
     using namespace intervalArithmetic;
+    // The least and greatest of the four products of ends: taking all four costs less than
+    // choosing among them by the signs of the factors, whose branches the processor mispredicts.
+    // With every end finite (most bounds), no product is 0 times infinity, and no test for it is
+    // needed.
+    if (isFinite(a) && isFinite(b)) {
+        if (isExactZero(a) || isExactZero(b))
+            return {0.0, 0.0, a.gaps || b.gaps};
+        const double p1 = a.lo * b.lo;
+        const double p2 = a.lo * b.hi;
+        const double p3 = a.hi * b.lo;
+        const double p4 = a.hi * b.hi;
+        const double lo12 = p2 < p1 ? p2 : p1;
+        const double lo34 = p4 < p3 ? p4 : p3;
+        const double hi12 = p1 < p2 ? p2 : p1;
+        const double hi34 = p3 < p4 ? p4 : p3;
+        return outward(lo34 < lo12 ? lo34 : lo12, hi12 < hi34 ? hi34 : hi12, a.gaps || b.gaps);
+    }
     if (a.none() || b.none())
         return noValue();
     if (isExactZero(a) || isExactZero(b))
         return {0.0, 0.0, a.gaps || b.gaps};
-    // The least and greatest of the four products of ends: taking all four costs less than
-    // choosing among them by the signs of the factors, whose branches the processor mispredicts.
     const double p1 = boundProduct(a.lo, b.lo);
     const double p2 = boundProduct(a.lo, b.hi);
     const double p3 = boundProduct(a.hi, b.lo);
