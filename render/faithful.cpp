@@ -89,6 +89,16 @@ template <typename S> Vec<S> rightTurn(const Vec<S>& a)
 
 using Bound = Dual<Interval>;
 
+// a / b over models with their derivatives, as the Duals' quotient (curves/dual.h) has it with the
+// model of 1 / b taken once rather than for each of its two quotients: the same figures, and a
+// third of the caustic's ray the cheaper.
+Dual<TaylorModel> operator/(const Dual<TaylorModel>& a, const Dual<TaylorModel>& b)
+{
+    const TaylorModel r = reciprocal(b.v);
+    const TaylorModel q = a.v * r;
+    return {q, (a.d - q * b.d) * r};
+}
+
 // The evaluator's scratch space for every kind of number a layer is computed in: the point layers
 // ask the curve for up to two derivatives, over doubles to draw and over bounds to refine.
 using Scratch =
