@@ -167,14 +167,17 @@ void ExpressionProgram::evaluateAs(const S& variable, S* results, std::vector<S>
             r = exprPower(a, b);
             break;
         case ExprOp::SinCos:
-            // The partner goes to the extra slot `b`, read later by a Copy.
-            scratch[in.b] = cos(a);
-            r = sin(scratch[in.a]);
+        case ExprOp::CosSin: {
+            // The partner goes to the extra slot `b`, read later by a Copy. Together, as the
+            // kinds of number that carry derivatives or bounds share the work of the two.
+            S sine;
+            S cosine;
+            sinCos(a, sine, cosine);
+            const bool sineFirst = in.op == ExprOp::SinCos;
+            scratch[in.b] = sineFirst ? cosine : sine;
+            r = sineFirst ? sine : cosine;
             break;
-        case ExprOp::CosSin:
-            scratch[in.b] = sin(a);
-            r = cos(scratch[in.a]);
-            break;
+        }
         case ExprOp::Copy:
             r = a;
             break;

@@ -206,19 +206,27 @@ template <int N> void functionTerms(ExprOp op, const Interval& u, const Interval
     }
 }
 
-// Of sin and cos, whose derivatives take turns: sin, cos, -sin, -cos.
-template <int N> TaylorJet<N> sineOrCosine(const TaylorJet<N>& u, bool cosine)
+// sin u into *s and cos u into *c, either of them null, from one bound of sin and one of cos over
+// u's values: their derivatives take turns, sin, cos, -sin, -cos.
+template <int N> void sinesAndCosines(const TaylorJet<N>& u, TaylorJet<N>* s, TaylorJet<N>* c)
 {
-    const Interval s = sin(u.c[0]);
-    const Interval c = cos(u.c[0]);
-    const Interval cycle[4] = {cosine ? c : s, cosine ? -s : c, cosine ? -c : -s, cosine ? s : -c};
-    Interval d[N + 1];
-    double factorial = 1.0;
-    for (int k = 0; k <= N; ++k) {
-        factorial *= k > 1 ? k : 1;
-        d[k] = k > 1 ? cycle[k % 4] / Interval(factorial) : cycle[k % 4];
+    const Interval sine = sin(u.c[0]);
+    const Interval cosine = cos(u.c[0]);
+    const Interval turns[4] = {sine, cosine, -sine, -cosine};
+    // The k-th derivative of sin is turns[k % 4], of cos turns[(k + 1) % 4].
+    for (int first = 0; first < 2; ++first) {
+        TaylorJet<N>* out = first == 0 ? s : c;
+        if (out == nullptr)
+            continue;
+        Interval d[N + 1];
+        double factorial = 1.0;
+        for (int k = 0; k <= N; ++k) {
+            factorial *= k > 1 ? k : 1;
+            const Interval& turn = turns[(k + first) % 4];
+            d[k] = k > 1 ? turn / Interval(factorial) : turn;
+        }
+        *out = compose(u, d);
     }
-    return compose(u, d);
 }
 
 // A jet whose coefficients are a's from k = 1 on and whose value is `value`.
@@ -274,14 +282,24 @@ template <int N> TaylorJet<N> sqrt(const TaylorJet<N>& u)
     return r;
 }
 
+// sin u and cos u together, from one bound of each over u's values.
+template <int N> void sinCos(const TaylorJet<N>& u, TaylorJet<N>& s, TaylorJet<N>& c)
+{
+    taylorJet::sinesAndCosines(u, &s, &c);
+}
+
 template <int N> TaylorJet<N> sin(const TaylorJet<N>& u)
 {
-    return taylorJet::sineOrCosine(u, false);
+    TaylorJet<N> s;
+    taylorJet::sinesAndCosines<N>(u, &s, nullptr);
+    return s;
 }
 
 template <int N> TaylorJet<N> cos(const TaylorJet<N>& u)
 {
-    return taylorJet::sineOrCosine(u, true);
+    TaylorJet<N> c;
+    taylorJet::sinesAndCosines<N>(u, nullptr, &c);
+    return c;
 }
 
 // a^b: a function of a where b is a constant, else e^(b ln a) beyond the value, as the Duals take

@@ -101,10 +101,14 @@ public:
             x = v[0];
             y = v[1];
             return;
-        case TypedCurveKind::Polar:
-            x = v[0] * cos(t);
-            y = v[0] * sin(t);
+        case TypedCurveKind::Polar: {
+            S sine;
+            S cosine;
+            sinCos(t, sine, cosine);
+            x = v[0] * cosine;
+            y = v[0] * sine;
             return;
+        }
         case TypedCurveKind::Graph:
             x = t;
             y = v[0];
