@@ -1357,10 +1357,13 @@ CurveBounds::~CurveBounds() = default;
 
 const CurveBounds::Jets& CurveBounds::over(double t0, double t1, int order)
 {
-    const Key key{bitsOf(t0), bitsOf(t1), order};
+    // A jet's first coefficients do not depend on how many follow them: the bounds of two or
+    // more derivatives are all taken with the most, so that the layers asking for two, three and
+    // four over one stretch share one evaluation.
+    const Key key{bitsOf(t0), bitsOf(t1), order >= 2 ? kMostDerivatives : order};
     const auto [at, made] = jets_.try_emplace(key);
     if (made)
-        boundCurve(evaluation_->source, Interval(t0, t1, false), order, at->second);
+        boundCurve(evaluation_->source, Interval(t0, t1, false), key.order, at->second);
     return at->second;
 }
 
