@@ -166,8 +166,8 @@ inline TaylorModel operator*(const TaylorModel& a, const TaylorModel& b)
     const TaylorDomain& d = *taylorModelArithmetic::domainOf(a, b);
     const Interval bSlope = b.c1 + b.c2 * d.s;
     const Interval bRange = b.c0 + b.c1 * d.s + b.c2 * d.s2;
-    return {a.c0 * b.c0, a.c0 * b.c1 + a.c1 * b.c0, a.c0 * b.c2 + a.c1 * bSlope + a.c2 * bRange,
-            &d, a.steady && b.steady};
+    return {a.c0 * b.c0, a.c0 * b.c1 + a.c1 * b.c0, a.c0 * b.c2 + a.c1 * bSlope + a.c2 * bRange, &d,
+            a.steady && b.steady};
 }
 
 // 1 / b: f' = -1 / b^2, f'' / 2 = 1 / b^3, over a b that keeps one sign.
@@ -206,20 +206,35 @@ inline TaylorModel sqrt(const TaylorModel& b)
 }
 
 // How far, at most, the function strays from the chord between its values at the stretch's ends
-// t0 and t1 (span = t1 - t0): the quadratic of c2's middle strays |c2| span^2 / 4 from its own
-// chord, and the rest of c2 s^2, at most r2 s^2 from 0 (r the radius), twice that from its chord.
-// A steady model's c0 + c1 s is a line, which its chord follows exactly; otherwise the radii of c0
-// and c1 count too, as r0 + r1 |s|. Infinite for a model that is not bounded.
-inline double chordDeviation(const TaylorModel& a, double span)
+// t0 and t1 (span = t1 - t0), in two parts. `bend`: the quadratic of c2's middle strays
+// |c2| span^2 / 4 from its own chord, which shrinks as the square of the stretch. `rest`: the rest
+// of c2 s^2, at most r2 s^2 from 0 (r the radius), twice that from its chord; a steady model's
+// c0 + c1 s is a line, which its chord follows exactly, otherwise the radii of c0 and c1 count
+// too, as r0 + r1 |s|. The rest comes of what the stretch leaves uncertain, and shrinks about as
+// its cube. Both infinite for a model that is not bounded.
+struct ChordDeviation {
+    double bend;
+    double rest;
+};
+
+inline ChordDeviation chordDeviationParts(const TaylorModel& a, double span)
 {
     using namespace taylorModelArithmetic;
     if (!a.bounded())
-        return std::numeric_limits<double>::infinity();
+        return {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
     if (a.domain == nullptr)
-        return 0.0;
+        return {0.0, 0.0};
     const double reach = std::fmax(std::fabs(a.domain->s.lo), std::fabs(a.domain->s.hi));
     const double drift = a.steady ? 0.0 : radius(a.c0) + radius(a.c1) * reach;
     const double rest = drift + radius(a.c2) * a.domain->s2.hi;
-    const double curve = std::fabs(middle(a.c2)) * 0.25 * span * span;
-    return intervalArithmetic::up(curve + 2.0 * rest);
+    return {std::fabs(middle(a.c2)) * 0.25 * span * span, 2.0 * rest};
+}
+
+// The whole of it: bend + rest, rounded up.
+inline double chordDeviation(const TaylorModel& a, double span)
+{
+    if (a.bounded() && a.domain == nullptr)
+        return 0.0;
+    const ChordDeviation d = chordDeviationParts(a, span);
+    return intervalArithmetic::up(d.bend + d.rest);
 }

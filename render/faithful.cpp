@@ -998,10 +998,26 @@ private:
             cell.state = State::Drawn;
             return Verdict::Settled;
         }
-        parts =
-            static_cast<int>(std::fmin(std::ceil(std::cbrt(deviation / tolerance_)), kMostParts));
-        parts = std::max(parts, 2);
+        parts = partsFor(chordDeviationParts(l.x, span), chordDeviationParts(l.y, span));
         return Verdict::Split;
+    }
+
+    // The fewest parts, a power of two from 2 to kMostParts, that bring a model's deviation from
+    // the chord within the tolerance, on the estimate that in a k-th of the stretch its bend
+    // shrinks k^2 times and the rest k^3 times. Splitting at once into as many as that asks saves
+    // judging each halving on the way.
+    int partsFor(const ChordDeviation& x, const ChordDeviation& y) const
+    {
+        const Point3& scale = screen_.scale();
+        int parts = 2;
+        for (; parts < kMostParts; parts *= 2) {
+            const double k = parts;
+            const double u = (x.bend / (k * k) + x.rest / (k * k * k)) * std::fabs(scale.x);
+            const double v = (y.bend / (k * k) + y.rest / (k * k * k)) * std::fabs(scale.y);
+            if (std::hypot(u, v) <= tolerance_)
+                break;
+        }
+        return parts;
     }
 
     // Sets the cell's box to the bounds x, y of the layer over it in pixels, unrounded
