@@ -89,16 +89,6 @@ template <typename S> Vec<S> rightTurn(const Vec<S>& a)
 
 using Bound = Dual<Interval>;
 
-// a / b over models with their derivatives, as the Duals' quotient (curves/dual.h) has it with the
-// model of 1 / b taken once rather than for each of its two quotients: the same figures, and a
-// third of the caustic's ray the cheaper.
-Dual<TaylorModel> operator/(const Dual<TaylorModel>& a, const Dual<TaylorModel>& b)
-{
-    const TaylorModel r = reciprocal(b.v);
-    const TaylorModel q = a.v * r;
-    return {q, (a.d - q * b.d) * r};
-}
-
 // The evaluator's scratch space for every kind of number a layer is computed in: the point layers
 // ask the curve for up to two derivatives, over doubles to draw and over bounds to refine.
 using Scratch =
@@ -338,6 +328,15 @@ template <typename J, typename S> Vec<S> alongP(const J& jets, const Vec<S>& off
         return offset;
 }
 
+// lambda a, for a true P' = lambda g.
+template <typename J, typename S> S timesLambda(const J& jets, const S& a)
+{
+    if constexpr (J::kScaled)
+        return jets.lambda * a;
+    else
+        return a;
+}
+
 // The sign of lambda: the side a parallel lies on turns with P'.
 template <typename J> double sideOf(const J& jets)
 {
@@ -352,13 +351,6 @@ template <typename S> Vec<S> pedalFoot(const Source& c, const Jet1<S>& j)
 {
     const Vec<S> q = qOf<S>(c);
     return j.p + (dot(q - j.p, j.d1) / dot(j.d1, j.d1)) * j.d1;
-}
-
-// The ray from Q reflected at the curve point: 2 (u . T) T - u with u = P - Q, T = P' / |P'|.
-template <typename S> Vec<S> reflectedDirection(const Source& c, const Jet1<S>& j)
-{
-    const Vec<S> u = j.p - qOf<S>(c);
-    return (S(2.0) * dot(u, j.d1) / dot(j.d1, j.d1)) * j.d1 - u;
 }
 
 // The arc length the involute unwinds as an S: at t, then its derivatives, those of the speed
@@ -442,15 +434,18 @@ Vec<S> layerPoint(const Source& c, const J& jets, FaithfulLayer layer, const S& 
         return j.p + alongP(jets, (dot(j.d1, j.d1) / cross(j.d1, j.d2)) * leftTurn(j.d1));
     }
     case FaithfulLayer::Caustic: {
-        // The reflected ray and its derivative, from the curve's jet over Dual<S>.
-        using D = Dual<S>;
-        const Jet1<D> j = jets.first(D(t, S(1.0)));
-        const Vec<D> r = reflectedDirection(c, j);
-        const Vec<S> p = {j.p.x.v, j.p.y.v};
-        const Vec<S> d1 = {j.d1.x.v, j.d1.y.v};
-        const Vec<S> rv = {r.x.v, r.y.v};
-        const Vec<S> rd = {r.x.d, r.y.d};
-        return p + alongP(jets, (cross(d1, rv) / cross(rv, rd)) * rv);
+        // The envelope of the rays from Q reflected at P, in closed form: with u = P - Q and
+        // P' = lambda g (alongP), c = g x u, G = u . g and H = g x g',
+        //   C = P - lambda c (G g - c g_left) / (2 H |u|^2 + lambda c |g|^2),
+        // where G g - c g_left is the reflected ray times |g|^2 (g_left is g turned
+        // counter-clockwise). It is the mirror formula 1/|u| + 1/l = 2 / (R cos i) solved for the
+        // distance l along the ray, written without the unit tangent's square root.
+        const Jet2<S> j = jets.second(t);
+        const Vec<S> u = j.p - qOf<S>(c);
+        const S across = timesLambda(jets, cross(j.d1, u));
+        const Vec<S> ray = dot(u, j.d1) * j.d1 - cross(j.d1, u) * leftTurn(j.d1);
+        const S bend = S(2.0) * cross(j.d1, j.d2) * dot(u, u) + across * dot(j.d1, j.d1);
+        return j.p - (across / bend) * ray;
     }
     case FaithfulLayer::Inverse: {
         const Vec<S> u = jets.point(t) - qOf<S>(c);
