@@ -91,12 +91,11 @@ using Bound = Dual<Interval>;
 
 // The evaluator's scratch space for every kind of number a layer is computed in: the point layers
 // ask the curve for up to two derivatives, over doubles to draw and over bounds to refine.
-using Scratch =
-    std::tuple<std::vector<Dual<double>>, std::vector<Dual<Dual<double>>>,
-               std::vector<Dual<Dual<Dual<double>>>>, std::vector<Dual<Bound>>,
-               std::vector<Dual<Dual<Bound>>>, std::vector<Dual<Dual<Dual<Bound>>>>,
-               std::vector<double>, std::vector<Interval>, std::vector<Bound>,
-               std::vector<TaylorJet<2>>, std::vector<TaylorJet<3>>, std::vector<TaylorJet<4>>>;
+using Scratch = std::tuple<std::vector<Dual<double>>, std::vector<Dual<Dual<double>>>,
+                           std::vector<Dual<Dual<Dual<double>>>>, std::vector<Dual<Bound>>,
+                           std::vector<Dual<Dual<Bound>>>, std::vector<Dual<Dual<Dual<Bound>>>>,
+                           std::vector<double>, std::vector<Interval>, std::vector<Bound>,
+                           std::vector<TaylorJet<kMostDerivatives>>>;
 
 // What a layer's formula reads: the curve, Q, k, d and the scratch space; the involute, the
 // bounds of its arc length (null for every other layer).
@@ -558,46 +557,28 @@ std::vector<double> findSpeedZeros(const Source& source, double start, double en
     return zeros;
 }
 
-// The curve's bounds over the stretch with N derivatives, from its Taylor jets.
-template <int N>
-void boundCurveByJets(const Source& source, const Interval& stretch, CurveBounds::Jets& out)
-{
-    const Vec<TaylorJet<N>> p = pointAt(source, TaylorJet<N>::variable(stretch));
-    for (int k = 0; k <= N; ++k) {
-        out.x[k] = p.x.derivative(k);
-        out.y[k] = p.y.derivative(k);
-    }
-}
-
 // The curve's bounds over the stretch with `order` derivatives: none and one as an Interval and a
-// Bound, which are as cheap as bounds get; more from Taylor jets.
+// Bound, which are as cheap as bounds get; more (CurveBounds::over asks for all of them then)
+// from the Taylor jets with kMostDerivatives.
 void boundCurve(const Source& source, const Interval& stretch, int order, CurveBounds::Jets& out)
 {
-    static_assert(kMostDerivatives == 4, "a jet for each order");
-    switch (order) {
-    case 0: {
+    if (order == 0) {
         const Vec<Interval> p = pointAt(source, stretch);
         out.x[0] = p.x;
         out.y[0] = p.y;
-        return;
-    }
-    case 1: {
+    } else if (order == 1) {
         const Vec<Bound> p = pointAt(source, Bound(stretch, Interval(1.0)));
         out.x[0] = p.x.v;
         out.x[1] = p.x.d;
         out.y[0] = p.y.v;
         out.y[1] = p.y.d;
-        return;
-    }
-    case 2:
-        boundCurveByJets<2>(source, stretch, out);
-        return;
-    case 3:
-        boundCurveByJets<3>(source, stretch, out);
-        return;
-    default:
-        boundCurveByJets<4>(source, stretch, out);
-        return;
+    } else {
+        using Jet = TaylorJet<kMostDerivatives>;
+        const Vec<Jet> p = pointAt(source, Jet::variable(stretch));
+        for (int k = 0; k <= kMostDerivatives; ++k) {
+            out.x[k] = p.x.derivative(k);
+            out.y[k] = p.y.derivative(k);
+        }
     }
 }
 
