@@ -85,13 +85,14 @@ template <int N> struct TaylorJet {
         return v;
     }
 
-    // The bounds of the k-th derivative over the stretch: k! c[k].
+    // The bounds of the k-th derivative over the stretch: k! c[k] (c[k] itself for k = 0 and 1,
+    // which a product with the point 1 would only widen).
     Interval derivative(int k) const
     {
         double factorial = 1.0;
         for (int i = 2; i <= k; ++i)
             factorial *= i;
-        return k == 0 ? c[0] : Interval(factorial) * c[k];
+        return k <= 1 ? c[k] : Interval(factorial) * c[k];
     }
 };
 
