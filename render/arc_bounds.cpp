@@ -92,23 +92,32 @@ ArcLengthBounds::ArcLengthBounds(const qv_curve_typed& curve, double start, doub
 
 Interval ArcLengthBounds::increment(double a, double b)
 {
-    // The speed |P'| over the stretch with its first two derivatives, from the jets of P with
-    // three; at the middle, with its first.
+    // The speed f = |P'| over the stretch with its first four derivatives, from the jets of P
+    // with five; at the middle, with its first three.
     const Interval stretch(a, b, false);
-    const TaylorJet<3> speed = speedOver<3>(stretch, scratch3_);
+    const TaylorJet<5> speed = speedOver<5>(stretch, scratch5_);
     const Interval h = Interval(b) - Interval(a);
     const Interval crude = h * speed.c[0];
 
-    // The midpoint rule: f = f(m) + f'(m) (t - m) + f''(xi) (t - m)^2 / 2, integrated with the
-    // m doubles give, which need not be the exact middle.
+    // f's Taylor expansion about the m doubles give (which need not be the exact middle), to the
+    // cube of t - m, with Lagrange's remainder f^(4)(xi) / 4! (t - m)^4, integrated term by term:
+    // (t - m)^4 keeps one sign, so the remainder's integral lies within the bounds of f^(4) / 4!
+    // over the stretch times the integral of (t - m)^4. Its error shrinks as the fifth power of
+    // the stretch, so a chain takes few stretches where the speed is smooth.
     const double m = 0.5 * (a + b);
-    const TaylorJet<2> speedAtM = speedOver<2>(Interval(m), scratch2_);
+    const TaylorJet<4> speedAtM = speedOver<4>(Interval(m), scratch4_);
     const Interval low = Interval(a) - Interval(m);
     const Interval high = Interval(b) - Interval(m);
-    const Interval squares = (high * high - low * low) * Interval(0.5);
-    const Interval cubes = (high * high * high - low * low * low) / Interval(6.0);
-    const Interval midpoint =
-        h * speedAtM.c[0] + speedAtM.c[1] * squares + speed.derivative(2) * cubes;
+    Interval highPower = high;
+    Interval lowPower = low;
+    Interval midpoint(0.0);
+    for (int k = 0; k <= 4; ++k) {
+        // The integral of (t - m)^k over the stretch.
+        const Interval moment = (highPower - lowPower) / Interval(k + 1.0);
+        midpoint = midpoint + (k < 4 ? speedAtM.c[k] : speed.c[4]) * moment;
+        highPower = highPower * high;
+        lowPower = lowPower * low;
+    }
 
     if (crude.bounded() && midpoint.bounded())
         return {std::fmax(crude.lo, midpoint.lo), std::fmin(crude.hi, midpoint.hi), false};

@@ -20,12 +20,13 @@ class PassControl;
 // the integral of the speed f = |P'| from the last start, as the real numbers have it: it is
 // bounded over a chain of stretches [a, b] of t, h = b - a, by the intersection of
 //   h f([a, b])                       (the bounds of the speed over the stretch), and
-//   h f(m) + h^3 / 24 f''([a, b])     (the midpoint rule m = (a + b) / 2 and its remainder),
-// the bounds of f, f'' from the curve's formulas over intervals and duals (curves/interval.h,
-// curves/dual.h), every sum rounded outward: they hold for the true integral, not for an estimate
-// of it. Each stretch is halved until its bounds are no wider than `precision` / 2 times its part
-// of the range, so s at every point of a chain is known to within `precision`, save where that
-// cannot be had with stretches of kFloorWidth of the range (next to a pole, where s runs to
+//   the integral of f's Taylor expansion about m = (a + b) / 2 to the cube of t - m, with the
+//   remainder f^(4)([a, b]) / 4! times the integral of (t - m)^4,
+// the bounds of f and its derivatives from the curve's formulas over Taylor jets
+// (curves/taylor_jet.h), every sum rounded outward: they hold for the true integral, not for an
+// estimate of it. Each stretch is halved until its bounds are no wider than `precision` / 2 times
+// its part of the range, so s at every point of a chain is known to within `precision`, save where
+// that cannot be had with stretches of kFloorWidth of the range (next to a pole, where s runs to
 // infinity): the chain goes on with wider bounds, and points past where they add up to more than
 // `precision` are not known (known() says so).
 //
@@ -85,8 +86,8 @@ private:
     std::vector<Chain> chains_;
     std::unordered_map<std::uint64_t, Interval> cache_;
     int work_ = 0;
-    std::vector<TaylorJet<2>> scratch2_;
-    std::vector<TaylorJet<3>> scratch3_;
+    std::vector<TaylorJet<4>> scratch4_;
+    std::vector<TaylorJet<5>> scratch5_;
 };
 
 // The shortest stretch a chain takes to keep within the precision, as a part of the range.
