@@ -32,6 +32,9 @@ struct Undefined {};
 
 // 2^53: from here on every double is a whole number.
 constexpr double kOpaqueExponent = 9007199254740992.0;
+// A power of two past which a double overflows or underflows, less a margin for what GiNaC may
+// multiply into it.
+constexpr double kDoubleReach = 1000.0;
 
 // The formula as GiNaC holds it. Every number is a floating-point number of GiNaC's, never an
 // exact one: GiNaC raises exact numbers exactly, and (3*x)^(2^53) would have it work out 3^(2^53)
@@ -67,6 +70,22 @@ struct SymbolicForm {
         return n.is_real() ? n.to_double() : kNaN;
     }
 
+    // Whether raising `base` to `a` takes a number c that GiNaC splits off it (a factor of a
+    // product) to a power c^a of 2^kDoubleReach or more, or of 2^-kDoubleReach or less.
+    static bool raisesAFactorBeyondDoubles(const ex& base, double a)
+    {
+        if (!GiNaC::is_a<GiNaC::mul>(base))
+            return false;
+        for (std::size_t i = 0; i < base.nops(); ++i) {
+            if (!GiNaC::is_a<GiNaC::numeric>(base.op(i)))
+                continue;
+            const double c = approximate(base.op(i));
+            if (std::fabs(std::log2(std::fabs(c)) * a) >= kDoubleReach)
+                return true;
+        }
+        return false;
+    }
+
     ex settled(const ex& e)
     {
         if (GiNaC::is_a<GiNaC::numeric>(e) && GiNaC::ex_to<GiNaC::numeric>(e).is_rational())
@@ -99,8 +118,12 @@ struct SymbolicForm {
             // on is a whole number far beyond any that keeps the power finite and nonzero away
             // from |base| = 1, so it goes to GiNaC as a symbol that stands for it: the derivative
             // a * u^(a - 1) * u' is the same, with the figures left to the doubles.
+            // The same for a smaller exponent that takes c^a beyond the doubles: GiNaC works it
+            // out as a double of CLN's, which throws where it overflows or underflows, and GiNaC
+            // leaks the power likewise ((5*x)^900, (0.5*x)^2000).
             if (GiNaC::is_a<GiNaC::numeric>(exponent) &&
-                std::fabs(approximate(exponent)) >= kOpaqueExponent)
+                (std::fabs(approximate(exponent)) >= kOpaqueExponent ||
+                 raisesAFactorBeyondDoubles(base, approximate(exponent))))
                 return GiNaC::pow(base, opaqueNumber(approximate(exponent)));
             return GiNaC::pow(base, exponent);
         }

@@ -281,6 +281,24 @@ TEST(DefinitionBounds, ExactNumbersNeverGrowBeyondADouble)
         Point3 tangent;
         curve->tangent(1.0, tangent);
     }
+    // Exponents that take the number GiNaC splits off the base (5^900, 0.5^2000, 1e200^2) beyond
+    // the doubles once made it throw and leak, and the curve had no slope anywhere.
+    const struct {
+        const char* definition;
+        double x;
+        double slope;
+    } beyond[] = {
+        {"y(x) = (5*x)^900", 0.2, 4500.0},
+        {"y(x) = (0.5*x)^2000", 2.0, 1000.0},
+        {"y(x) = (1e200*x)^2; x = 0 .. 2e-200", 1e-200, 2e200},
+    };
+    for (const auto& c : beyond) {
+        const auto curve = parsed(c.definition);
+        ASSERT_TRUE(curve) << c.definition;
+        Point3 tangent;
+        curve->tangent(c.x, tangent);
+        EXPECT_NEAR(tangent.y / tangent.x, c.slope, 1e-12 * c.slope) << c.definition;
+    }
     // atan2(u, 0) is pi/2 times the sign of u: level on either side of 0. Its derivative once
     // asked GiNaC for 1/0, which threw and leaked.
     for (const double x : {-0.7, 0.4}) {
