@@ -22,6 +22,10 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The most parts an open stretch is split into at once.
 constexpr double kMostParts = 16.0;
+// The most equal pieces a stretch is drawn in from one bound over it, and the part of the
+// tolerance the bound's rest may take for it (Refinement::piecesFor).
+constexpr double kMostPieces = 32.0;
+constexpr double kPieceRestShare = 0.5;
 // The side of the squares of Q's neighbourhoods, in pixels of the picture, and the part of the
 // range below which a stretch still open in a refinement for a neighbourhood is left to Q itself
 // (a quarter of a start cell). Larger squares are crossed less often in a drag, and a deeper
@@ -593,7 +597,8 @@ double middleOf(double t0, double t1)
 }
 
 // A stretch [t0, t1] of the range with the layer's points at its ends, what is known of it, and
-// the bounds of the layer over it in pixels (of the stretch it was split from, while open).
+// the bounds of the layer over it in pixels (of the stretch it was split from, while open). A
+// stretch just drawn may be drawn as `pieces` equal segments (see Refinement::piecesFor).
 struct Cell {
     double t0;
     double t1;
@@ -601,6 +606,7 @@ struct Cell {
     Point3 p1;
     State state;
     PixelBox box;
+    int pieces = 1;
 };
 
 bool isDrawable(const Point3& p)
@@ -735,7 +741,10 @@ public:
                 int parts = 2;
                 const int known = unwoundEnds(cell);
                 if (judge(judged, parts) && (known == 2 || judged.state != State::Drawn)) {
-                    next.push_back(judged);
+                    if (judged.pieces == 1)
+                        next.push_back(judged);
+                    else if (!divide(judged, next))
+                        split(cell, parts, judged.box, next);
                 } else if (known == 0) {
                     // No split makes the arc length at the ends known (arc_bounds.h).
                     judged.state = State::Undecided;
@@ -974,23 +983,78 @@ private:
             cell.state = State::Drawn;
             return Verdict::Settled;
         }
-        parts = partsFor(chordDeviationParts(l.x, span), chordDeviationParts(l.y, span));
+        const ChordDeviation x = chordDeviationParts(l.x, span);
+        const ChordDeviation y = chordDeviationParts(l.y, span);
+        parts = partsFor(x, y);
+        const int pieces = piecesFor(x, y);
+        if (pieces > 0) {
+            cell.state = State::Drawn;
+            cell.pieces = pieces;
+            return Verdict::Settled;
+        }
         return Verdict::Split;
     }
 
-    // The fewest parts, a power of two from 2 to kMostParts, that bring a model's deviation from
-    // the chord within the tolerance, on the estimate that in a k-th of the stretch its bend
-    // shrinks k^2 times and the rest k^3 times. Splitting at once into as many as that asks saves
-    // judging each halving on the way.
-    int partsFor(const ChordDeviation& x, const ChordDeviation& y) const
+    // The fewest equal pieces, at most kMostPieces, that a model with these deviations from the
+    // chord shows the stretch may be drawn in, or 0. Over a k-th of the stretch the model's bend
+    // strays a k^2-th as far from the piece's chord (a quadratic strays h^2 / 4 times its
+    // coefficient from the chord over any h), while the rest strays no further than over the
+    // whole: so where the rest takes at most kPieceRestShare of the tolerance, the stretch is
+    // drawn through k - 1 more points of the layer, with no more bounds. By the triangle
+    // inequality the pieces' deviation is at most |bend| / k^2 + |rest|, taken over both axes.
+    int piecesFor(const ChordDeviation& x, const ChordDeviation& y) const
     {
         const Point3& scale = screen_.scale();
+        const double rest = std::hypot(x.rest * std::fabs(scale.x), y.rest * std::fabs(scale.y));
+        if (!(rest <= kPieceRestShare * tolerance_))
+            return 0;
+        const double bend = std::hypot(x.bend * std::fabs(scale.x), y.bend * std::fabs(scale.y));
+        return piecesWithin(std::sqrt(bend / (tolerance_ - rest)));
+    }
+
+    // The pieces, rounded up from `share` (bend as a part of what is left of the tolerance, raised
+    // to the power the bound shrinks by), or 0 past kMostPieces.
+    static int piecesWithin(double share)
+    {
+        const double pieces = std::ceil(share);
+        return pieces <= kMostPieces ? std::max(static_cast<int>(pieces), 1) : 0;
+    }
+
+    // Replaces the settled cell by its `pieces` equal drawn segments (appended to `out`), or
+    // returns false where a point between does not come out drawable in doubles, or the
+    // involute's arc length is not known there.
+    bool divide(const Cell& cell, std::vector<Cell>& out) const
+    {
+        const std::size_t first = out.size();
+        double t0 = cell.t0;
+        Point3 p0 = cell.p0;
+        for (int i = 1; i <= cell.pieces; ++i) {
+            const double t1 =
+                i == cell.pieces ? cell.t1 : cell.t0 + (cell.t1 - cell.t0) * i / cell.pieces;
+            const Point3 p1 = i == cell.pieces ? cell.p1 : point(t1);
+            if (!isDrawable(p1) || (source_->arc != nullptr && !source_->arc->known(t1))) {
+                out.resize(first);
+                return false;
+            }
+            out.push_back({t0, t1, p0, p1, State::Drawn, cell.box});
+            t0 = t1;
+            p0 = p1;
+        }
+        return true;
+    }
+
+    // The fewest parts, a power of two from 2 to kMostParts, whose models may each settle their
+    // part, on the estimate that in a k-th of the stretch a model's bend shrinks k^2 times and
+    // its rest k^3 times: drawn in one segment, or in pieces (piecesFor). Splitting at once into
+    // as many as that asks saves judging each halving on the way.
+    int partsFor(const ChordDeviation& x, const ChordDeviation& y) const
+    {
         int parts = 2;
         for (; parts < kMostParts; parts *= 2) {
             const double k = parts;
-            const double u = (x.bend / (k * k) + x.rest / (k * k * k)) * std::fabs(scale.x);
-            const double v = (y.bend / (k * k) + y.rest / (k * k * k)) * std::fabs(scale.y);
-            if (std::hypot(u, v) <= tolerance_)
+            const ChordDeviation u = {x.bend / (k * k), x.rest / (k * k * k)};
+            const ChordDeviation v = {y.bend / (k * k), y.rest / (k * k * k)};
+            if (piecesFor(u, v) > 0)
                 break;
         }
         return parts;
@@ -1032,11 +1096,21 @@ private:
         // L - chord vanishes at both ends and its derivative stays within the width of L''s
         // bounds, so it is at most a quarter of that width times the stretch (largest midway).
         const double span = cell.t1 - cell.t0;
-        double deviation = 0.25 * span * std::hypot(du.width(), dv.width());
+        const double first = 0.25 * span * std::hypot(du.width(), dv.width());
+        double deviation = first;
         if (!(deviation <= tolerance_) && secondOrder &&
             deviation <= kSecondOrderReach * tolerance_)
             deviation = std::fmin(deviation, secondOrderDeviation(cell));
         if (!(deviation <= tolerance_)) {
+            // Over a k-th of the stretch the bound of L' gives a k-th of the deviation, and the
+            // bound of L'' (where it gave less) a k^2-th.
+            const int pieces = deviation < first ? piecesWithin(std::sqrt(deviation / tolerance_))
+                                                 : piecesWithin(first / tolerance_);
+            if (pieces > 0) {
+                cell.state = State::Drawn;
+                cell.pieces = pieces;
+                return true;
+            }
             // The bound shrinks about as the square of the stretch: split into as many parts as
             // that asks for at once, rather than halving pass after pass.
             parts = static_cast<int>(

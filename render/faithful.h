@@ -27,6 +27,11 @@
 //   segment, and the segment within that of the layer, both ways at once. Where that fails, the
 //   bounds of L'' may show it instead: (t1 - t0)^2 / 8 |largest L''| <= kTolerancePixels (asked
 //   only where the first test misses by at most 64 times: past that the stretch is split);
+// - drawn as k equal segments through k - 1 more points of the layer, k at most 32, where the
+//   same bound shows that each k-th of the stretch would be drawn: the bound of L' over the
+//   whole holds over each part, so the first test gives a k-th of its figure there, and the
+//   second a k^2-th. The layer's Taylor models (curves/taylor_model.h) do the same with the bend
+//   of their figure, which shrinks as the square of the part, where the rest is small;
 // - left out when the bounds of L lie wholly outside the drawing area (kMarginPixels beyond its
 //   edge), or L has no value anywhere in it;
 // - otherwise split: in as many parts as the bound asks for when it is finite (it shrinks with the
@@ -78,7 +83,7 @@ constexpr double kTolerancePixels = 0.25;
 // Equal stretches of the range to start from.
 constexpr int kStartCells = 64;
 // Bounds of a stretch computed per layer, at most: each costs about as much as a few points of the
-// layer. Points drawn per layer stay below kStartCells + kBoundBudget.
+// layer. Points drawn per layer stay below 32 (kStartCells + kBoundBudget).
 constexpr int kBoundBudget = 20000;
 // A stretch narrower than this part of the range is one point.
 constexpr double kPointWidth = 0x1p-32;
