@@ -20,9 +20,9 @@
 
 // The most work one derivative may take, in units of factors copied: differentiating a product
 // of k factors makes k products of k factors, so a long product costs its length squared. Large
-// enough for any formula a person types (a product of 500 distinct factors, about 0.2 s to
-// differentiate and 0.5 ms to evaluate); a larger one is refused rather than left to take seconds
-// on every definition and milliseconds on every tangent.
+// enough for any formula a person types (a product of 500 distinct factors); a larger one is
+// refused rather than left to take seconds on every definition and milliseconds on every tangent
+// (docs/benchmarks.md has the figures).
 constexpr long kMaxDerivativeWork = 250'000;
 
 enum class DerivativeOutcome { Done, TooLarge };

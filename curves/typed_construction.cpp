@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "curves/formula_scanner.h"
+#include "curves/item_reader.h"
 #include "curves/quoted_text.h"
 
 namespace {
@@ -104,7 +105,7 @@ private:
     std::shared_ptr<const TypedConstruction> read()
     {
         checkCharacters();
-        splitItems();
+        readHeads();
         auto made = std::make_shared<TypedConstruction>();
         made->definition = std::string(text_);
         readConstants();
@@ -160,22 +161,13 @@ private:
         }
     }
 
-    void splitItems()
+    // Each item's head, and where its value lies.
+    void readHeads()
     {
-        std::size_t begin = 0;
-        while (begin <= text_.size()) {
-            std::size_t end = text_.find(';', begin);
-            if (end == std::string_view::npos)
-                end = text_.size();
-            std::size_t b = begin;
-            std::size_t e = end;
-            while (b < e && isSpace(text_[b]))
-                ++b;
-            while (e > b && isSpace(text_[e - 1]))
-                --e;
-            if (b < e)
-                attempt([&] { readHead(b, e); });
-            begin = end + 1;
+        for (const LineItem& item :
+             splitItems(text_, ItemSpaces::Blanks, ItemQuotes::Plain).items) {
+            if (!item.blank())
+                attempt([&] { readHead(item.textBegin, item.textEnd); });
         }
     }
 

@@ -16,6 +16,7 @@
 #include "curves/expression_derivative.h"
 #include "curves/expression_tree.h"
 #include "curves/function_table.h"
+#include "curves/item_reader.h"
 
 namespace {
 
@@ -194,15 +195,6 @@ Window fitWindow(Sweep& sweep)
     return {{x0, y0, -1.0}, {x1, y1, 1.0}};
 }
 
-std::string_view trimmed(std::string_view text, std::size_t begin, std::size_t end)
-{
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 }  // namespace
 
 // Reads a definition and assembles its curve. Every item is read, and of the faults found the one
@@ -302,22 +294,12 @@ private:
         }
     }
 
-    void splitItems()
+    // Each item's head, and where its value lies.
+    void readHeads()
     {
-        std::size_t begin = 0;
-        while (begin <= text.size()) {
-            std::size_t end = text.find(';', begin);
-            if (end == std::string_view::npos)
-                end = text.size();
-            std::size_t b = begin;
-            std::size_t e = end;
-            while (b < e && isSpace(text[b]))
-                ++b;
-            while (e > b && isSpace(text[e - 1]))
-                --e;
-            if (b < e)
-                attempt([&] { items.push_back(readHead(b, e)); });
-            begin = end + 1;
+        for (const LineItem& item : splitItems(text, ItemSpaces::Blanks, ItemQuotes::Plain).items) {
+            if (!item.blank())
+                attempt([&] { items.push_back(readHead(item.textBegin, item.textEnd)); });
         }
     }
 
@@ -633,7 +615,8 @@ private:
 
     std::string readText(const Item& item, const char* what, int maxBytes)
     {
-        const std::string_view value = trimmed(text, item.valueBegin, item.valueEnd);
+        const std::string_view value = trimmedItem(
+            text.substr(item.valueBegin, item.valueEnd - item.valueBegin), ItemSpaces::Blanks);
         if (value.empty())
             fail(item.valueBegin, std::string("the ") + what + " is empty");
         if (value.size() > static_cast<std::size_t>(maxBytes))
@@ -745,7 +728,9 @@ private:
     std::string formulaText(TypedCurveKind kind) const
     {
         const auto value = [this](const Item* item) {
-            return std::string(trimmed(text, item->valueBegin, item->valueEnd));
+            return std::string(
+                trimmedItem(text.substr(item->valueBegin, item->valueEnd - item->valueBegin),
+                            ItemSpaces::Blanks));
         };
         std::string out;
         switch (kind) {
@@ -768,7 +753,7 @@ private:
     std::unique_ptr<qv_curve_typed> assemble()
     {
         checkCharacters();
-        splitItems();
+        readHeads();
         settleShortX();
         dropDuplicates();
         const TypedCurveKind kind = decideKind();

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "canvas/trace_canvas.h"
+#include "files/scene_file.h"
 #include "render/plot.h"
-#include "render/scene_file.h"
 #include "view/window_state.h"
 
 namespace {

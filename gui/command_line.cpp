@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "render/view_options.h"
+#include "files/view_options.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "curves/quoted_text.h"
+#include "files/scene_file.h"
+#include "files/view_options.h"
 #include "gui/command_line.h"
 #include "gui/tform1.h"
-#include "render/scene_file.h"
-#include "render/view_options.h"
 
 namespace {
 

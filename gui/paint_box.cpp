@@ -1,6 +1,6 @@
 #include "gui/paint_box.h"
 
-#include "gui/raster_image.h"
+#include "files/raster_image.h"
 
 #include <QBackingStore>
 #include <QImage>

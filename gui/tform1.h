@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "curves/typed_curve.h"
+#include "files/scene_file.h"
 #include "gui/definition_reader.h"
 #include "gui/frame_renderer.h"
 #include "gui/paint_box.h"
 #include "render/frame_cache.h"
 #include "render/osculating.h"
-#include "render/scene_file.h"
 #include "view/scene.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"

@@ -68,6 +68,5 @@ std::int64_t evaluationWork(const qv_curve& curve);
 constexpr std::int64_t kBoundWorkFactor = 40;
 
 // The work a frame drawn on the window's own thread may take before it is handed to a worker:
-// about a frame (16 ms) of curve evaluations on the build machine, where an instruction of the
-// compiled formulas takes a few nanoseconds.
+// about a frame (16 ms) of curve evaluations on the build machine (docs/benchmarks.md).
 constexpr std::int64_t kFrameWork = 4'000'000;

@@ -26,10 +26,10 @@
 #include <string>
 
 #include "canvas/raster_canvas.h"
+#include "files/picture_export.h"
+#include "files/raster_image.h"
 #include "form_controls.h"
 #include "gui/command_line.h"
-#include "gui/picture_export.h"
-#include "gui/raster_image.h"
 #include "gui/tform1.h"
 #include "gui/unit2.h"
 #include "render/layer_table.h"

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "curves/typed_construction.h"
+#include "files/raster_image.h"
 #include "form_controls.h"
-#include "gui/raster_image.h"
 #include "gui/tform1.h"
 #include "gui/unit2.h"
 #include "render/layer_table.h"

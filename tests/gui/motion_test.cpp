@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "curves/typed_curve.h"
+#include "files/raster_image.h"
 #include "form_controls.h"
-#include "gui/raster_image.h"
 #include "gui/tform1.h"
 #include "user_input.h"
 

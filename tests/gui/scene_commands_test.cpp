@@ -21,11 +21,11 @@
 #include <sstream>
 #include <string>
 
+#include "files/picture_export.h"
+#include "files/scene_file.h"
 #include "gui/curve_dialog.h"
-#include "gui/picture_export.h"
 #include "gui/tform1.h"
 #include "render/layer_table.h"
-#include "render/scene_file.h"
 #include "tests/gui/form_controls.h"
 #include "tests/gui/user_input.h"
 

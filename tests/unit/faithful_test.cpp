@@ -23,7 +23,6 @@
 #include "render/frame_cache.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
-#include "render/scene_file.h"
 #include "render/typed_layers.h"
 #include "tests/support/trace_records.h"
 #include "view/scene.h"
@@ -1067,8 +1066,7 @@ TEST(IntervalProducts, SignumHasNoSlopeBoundAcrossZero)
     EXPECT_FALSE(signumSlope(Interval(0.0, 1.0, false)).bounded());
 }
 
-// Fine Drawing draws a built-in from its formulas to the pixel, and only when it is on; a scene
-// file carries it as "fine = on".
+// Fine Drawing draws a built-in from its formulas to the pixel, and only when it is on.
 TEST(FineDrawing, DrawsTheBuiltInsToThePixelWhenOn)
 {
     WindowState window;
@@ -1089,14 +1087,6 @@ TEST(FineDrawing, DrawsTheBuiltInsToThePixelWhenOn)
     const Distances d = measure(drawing, dense);
     EXPECT_LE(d.trueToDrawn, kAllowedPixels);
     EXPECT_LE(d.drawnToTrue, kAllowedPixels);
-
-    const std::string text = sceneText(scene);
-    EXPECT_NE(text.find("; fine = on"), std::string::npos) << text;
-    EXPECT_EQ(sceneText(window.scene).find("fine"), std::string::npos);
-    const SceneReading reading = readSceneText(text, window);
-    ASSERT_TRUE(reading.ok()) << reading.error;
-    EXPECT_TRUE(reading.setup.fine);
-    EXPECT_FALSE(readSceneText("vorbel-scene 1; curve = Tangent; fine = maybe", window).ok());
 }
 
 // A typed curve is drawn to the pixel whether Fine Drawing is on or not, unless it gives

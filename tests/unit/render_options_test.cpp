@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/view_options.h"
+#include "files/view_options.h"
 #include "tools/vorbel-render/render_options.h"
 #include "view/window_state.h"
 

@@ -1,5 +1,6 @@
 // Scene files: a scene written and read back is the same scene and draws the same trace; a hand
-// edit reads as the options would; bad input is refused in one line; pictures carry their scene.
+// edit reads as the options would; bad input is refused in one line; pictures carry their scene;
+// the constructions a scene carries and the list of layers that names them.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -17,9 +18,10 @@
 #include <unistd.h>
 
 #include "canvas/trace_canvas.h"
+#include "files/scene_file.h"
+#include "files/view_options.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
-#include "render/scene_file.h"
 #include "view/window_state.h"
 
 namespace {
@@ -335,6 +337,7 @@ TEST_F(SceneFileTest, BadScenesAreRefusedInOneLine)
         {"vorbel-scene 1; curve", "expected NAME = VALUE"},
         {"vorbel-scene 1; = Circle", "no name"},
         {std::string("vorbel-scene 1; curve = Circ\0le", 30), "zero byte"},
+        {std::string("vorbel-scene 1; curve = \"Circ\\\0le\"", 34), "zero byte"},
         {"vorbel-scene 1; " + std::string(kMaxSceneBytes, ' '), "too large"},
     };
     for (const auto& c : cases) {
@@ -465,6 +468,71 @@ TEST_F(SceneFileTest, FilesWithoutASceneAreRefusedInOneLine)
     std::string text;
     EXPECT_NE(sceneTextOfFile((scratch.path / "missing.vorbel").string(), text), "");
     EXPECT_NE(sceneTextOfFile(scratch.path.string(), text), "") << "a folder";
+}
+
+// Fine Drawing is carried as "fine = on", and left out while it is off.
+TEST(SceneFile, CarriesFineDrawing)
+{
+    WindowState window;
+    window.loadCurves();
+    window.makeCurrent(window.curveIndexByName("Tangent"));
+    Scene scene = window.scene;
+    scene.fine = true;
+    const std::string text = sceneText(scene);
+    EXPECT_NE(text.find("; fine = on"), std::string::npos) << text;
+    EXPECT_EQ(sceneText(window.scene).find("fine"), std::string::npos);
+    const SceneReading reading = readSceneText(text, window);
+    ASSERT_TRUE(reading.ok()) << reading.error;
+    EXPECT_TRUE(reading.setup.fine);
+    EXPECT_FALSE(readSceneText("vorbel-scene 1; curve = Tangent; fine = maybe", window).ok());
+}
+
+// --layers names a construction by its name, letter case ignored, quoted where it has a space;
+// while no list is given every one is shown; an unknown name is refused as before.
+TEST(LayerList, NamesConstructions)
+{
+    WindowState window;
+    window.loadCurves();
+    ViewSetup setup;
+    setup.constructions = {{"name = Pedal again; x = px; y = py", true},
+                           {"name = Other; x = qx; y = qy", true}};
+    LayerSet layers;
+    EXPECT_EQ(parseViewOption("--layers", "curve,\"PEDAL again\"", window, setup, layers), "");
+    EXPECT_TRUE(layers.test(layerIndex("curve")));
+    EXPECT_TRUE(setup.constructions[0].on);
+    EXPECT_FALSE(setup.constructions[1].on);
+    EXPECT_EQ(parseViewOption("--layers", "other", window, setup, layers), "");
+    EXPECT_FALSE(setup.constructions[0].on);
+    EXPECT_TRUE(setup.constructions[1].on);
+    const std::string why = parseViewOption("--layers", "curve,cusps", window, setup, layers);
+    EXPECT_EQ(why.rfind("--layers: unknown layer \"cusps\" (the layers: ", 0), 0u) << why;
+    EXPECT_NE(why.find("\"Pedal again\""), std::string::npos) << why;
+    EXPECT_TRUE(setup.constructions[1].on) << "a refusal changes nothing";
+}
+
+// A scene carries its constructions, in order, and which of them are shown.
+TEST(SceneFile, CarriesTheConstructions)
+{
+    WindowState window;
+    window.loadCurves();
+    window.makeCurrent(window.curveIndexByName("Clover"));
+    Scene scene = window.scene;
+    scene.layers = layersNamed({"curve"});
+    scene.constructions = {{"name = Pedal again; x = px; y = py; description = \"quoted\"", true},
+                           {"name = Hidden; x = qx; y = qy", false},
+                           {"name = Third; x = 2*px; y = py", true}};
+    const std::string text = sceneText(scene);
+    const SceneReading reading = readSceneText(text, window);
+    ASSERT_TRUE(reading.ok()) << reading.error << "\n" << text;
+    EXPECT_TRUE(reading.notes.empty());
+    ASSERT_EQ(reading.setup.constructions.size(), 3u) << text;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(reading.setup.constructions[i].definition, scene.constructions[i].definition);
+        EXPECT_EQ(reading.setup.constructions[i].on, scene.constructions[i].on) << text;
+    }
+    const SceneReading bad = readSceneText(
+        "vorbel-scene 1; curve = Circle; construction-1 = \"x = px +; y = py\"", window);
+    EXPECT_EQ(bad.error.rfind("construction-1: column 9: ", 0), 0u) << bad.error;
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "canvas/svg_canvas.h"
+#include "files/tikz_picture.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
-#include "render/tikz_picture.h"
 #include "view/window_state.h"
 
 namespace {

@@ -1,6 +1,5 @@
 // Typed constructions: what their lines mean and the faults they are refused for, with the
-// column; the vocabulary against closed forms; the arc length; the file they are kept in; the
-// scene files and the list of layers that name them.
+// column; the vocabulary against closed forms; the arc length; the file they are kept in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,11 +10,6 @@
 #include "curves/curve_file.h"
 #include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
-#include "render/layer_table.h"
-#include "render/scene_file.h"
-#include "render/typed_layers.h"
-#include "render/view_options.h"
-#include "view/window_state.h"
 
 namespace {
 
@@ -276,54 +270,6 @@ TEST(ConstructionFile, KeepsBadLinesAndReadsBackByteForByte)
               "x = qx; y = qy\r\n");
     EXPECT_EQ(constructionFilePath("/home/u/.config/vorbel/curves.txt"),
               "/home/u/.config/vorbel/constructions.txt");
-}
-
-// --layers names a construction by its name, letter case ignored, quoted where it has a space;
-// while no list is given every one is shown; an unknown name is refused as before.
-TEST(LayerList, NamesConstructions)
-{
-    WindowState window;
-    window.loadCurves();
-    ViewSetup setup;
-    setup.constructions = {{"name = Pedal again; x = px; y = py", true},
-                           {"name = Other; x = qx; y = qy", true}};
-    LayerSet layers;
-    EXPECT_EQ(parseViewOption("--layers", "curve,\"PEDAL again\"", window, setup, layers), "");
-    EXPECT_TRUE(layers.test(layerIndex("curve")));
-    EXPECT_TRUE(setup.constructions[0].on);
-    EXPECT_FALSE(setup.constructions[1].on);
-    EXPECT_EQ(parseViewOption("--layers", "other", window, setup, layers), "");
-    EXPECT_FALSE(setup.constructions[0].on);
-    EXPECT_TRUE(setup.constructions[1].on);
-    const std::string why = parseViewOption("--layers", "curve,cusps", window, setup, layers);
-    EXPECT_EQ(why.rfind("--layers: unknown layer \"cusps\" (the layers: ", 0), 0u) << why;
-    EXPECT_NE(why.find("\"Pedal again\""), std::string::npos) << why;
-    EXPECT_TRUE(setup.constructions[1].on) << "a refusal changes nothing";
-}
-
-// A scene carries its constructions, in order, and which of them are shown.
-TEST(SceneFile, CarriesTheConstructions)
-{
-    WindowState window;
-    window.loadCurves();
-    window.makeCurrent(window.curveIndexByName("Clover"));
-    Scene scene = window.scene;
-    scene.layers = layersNamed({"curve"});
-    scene.constructions = {{"name = Pedal again; x = px; y = py; description = \"quoted\"", true},
-                           {"name = Hidden; x = qx; y = qy", false},
-                           {"name = Third; x = 2*px; y = py", true}};
-    const std::string text = sceneText(scene);
-    const SceneReading reading = readSceneText(text, window);
-    ASSERT_TRUE(reading.ok()) << reading.error << "\n" << text;
-    EXPECT_TRUE(reading.notes.empty());
-    ASSERT_EQ(reading.setup.constructions.size(), 3u) << text;
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(reading.setup.constructions[i].definition, scene.constructions[i].definition);
-        EXPECT_EQ(reading.setup.constructions[i].on, scene.constructions[i].on) << text;
-    }
-    const SceneReading bad = readSceneText(
-        "vorbel-scene 1; curve = Circle; construction-1 = \"x = px +; y = py\"", window);
-    EXPECT_EQ(bad.error.rfind("construction-1: column 9: ", 0), 0u) << bad.error;
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include <unistd.h>
 
 #include "canvas/trace_canvas.h"
-#include "gui/picture_export.h"
+#include "files/picture_export.h"
+#include "files/scene_file.h"
+#include "files/tikz_picture.h"
+#include "files/view_options.h"
 #include "render/plot.h"
-#include "render/scene_file.h"
-#include "render/tikz_picture.h"
-#include "render/view_options.h"
 #include "render_options.h"
 #include "staged_file.h"
 #include "view/view_setup.h"

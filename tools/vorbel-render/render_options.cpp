@@ -2,8 +2,8 @@
 
 #include "curves/copy_text.h"
 
+#include "files/view_options.h"
 #include "render/layer_table.h"
-#include "render/view_options.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +17,7 @@ constexpr std::string_view kCurveOption = "--curve";
 // The largest --scale: 8 times a full-screen view is still a printable picture.
 constexpr int kMaxScale = 8;
 
-// The tool's own options; the view options come from render/view_options.h.
+// The tool's own options; the view options come from files/view_options.h.
 enum class OptionId {
     Trace,
     Png,

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/view_options.h"
 #include "render/layer_table.h"
-#include "render/view_options.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
@@ -43,7 +43,7 @@ struct RenderOptionsResult {
     bool ok() const { return error.empty(); }
 };
 
-// Parses the arguments after the program name: the view options (render/view_options.h) and the
+// Parses the arguments after the program name: the view options (files/view_options.h) and the
 // tool's own. `window` must have its curves loaded: --curve is looked up in its table the way the
 // window's list finds a name. The options start from `defaults` (a scene's), which every option
 // given overrides.

@@ -1,4 +1,4 @@
-#include "render/view_options.h"
+#include "files/view_options.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "render/scene_file.h"
+#include "files/scene_file.h"
 
 #include <zlib.h>
 
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 
+#include "curves/item_reader.h"
 #include "curves/quoted_text.h"
 #include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
@@ -45,25 +46,6 @@ void appendPair(std::string& out, double x, double y)
     appendNumber(out, y);
 }
 
-// A value as written: bare when it reads back as it is, else in double quotes.
-void appendValue(std::string& out, std::string_view value)
-{
-    const bool bare = !value.empty() &&
-                      value.find_first_of(";\"\\\r\n") == std::string_view::npos &&
-                      value.front() != ' ' && value.back() != ' ';
-    if (bare) {
-        out += value;
-        return;
-    }
-    out += '"';
-    for (const char c : value) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    out += '"';
-}
-
 void appendItem(std::string& out, std::string_view name)
 {
     out += "; ";
@@ -73,18 +55,10 @@ void appendItem(std::string& out, std::string_view name)
 
 // --- Reading -----------------------------------------------------------------------------------
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
+// A scene may be a file's several lines, so line breaks count as spaces.
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return trimmedItem(text, ItemSpaces::LineBreaks);
 }
 
 // One "name = value" item, its value unquoted.
@@ -93,35 +67,6 @@ struct Item {
     std::string value;
     bool quoted = false;
 };
-
-// Splits the text into items at the semicolons outside quotes. Returns the reason for a refusal.
-std::string splitItems(std::string_view text, std::vector<std::string>& items)
-{
-    std::string current;
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\0')
-            return "a scene is text, and this holds a zero byte";
-        if (inQuotes && c == '\\' && i + 1 < text.size()) {
-            current += c;
-            current += text[++i];
-            continue;
-        }
-        if (c == '"')
-            inQuotes = !inQuotes;
-        if (c == ';' && !inQuotes) {
-            items.push_back(std::move(current));
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (inQuotes)
-        return "a quoted value has no closing quote";
-    items.push_back(std::move(current));
-    return {};
-}
 
 std::string readItem(std::string_view text, Item& item)
 {
@@ -136,12 +81,12 @@ std::string readItem(std::string_view text, Item& item)
         // Spaces beside commas are for reading: "q = 1, 0.5" is the option's "1,0.5".
         std::string bare;
         for (std::size_t i = 0; i < value.size();) {
-            if (!isSpace(value[i])) {
+            if (!isItemSpace(value[i], ItemSpaces::LineBreaks)) {
                 bare += value[i++];
                 continue;
             }
             std::size_t end = i;
-            while (end < value.size() && isSpace(value[end]))
+            while (end < value.size() && isItemSpace(value[end], ItemSpaces::LineBreaks))
                 ++end;
             const bool besideComma =
                 (!bare.empty() && bare.back() == ',') || (end < value.size() && value[end] == ',');
@@ -153,16 +98,8 @@ std::string readItem(std::string_view text, Item& item)
         return {};
     }
     item.quoted = true;
-    std::string unquoted;
-    std::size_t i = 1;
-    for (; i < value.size() && value[i] != '"'; ++i) {
-        if (value[i] == '\\' && i + 1 < value.size())
-            ++i;
-        unquoted += value[i];
-    }
-    if (i + 1 != value.size())
+    if (!readQuotedValue(value, item.value))
         return item.name + ": text after the closing quote";
-    item.value = std::move(unquoted);
     return {};
 }
 
@@ -407,16 +344,10 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
     if (const auto* typed = dynamic_cast<const qv_curve_typed*>(scene.curve.get())) {
         appendItem(out, kDefineItem);
         // Always quoted: a definition holds semicolons of its own.
-        out += '"';
-        for (const char c : typed->definition) {
-            if (c == '"' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        out += '"';
+        appendQuotedItemValue(out, typed->definition);
     } else if (scene.curve) {
         appendItem(out, "curve");
-        appendValue(out, scene.curve->name);
+        appendItemValue(out, scene.curve->name);
     }
     appendItem(out, "layers");
     std::string layers;
@@ -441,17 +372,11 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
     if (layers.empty())
         out += "none";
     else
-        appendValue(out, layers);
+        appendItemValue(out, layers);
     for (std::size_t i = 0; i < scene.constructions.size(); ++i) {
         appendItem(out, std::string(kConstructionItem) + std::to_string(i + 1));
         // Always quoted: a construction holds semicolons of its own.
-        out += '"';
-        for (const char c : scene.constructions[i].definition) {
-            if (c == '"' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        out += '"';
+        appendQuotedItemValue(out, scene.constructions[i].definition);
     }
     appendItem(out, "q");
     appendPair(out, scene.pedalPoint.x, scene.pedalPoint.y);
@@ -486,7 +411,7 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
     const Animation& animation = scene.animation;
     if (!animation.playing.empty()) {
         appendItem(out, kPlayItem);
-        appendValue(out, animation.playing);
+        appendItemValue(out, animation.playing);
     }
     if (animation.runSeconds != kDefaultRunSeconds) {
         appendItem(out, kRunSecondsItem);
@@ -517,10 +442,13 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
         return refuse("too large for a scene: more than " + std::to_string(kMaxSceneBytes) +
                       " bytes");
 
-    std::vector<std::string> items;
-    if (std::string why = splitItems(text, items); !why.empty())
-        return refuse(why);
-    const int version = versionOf(items.front());
+    if (text.find('\0') != std::string_view::npos)
+        return refuse("a scene is text, and this holds a zero byte");
+    const ItemLine line = splitItems(text, ItemSpaces::LineBreaks, ItemQuotes::Quoted);
+    if (line.unclosedQuote != std::string_view::npos)
+        return refuse("a quoted value has no closing quote");
+    const std::vector<LineItem>& items = line.items;
+    const int version = versionOf(items.front().in(text));
     if (version == 0)
         return refuse("not a Vorbel scene: it does not start with \"" +
                       std::string(kSceneVersionWord) + " " + std::to_string(kSceneVersion) + "\"");
@@ -534,7 +462,7 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
     std::vector<std::pair<long, std::string>> constructions;
     for (std::size_t i = 1; i < items.size(); ++i) {
         Item item;
-        if (trimmed(items[i]).empty() || !readItem(items[i], item).empty())
+        if (items[i].blank() || !readItem(items[i].in(text), item).empty())
             continue;
         const long number = constructionNumber(item.name);
         if (number == 0)
@@ -552,10 +480,10 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
     std::string definition;
     std::vector<std::string> seen;
     for (std::size_t i = 1; i < items.size(); ++i) {
-        if (trimmed(items[i]).empty())
+        if (items[i].blank())
             continue;
         Item item;
-        if (std::string why = readItem(items[i], item); !why.empty())
+        if (std::string why = readItem(items[i].in(text), item); !why.empty())
             return refuse(why);
         for (const std::string& name : seen) {
             if (name == item.name)

@@ -1,12 +1,12 @@
-#include "render/tikz_picture.h"
+#include "files/tikz_picture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "canvas/tikz_canvas.h"
+#include "files/scene_file.h"
 #include "render/plot.h"
-#include "render/scene_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/picture_export.h"
+#include "files/picture_export.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -6,9 +6,9 @@
 
 #include "canvas/raster_canvas.h"
 #include "canvas/svg_canvas.h"
-#include "gui/raster_image.h"
+#include "files/raster_image.h"
+#include "files/scene_file.h"
 #include "render/plot.h"
-#include "render/scene_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/view_options.h"
+#include "files/view_options.h"
 #include "view/scene.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
