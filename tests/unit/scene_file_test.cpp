@@ -487,6 +487,19 @@ TEST(SceneFile, CarriesFineDrawing)
     EXPECT_FALSE(readSceneText("vorbel-scene 1; curve = Tangent; fine = maybe", window).ok());
 }
 
+// A construction without a point anywhere on the curve is refused where it is made, with a
+// message that says so; one with a point somewhere is not.
+TEST(ViewOptions, RefuseAConstructionWithoutAPointAnywhere)
+{
+    WindowState window;
+    window.loadCurves();
+    const auto circle = window.sharedCurve(window.curveIndexByName("Circle"));
+    Scene scene;
+    EXPECT_NE(constructionsRefused({{"x = 1/0; y = 0", true}}, circle, scene).find("no point"),
+              std::string::npos);
+    EXPECT_EQ(constructionsRefused({{"x = px; y = py", true}}, circle, scene), "");
+}
+
 // --layers names a construction by its name, letter case ignored, quoted where it has a space;
 // while no list is given every one is shown; an unknown name is refused as before.
 TEST(LayerList, NamesConstructions)
