@@ -15,7 +15,7 @@
 #include "gui/frame_renderer.h"
 #include "gui/paint_box.h"
 #include "render/frame_cache.h"
-#include "render/osculating.h"
+#include "render/layers/osculating.h"
 #include "render/scene_file.h"
 #include "view/scene.h"
 #include "view/view_setup.h"
