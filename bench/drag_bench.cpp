@@ -29,7 +29,7 @@
 #include "gui/tform1.h"
 #include "render/frame_cache.h"
 #include "render/layer_table.h"
-#include "render/layers.h"
+#include "render/pass.h"
 #include "render/plot.h"
 #include "render/sample_cache.h"
 #include "view/view_setup.h"
@@ -375,14 +375,14 @@ void qLayers(benchmark::State& state, const char* curve, Size size)
     scene.canvas.setBrushColor(kBackgroundGray);
     scene.canvas.FillRect(0, 0, size.width, size.height);
     for (const LayerKind& layer : kLayers)
-        layer.draw(pass);
+        drawLayer(pass, layer);
     samples.serve();
     int step = 0;
     for (auto _ : state) {
         scene.moveQ(step++);
         for (const LayerKind& layer : kLayers) {
-            if (layer.dependsOnQ)
-                layer.draw(pass);
+            if (layer.readsQ)
+                drawLayer(pass, layer);
         }
         benchmark::DoNotOptimize(std::as_const(scene.canvas).data());
     }

@@ -97,7 +97,7 @@ void typedRepaint(benchmark::State& state, const char* definition)
 
 // One layer of that cardioid refined alone, each time from no kept bounds of the curve, with what
 // it computed: bounds and drawn points.
-void faithfulLayer(benchmark::State& state, FaithfulLayer layer)
+void faithfulLayer(benchmark::State& state, LayerTrace trace)
 {
     const ParsedDefinition parsed = parseCurveDefinition(kCardioidToThePixel);
     // The window gives the view the full repaint has.
@@ -108,7 +108,7 @@ void faithfulLayer(benchmark::State& state, FaithfulLayer layer)
     const ScreenMapping screen = screenMappingOf(window.scene, 1920, 1080);
     FaithfulDrawing drawing;
     for (auto _ : state) {
-        drawing = traceFaithfully(*parsed.curve, layer, window.scene, screen);
+        drawing = traceFaithfully(*parsed.curve, trace, window.scene, screen);
         benchmark::DoNotOptimize(drawing.pieces.data());
     }
     std::size_t points = 0;
@@ -220,25 +220,23 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("In400Steps/TypedCardioid/1920x1080", typedRepaint,
                                  kCardioidIn400Steps)
         ->Unit(benchmark::kMicrosecond);
-    const std::pair<const char*, FaithfulLayer> faithfulLayers[] = {
-        {"curve", FaithfulLayer::Curve},
-        {"pedal", FaithfulLayer::Pedal},
-        {"inverse-pedal", FaithfulLayer::InversePedal},
-        {"evolute", FaithfulLayer::Evolute},
-        {"tangent-evolute", FaithfulLayer::TangentEvolute},
-        {"doddle", FaithfulLayer::Doddle},
-        {"orthotomic", FaithfulLayer::Orthotomic},
-        {"caustic", FaithfulLayer::Caustic},
-        {"inverse", FaithfulLayer::Inverse},
-        {"parallel-ahead", FaithfulLayer::ParallelAhead},
-        {"parallel-behind", FaithfulLayer::ParallelBehind},
-        {"involute", FaithfulLayer::Involute},
-    };
-    for (const auto& [name, layer] : faithfulLayers)
-        benchmark::RegisterBenchmark(
-            (std::string("ToThePixelLayer/TypedCardioid/1920x1080/") + name).c_str(), faithfulLayer,
-            layer)
+    // Each layer drawn to the pixel, by its row's name; the parallels' two curves each alone.
+    for (const LayerKind& layer : kLayers) {
+        const std::string name =
+            std::string("ToThePixelLayer/TypedCardioid/1920x1080/") + layer.name;
+        const LayerTraces& traces = layer.traces;
+        if (traces.first == nullptr)
+            continue;
+        if (traces.second == nullptr) {
+            benchmark::RegisterBenchmark(name.c_str(), faithfulLayer, traces.first)
+                ->Unit(benchmark::kMicrosecond);
+            continue;
+        }
+        benchmark::RegisterBenchmark((name + "-ahead").c_str(), faithfulLayer, traces.first)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "-behind").c_str(), faithfulLayer, traces.second)
+            ->Unit(benchmark::kMicrosecond);
+    }
     return true;
 }();
 

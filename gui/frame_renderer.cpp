@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "gui/paint_box.h"
-#include "render/layers.h"
+#include "render/pass.h"
 #include "render/pass_control.h"
 #include "render/plot.h"
 #include "render/theme.h"

@@ -9,7 +9,7 @@
 
 #include "canvas/raster_canvas.h"
 #include "render/frame_cache.h"
-#include "render/osculating.h"
+#include "render/layers/osculating.h"
 #include "view/scene.h"
 
 class FrameWorker;

@@ -16,7 +16,7 @@
 #include "gui/frame_renderer.h"
 #include "gui/paint_box.h"
 #include "render/frame_cache.h"
-#include "render/osculating.h"
+#include "render/layers/osculating.h"
 #include "view/scene.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"

@@ -7,9 +7,9 @@
 #include "render/arc_length.h"
 #include "render/derived_run.h"
 #include "render/layer_table.h"
-#include "render/layers.h"
-#include "render/osculating.h"
-#include "render/plot.h"
+#include "render/layers/osculating.h"
+#include "render/pass.h"
+#include "render/theme.h"
 #include "render/typed_layers.h"
 
 namespace {
@@ -218,10 +218,12 @@ void drawConstructions(PlotPass& pass)
         return;
     for (std::size_t i = 0; i < kLayerCount; ++i) {
         if (pass.scene.layers.test(i) && kLayers[i].construct != nullptr)
-            drawConstruction(pass, kLayers[i].construct(pass.scene, at), kLayers[i].color);
+            drawConstruction(pass, kLayers[i].construct(pass.scene, at),
+                             kLayers[i].colorIn(pass.scene.theme));
     }
     if (pass.constructions != nullptr) {
         for (const PassConstruction& c : *pass.constructions)
-            drawConstruction(pass, constructTyped(c, pass.scene.t), c.color);
+            drawConstruction(pass, constructTyped(c, pass.scene.t),
+                             themedColor(c.color, pass.scene.theme));
     }
 }

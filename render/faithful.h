@@ -7,12 +7,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "canvas/canvas.h"
 #include "curves/interval.h"
 #include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
-#include "render/layers.h"
+#include "render/pass.h"
 #include "view/scene.h"
 #include "view/screen_mapping.h"
+
+struct PlotPass;
+class PassControl;
 
 // Drawing a layer to the pixel: the layer as its own curve of t, refined where the bounds of its
 // formula over a stretch of t cannot show that a straight segment stays within kTolerancePixels
@@ -94,30 +98,6 @@ constexpr double kMarginPixels = 2.0;
 constexpr double kArcPrecisionPixels = 0.04;
 // The bounds of s take at most this part of a layer's budget (1 / kArcBudgetShare).
 constexpr int kArcBudgetShare = 4;
-
-// The point layers, each a curve of t.
-enum class FaithfulLayer {
-    Curve,
-    Pedal,
-    InversePedal,
-    Evolute,
-    TangentEvolute,
-    Doddle,
-    Orthotomic,
-    Caustic,
-    Inverse,
-    ParallelAhead,
-    ParallelBehind,
-    Involute,
-};
-
-// A rectangle of pixels, bounds included, in the area's pixel coordinates.
-struct PixelBox {
-    double left = 0.0;
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-};
 
 // What one layer draws: pieces of connected pixels (each piece one MoveTo, then LineTos), and the
 // marked boxes of undecided stretches. `bounds` counts the bounds computed.
@@ -205,17 +185,25 @@ private:
     int zeroSearch_ = 0;
 };
 
-// The layer of `curve` for Q, k and d of `scene`, refined for `screen`, over t in
-// [curve.tMin, curve.rangeEnd()]. `budget` is kBoundBudget but in tests. Each bound is reported
-// to `control`, when given, which may stop the refinement there (render/pass_control.h).
-// `unitsPerPixel` canvas units of `screen` make a pixel of the picture (see renderPlot): the
-// tolerance and the marks are in its pixels.
-FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, FaithfulLayer layer,
-                                const Scene& scene, const ScreenMapping& screen,
-                                int budget = kBoundBudget, PassControl* control = nullptr,
-                                std::int32_t unitsPerPixel = 1);
+// How a layer is drawn to the pixel: its formula (render/layer_formula.h) refined from the curve's
+// bounds for Q, k and d of `scene` and for `screen`, over t in [tMin, rangeEnd()] of the curve.
+// `budget` is kBoundBudget but in tests. Each bound is reported to `control`, when given, which
+// may stop the refinement there (render/pass_control.h). `unitsPerPixel` canvas units of `screen`
+// make a pixel of the picture (see renderPlot): the tolerance and the marks are in its pixels.
+// traceLayer<Formula> (render/refinement.h), instantiated in the layer's own file, is one.
+using LayerTrace = FaithfulDrawing (*)(CurveBounds& bounds, const Scene& scene,
+                                       const ScreenMapping& screen, int budget,
+                                       PassControl* control, std::int32_t unitsPerPixel);
+template <typename Formula>
+FaithfulDrawing traceLayer(CurveBounds& bounds, const Scene& scene, const ScreenMapping& screen,
+                           int budget, PassControl* control, std::int32_t unitsPerPixel);
+
+// The layer `trace` draws, of `curve`, from bounds made for it alone.
+FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, LayerTrace trace, const Scene& scene,
+                                const ScreenMapping& screen, int budget = kBoundBudget,
+                                PassControl* control = nullptr, std::int32_t unitsPerPixel = 1);
 // The same from the curve's kept bounds, adding to them: it draws the same.
-FaithfulDrawing traceFaithfully(CurveBounds& bounds, FaithfulLayer layer, const Scene& scene,
+FaithfulDrawing traceFaithfully(CurveBounds& bounds, LayerTrace trace, const Scene& scene,
                                 const ScreenMapping& screen, int budget = kBoundBudget,
                                 PassControl* control = nullptr, std::int32_t unitsPerPixel = 1);
 
@@ -231,6 +219,6 @@ FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
 // stretches.
 void drawConstructionLayer(PlotPass& pass, const ConstructionEvaluator& construction);
 
-// Draws the layer of the pass's faithful curve in the current pen colour: its pieces, then the
-// marks of its undecided stretches.
-void drawFaithfully(PlotPass& pass, FaithfulLayer layer);
+// Draws what a layer's trace drew in the current pen colour: its pieces, then the marks of its
+// undecided stretches (hatched boxes clipped to the area).
+void drawTrace(PlotPass& pass, const FaithfulDrawing& drawing);

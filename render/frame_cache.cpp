@@ -5,7 +5,7 @@
 
 #include "render/construction.h"
 #include "render/layer_table.h"
-#include "render/layers.h"
+#include "render/pass.h"
 #include "render/plot.h"
 #include "render/theme.h"
 #include "render/typed_layers.h"
@@ -288,14 +288,14 @@ bool FrameCache::isOn(std::size_t step) const
 bool FrameCache::dependsOnQ(std::size_t step) const
 {
     if (step < kLayerCount)
-        return kLayers[step].dependsOnQ;
+        return kLayers[step].readsQ;
     return constructions_[step - kLayerCount].evaluator->construction().dependsOnQ();
 }
 
 void FrameCache::drawStep(PlotPass& pass, std::size_t step)
 {
     if (step < kLayerCount)
-        kLayers[step].draw(pass);
+        drawLayer(pass, kLayers[step]);
     else
         drawTypedConstruction(pass, step - kLayerCount);
 }

@@ -49,7 +49,7 @@ struct ChangedRegion {
 // frames change (see Moving); below, "the layers that depend on Q" are those kept apart.
 //
 // A frame like the last but for Q undoes what the last frame's layers that depend on Q painted,
-// from their paint log in reverse, then draws those layers (kLayers' dependsOnQ) in order
+// from their paint log in reverse, then draws those layers (kLayers' readsQ) in order
 // with the same layer functions as the full pass (the typed constructions that depend on Q too),
 // over the samples kept from it. Each layer that does not depend on Q but comes after one that does
 // is painted again at its place in the order from what it painted in the whole frame, so every

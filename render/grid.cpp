@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "canvas/bitmap_font.h"
-#include "render/layers.h"
+#include "render/pass.h"
 
 namespace {
 

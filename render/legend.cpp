@@ -8,8 +8,8 @@
 #include "canvas/bitmap_font.h"
 #include "render/grid.h"
 #include "render/layer_table.h"
-#include "render/layers.h"
-#include "render/plot.h"
+#include "render/pass.h"
+#include "render/theme.h"
 #include "render/typed_layers.h"
 
 namespace {
@@ -53,9 +53,9 @@ void drawLegend(PlotPass& pass)
     const std::size_t typed = pass.constructions != nullptr ? pass.constructions->size() : 0;
     const auto entryOf = [&](std::size_t row) -> Entry {
         if (row < kLayerCount)
-            return {kLayers[row].color, kLayers[row].caption};
+            return {kLayers[row].colorIn(pass.scene.theme), kLayers[row].caption};
         const PassConstruction& c = (*pass.constructions)[row - kLayerCount];
-        return {c.color, c.evaluator->construction().name};
+        return {themedColor(c.color, pass.scene.theme), c.evaluator->construction().name};
     };
     const auto shown = [&](std::size_t row) {
         return row >= kLayerCount || (listed(row) && pass.scene.layers.test(row));

@@ -2,7 +2,7 @@
 
 #include "render/construction.h"
 #include "render/layer_table.h"
-#include "render/layers.h"
+#include "render/pass.h"
 #include "render/theme.h"
 #include "render/typed_layers.h"
 
@@ -36,7 +36,7 @@ void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas,
         if (step >= kLayerCount)
             drawTypedConstruction(pass, step - kLayerCount);
         else if (scene.layers.test(step))
-            kLayers[step].draw(pass);
+            drawLayer(pass, kLayers[step]);
     });
     if (scene.tCursor)
         drawConstructions(pass);

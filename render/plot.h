@@ -6,9 +6,6 @@
 #include "view/scene.h"
 #include "view/screen_mapping.h"
 
-// The grey of the drawing area's background.
-constexpr Rgb kBackgroundGray = {128, 128, 128};
-
 // One repaint of a scene: fill the drawing area that `screen` maps to with grey (white in the light
 // theme), then draw every layer of the scene that is on, in the order of the layer table, through
 // `screen`, and with the t-cursor on each one's construction at P(t) over them all

@@ -1,38 +1,23 @@
 #include "render/theme.h"
 
 #include "render/grid.h"
-#include "render/layers.h"
-#include "render/plot.h"
+#include "render/layer_table.h"
+#include "render/pass.h"
 
 namespace {
 
-// Each colour of the dark theme with its light counterpart. The pens' counterparts keep their
-// hue where they can and are dark enough for 3:1 on white: a relative luminance of at most 0.3.
+// The theme's own colours, those of the dark theme with their light counterparts: the
+// background, the grid lines and the axes. The layers' pens are their rows' (render/layer_table.h).
 struct ThemeColor {
     Rgb dark;
     Rgb light;
 };
 
 constexpr ThemeColor kThemeColors[] = {
-    {kBackgroundGray, {255, 255, 255}},  {kGridLineColor, {205, 205, 205}},
-    {kAxisColor, {40, 40, 40}},          {kNormalAheadColor, {200, 0, 0}},
-    {kNormalBehindColor, {140, 0, 0}},   {kTangentAheadColor, {0, 125, 140}},
-    {kTangentBehindColor, {0, 128, 60}}, {kCurveColor, {0, 0, 0}},
-    {kPedalColor, {160, 120, 0}},        {kInversePedalColor, {200, 100, 0}},
-    {kEvoluteColor, {90, 140, 0}},       {kTangentEvoluteColor, {190, 0, 190}},
-    {kOrthotomicColor, {210, 40, 120}},  {kCausticColor, {220, 70, 0}},
-    {kInverseColor, {40, 80, 220}},      {kInvoluteColor, {120, 60, 200}},
-    {kParallelColor, {0, 50, 140}},      {kOsculatingColor, {100, 100, 100}},
+    {kBackgroundGray, {255, 255, 255}},
+    {kGridLineColor, {205, 205, 205}},
+    {kAxisColor, {40, 40, 40}},
 };
-
-const ThemeColor* themeColorOf(Rgb dark)
-{
-    for (const ThemeColor& color : kThemeColors) {
-        if (color.dark == dark)
-            return &color;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -52,10 +37,32 @@ bool themeNamed(std::string_view name, Theme& theme)
     return false;
 }
 
+Rgb themeOwnColor(Rgb dark, Theme theme)
+{
+    if (theme == Theme::Dark)
+        return dark;
+    for (const ThemeColor& color : kThemeColors) {
+        if (color.dark == dark)
+            return color.light;
+    }
+    return dark;
+}
+
 Rgb themedColor(Rgb dark, Theme theme)
 {
     if (theme == Theme::Dark)
         return dark;
-    const ThemeColor* color = themeColorOf(dark);
-    return color != nullptr ? color->light : dark;
+    for (const ThemeColor& color : kThemeColors) {
+        if (color.dark == dark)
+            return color.light;
+    }
+    for (const LayerKind& layer : kLayers) {
+        if (!layer.builtFromCurve)
+            continue;
+        if (layer.color == dark)
+            return layer.lightColor;
+        if (layer.twoPens && layer.behindColor == dark)
+            return layer.lightBehindColor;
+    }
+    return dark;
 }

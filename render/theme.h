@@ -10,14 +10,18 @@ const char* themeName(Theme theme);
 // The theme of that name in `theme`; false, leaving it, for a name no theme has.
 bool themeNamed(std::string_view name, Theme& theme);
 
-// The colour that `dark`, a colour of the dark theme (a layer's pen, the background, the grid),
-// is drawn in under `theme`: itself in the dark theme; in the light theme its counterpart for a
-// white background, each pen at least 3:1 in contrast with white by the WCAG formula. A colour
-// the themes do not know is kept.
+// The colour that `dark`, a colour of the dark theme, is drawn in under `theme`: itself in the
+// dark theme; in the light theme the counterpart for a white background of the theme's own
+// colours (background, grid, axes), and of a layer's pen the same pen of the first row that has
+// it (render/layer_table.h), for a colour from outside a layer (a typed construction's, a
+// swatch's) that is one. Any other colour is kept.
 Rgb themedColor(Rgb dark, Theme theme);
+// The same for the theme's own colours only: any other is kept.
+Rgb themeOwnColor(Rgb dark, Theme theme);
 
-// A canvas that hands every call on to `inner`, with its pen and brush in `theme`'s colours. The
-// layers keep drawing in the colours of the dark theme; this puts them in the scene's.
+// A canvas that hands every call on to `inner`, with the theme's own colours (background, grid,
+// axes) in `theme`'s. The layers draw in their own pens for the theme (LayerKind::colorIn), and
+// typed constructions in themedColor's.
 class ThemedCanvas : public Canvas {
 public:
     ThemedCanvas(Canvas& inner, Theme theme)
@@ -25,8 +29,8 @@ public:
         , theme_(theme)
     {}
 
-    void setPenColor(Rgb color) override { inner_.setPenColor(themedColor(color, theme_)); }
-    void setBrushColor(Rgb color) override { inner_.setBrushColor(themedColor(color, theme_)); }
+    void setPenColor(Rgb color) override { inner_.setPenColor(themeOwnColor(color, theme_)); }
+    void setBrushColor(Rgb color) override { inner_.setBrushColor(themeOwnColor(color, theme_)); }
     void setPenWidth(int width) override { inner_.setPenWidth(width); }
     void FillRect(int left, int top, int right, int bottom) override
     {

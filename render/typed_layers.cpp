@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "render/faithful.h"
-#include "render/layers.h"
+#include "render/pass.h"
+#include "render/theme.h"
 
 std::shared_ptr<const qv_curve_typed> typedFormOf(const std::shared_ptr<const qv_curve>& curve)
 {
@@ -70,7 +71,7 @@ void moveQ(std::vector<PassConstruction>& constructions, const Scene& scene)
 void drawTypedConstruction(PlotPass& pass, std::size_t index)
 {
     const PassConstruction& c = (*pass.constructions)[index];
-    pass.canvas.setPenColor(c.color);
+    pass.canvas.setPenColor(themedColor(c.color, pass.scene.theme));
     // As the built-in layers built from Q do, one that reads Q shows it.
     if (c.evaluator->construction().dependsOnQ())
         drawMarker(pass);

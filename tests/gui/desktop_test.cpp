@@ -33,11 +33,15 @@
 #include "gui/tform1.h"
 #include "gui/unit2.h"
 #include "render/layer_table.h"
-#include "render/osculating.h"
+#include "render/layers/osculating.h"
 #include "render/plot.h"
 #include "user_input.h"
 
 namespace {
+
+// The layers' pens in the dark theme, from their rows.
+constexpr Rgb kCurveColor = kLayers[layerIndex("curve")].color;
+constexpr Rgb kPedalColor = kLayers[layerIndex("pedal")].color;
 
 // The drawing area and the window when they open (pixels).
 const QSize kOpeningArea(475, 455);

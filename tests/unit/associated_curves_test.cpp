@@ -12,8 +12,8 @@
 #include "curves/qv_curveList1.h"
 #include "render/arc_length.h"
 #include "render/layer_table.h"
-#include "render/layers.h"
-#include "render/osculating.h"
+#include "render/layers/osculating.h"
+#include "render/pass.h"
 #include "render/plot.h"
 #include "tests/support/recording_curve.h"
 #include "tests/support/trace_records.h"
@@ -21,6 +21,15 @@
 #include "view/window_state.h"
 
 namespace {
+
+// The layers' pens in the dark theme, from their rows.
+constexpr Rgb kCausticColor = kLayers[layerIndex("caustic")].color;
+constexpr Rgb kInverseColor = kLayers[layerIndex("inverse")].color;
+constexpr Rgb kInvoluteColor = kLayers[layerIndex("involute")].color;
+constexpr Rgb kOrthotomicColor = kLayers[layerIndex("orthotomic")].color;
+constexpr Rgb kOsculatingColor = kLayers[layerIndex("osculating")].color;
+constexpr Rgb kParallelColor = kLayers[layerIndex("parallel")].color;
+constexpr Rgb kPedalColor = kLayers[layerIndex("pedal")].color;
 
 constexpr int kCircle = 0;  // (cos t, sin t), t from -2 pi by 4 pi / 300, window -3..3
 constexpr int kLine = 1;    // (t, 0), t from -1 by 2 / 300

@@ -14,7 +14,7 @@
 #include "curves/typed_curve.h"
 #include "render/construction.h"
 #include "render/layer_table.h"
-#include "render/osculating.h"
+#include "render/layers/osculating.h"
 #include "render/plot.h"
 #include "view/window_state.h"
 

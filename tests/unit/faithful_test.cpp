@@ -165,26 +165,73 @@ Vec2 exactPedal(const ClosedForm& f, const Exact& e, double t)
     return j.p + dot(e.q - j.p, u) * u;
 }
 
-ExactLayer exactLayer(FaithfulLayer layer)
+// The layers drawn to the pixel, each a curve of t: the parallels are two.
+enum class TracedLayer {
+    Curve,
+    Pedal,
+    InversePedal,
+    Evolute,
+    TangentEvolute,
+    Doddle,
+    Orthotomic,
+    Caustic,
+    Inverse,
+    ParallelAhead,
+    ParallelBehind,
+    Involute,
+};
+
+// The trace of one, from its row of the layer table.
+LayerTrace traceOf(TracedLayer layer)
+{
+    struct Row {
+        TracedLayer layer;
+        const char* name;
+        bool second;
+    };
+    static constexpr Row kRows[] = {
+        {TracedLayer::Curve, "curve", false},
+        {TracedLayer::Pedal, "pedal", false},
+        {TracedLayer::InversePedal, "inverse-pedal", false},
+        {TracedLayer::Evolute, "evolute", false},
+        {TracedLayer::TangentEvolute, "tangent-evolute", false},
+        {TracedLayer::Doddle, "doddle", false},
+        {TracedLayer::Orthotomic, "orthotomic", false},
+        {TracedLayer::Caustic, "caustic", false},
+        {TracedLayer::Inverse, "inverse", false},
+        {TracedLayer::ParallelAhead, "parallel", false},
+        {TracedLayer::ParallelBehind, "parallel", true},
+        {TracedLayer::Involute, "involute", false},
+    };
+    for (const Row& row : kRows) {
+        if (row.layer == layer) {
+            const LayerTraces& traces = kLayers[layerIndex(row.name)].traces;
+            return row.second ? traces.second : traces.first;
+        }
+    }
+    return nullptr;
+}
+
+ExactLayer exactLayer(TracedLayer layer)
 {
     switch (layer) {
-    case FaithfulLayer::Curve:
-    case FaithfulLayer::TangentEvolute:
+    case TracedLayer::Curve:
+    case TracedLayer::TangentEvolute:
         return [](const ClosedForm& f, const Exact&, double t) { return f(t).p; };
-    case FaithfulLayer::Pedal:
+    case TracedLayer::Pedal:
         return exactPedal;
-    case FaithfulLayer::Orthotomic:
+    case TracedLayer::Orthotomic:
         return [](const ClosedForm& f, const Exact& e, double t) {
             return 2.0 * exactPedal(f, e, t) - e.q;
         };
-    case FaithfulLayer::Doddle:
+    case TracedLayer::Doddle:
         return [](const ClosedForm& f, const Exact& e, double t) {
             const Jet j = f(t);
             const Vec2 u = unitTangent(j);
             const Vec2 n = {u.y, -u.x};
             return j.p + dot(e.q - j.p, n) * n;
         };
-    case FaithfulLayer::Evolute:
+    case TracedLayer::Evolute:
         return [](const ClosedForm& f, const Exact&, double t) {
             const Jet j = f(t);
             const double speed = std::hypot(j.d1.x, j.d1.y);
@@ -192,14 +239,14 @@ ExactLayer exactLayer(FaithfulLayer layer)
             const Vec2 u = unitTangent(j);
             return j.p + (1.0 / curvature) * Vec2{-u.y, u.x};
         };
-    case FaithfulLayer::InversePedal:
+    case TracedLayer::InversePedal:
         return [](const ClosedForm& f, const Exact& e, double t) {
             return envelope(t, [&](double s) {
                 const Vec2 p = f(s).p;
                 return std::pair<Vec2, Vec2>{p, {e.q.y - p.y, p.x - e.q.x}};
             });
         };
-    case FaithfulLayer::Caustic:
+    case TracedLayer::Caustic:
         return [](const ClosedForm& f, const Exact& e, double t) {
             return envelope(t, [&](double s) {
                 const Jet j = f(s);
@@ -208,21 +255,21 @@ ExactLayer exactLayer(FaithfulLayer layer)
                 return std::pair<Vec2, Vec2>{j.p, 2.0 * dot(w, u) * u - w};
             });
         };
-    case FaithfulLayer::Inverse:
+    case TracedLayer::Inverse:
         return [](const ClosedForm& f, const Exact& e, double t) {
             const Vec2 w = f(t).p - e.q;
             return e.q + (e.k * e.k / dot(w, w)) * w;
         };
-    case FaithfulLayer::ParallelAhead:
-    case FaithfulLayer::ParallelBehind: {
-        const double side = layer == FaithfulLayer::ParallelAhead ? 1.0 : -1.0;
+    case TracedLayer::ParallelAhead:
+    case TracedLayer::ParallelBehind: {
+        const double side = layer == TracedLayer::ParallelAhead ? 1.0 : -1.0;
         return [side](const ClosedForm& f, const Exact& e, double t) {
             const Jet j = f(t);
             const Vec2 u = unitTangent(j);
             return j.p + side * e.d * Vec2{u.y, -u.x};
         };
     }
-    case FaithfulLayer::Involute:
+    case TracedLayer::Involute:
         // Its arc length reads the whole range: ExactInvolute, below.
         return {};
     }
@@ -391,7 +438,7 @@ struct Case {
     const char* name;
     const char* definition;
     ClosedForm curve;
-    FaithfulLayer layer;
+    TracedLayer layer;
     Vec2 q;
 };
 
@@ -416,8 +463,8 @@ Distances drawAndMeasure(const Case& c, FaithfulDrawing* kept = nullptr,
     scene.pedalPoint = {c.q.x, c.q.y, 0.0};
     const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
     const FaithfulDrawing drawing = store != nullptr
-                                        ? traceFaithfully(*store, c.layer, scene, screen)
-                                        : traceFaithfully(*curve, c.layer, scene, screen);
+                                        ? traceFaithfully(*store, traceOf(c.layer), scene, screen)
+                                        : traceFaithfully(*curve, traceOf(c.layer), scene, screen);
     const Exact exact{c.q, scene.inverseRadius, scene.offsetDistance};
     const ExactLayer layer = exactLayer(c.layer);
     const auto form = c.curve;
@@ -454,31 +501,30 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WoundCircle",
              "x(t) = cos(t^3); y(t) = sin(t^3); t = 0 .. 6",
              woundCircle,
-             FaithfulLayer::Curve,
+             TracedLayer::Curve,
              {}},
-        Case{
-            "Lissajous", "x(t) = sin(13*t); y(t) = cos(17*t)", lissajous, FaithfulLayer::Curve, {}},
-        Case{"RoseOrthotomic", "r(t) = cos(5*t)", rose, FaithfulLayer::Orthotomic, {0.3, 0.2}},
-        Case{"CardioidCurve", kCardioid, cardioid, FaithfulLayer::Curve, {}},
-        Case{"CardioidPedal", kCardioid, cardioid, FaithfulLayer::Pedal, {0.5, 0.3}},
-        Case{"EllipseInversePedal", kEllipse, ellipse, FaithfulLayer::InversePedal, {0.5, 0.3}},
-        Case{"CardioidEvolute", kCardioid, cardioid, FaithfulLayer::Evolute, {}},
-        Case{"CardioidTangentEvolute", kCardioid, cardioid, FaithfulLayer::TangentEvolute, {}},
-        Case{"CardioidDoddle", kCardioid, cardioid, FaithfulLayer::Doddle, {0.5, 0.3}},
-        Case{"CardioidInverse", kCardioid, cardioid, FaithfulLayer::Inverse, {0.5, 0.3}},
-        Case{"CardioidParallelAhead", kCardioid, cardioid, FaithfulLayer::ParallelAhead, {}},
-        Case{"CardioidParallelBehind", kCardioid, cardioid, FaithfulLayer::ParallelBehind, {}},
+        Case{"Lissajous", "x(t) = sin(13*t); y(t) = cos(17*t)", lissajous, TracedLayer::Curve, {}},
+        Case{"RoseOrthotomic", "r(t) = cos(5*t)", rose, TracedLayer::Orthotomic, {0.3, 0.2}},
+        Case{"CardioidCurve", kCardioid, cardioid, TracedLayer::Curve, {}},
+        Case{"CardioidPedal", kCardioid, cardioid, TracedLayer::Pedal, {0.5, 0.3}},
+        Case{"EllipseInversePedal", kEllipse, ellipse, TracedLayer::InversePedal, {0.5, 0.3}},
+        Case{"CardioidEvolute", kCardioid, cardioid, TracedLayer::Evolute, {}},
+        Case{"CardioidTangentEvolute", kCardioid, cardioid, TracedLayer::TangentEvolute, {}},
+        Case{"CardioidDoddle", kCardioid, cardioid, TracedLayer::Doddle, {0.5, 0.3}},
+        Case{"CardioidInverse", kCardioid, cardioid, TracedLayer::Inverse, {0.5, 0.3}},
+        Case{"CardioidParallelAhead", kCardioid, cardioid, TracedLayer::ParallelAhead, {}},
+        Case{"CardioidParallelBehind", kCardioid, cardioid, TracedLayer::ParallelBehind, {}},
         // Layers through the cusp of the cardioid, where its speed is 0.
-        Case{"CardioidOrthotomic", kCardioid, cardioid, FaithfulLayer::Orthotomic, {0.5, 0.3}},
-        Case{"CardioidCaustic", kCardioid, cardioid, FaithfulLayer::Caustic, {0.5, 0.3}},
-        Case{"CardioidCausticFromFar", kCardioid, cardioid, FaithfulLayer::Caustic, {-3.0, 0.5}},
-        Case{"AstroidPedal", kAstroid, astroid, FaithfulLayer::Pedal, {0.3, 0.1}},
-        Case{"AstroidEvolute", kAstroid, astroid, FaithfulLayer::Evolute, {}},
-        Case{"AstroidParallelAhead", kAstroid, astroid, FaithfulLayer::ParallelAhead, {}},
-        Case{"EllipseEvolute", kEllipse, ellipse, FaithfulLayer::Evolute, {}},
-        Case{"EllipseCaustic", kEllipse, ellipse, FaithfulLayer::Caustic, {1.0, 0.2}},
-        Case{"EllipseCausticFromOutside", kEllipse, ellipse, FaithfulLayer::Caustic, {0.5, 1.5}},
-        Case{"EllipseInverse", kEllipse, ellipse, FaithfulLayer::Inverse, {0.0, 0.0}}),
+        Case{"CardioidOrthotomic", kCardioid, cardioid, TracedLayer::Orthotomic, {0.5, 0.3}},
+        Case{"CardioidCaustic", kCardioid, cardioid, TracedLayer::Caustic, {0.5, 0.3}},
+        Case{"CardioidCausticFromFar", kCardioid, cardioid, TracedLayer::Caustic, {-3.0, 0.5}},
+        Case{"AstroidPedal", kAstroid, astroid, TracedLayer::Pedal, {0.3, 0.1}},
+        Case{"AstroidEvolute", kAstroid, astroid, TracedLayer::Evolute, {}},
+        Case{"AstroidParallelAhead", kAstroid, astroid, TracedLayer::ParallelAhead, {}},
+        Case{"EllipseEvolute", kEllipse, ellipse, TracedLayer::Evolute, {}},
+        Case{"EllipseCaustic", kEllipse, ellipse, TracedLayer::Caustic, {1.0, 0.2}},
+        Case{"EllipseCausticFromOutside", kEllipse, ellipse, TracedLayer::Caustic, {0.5, 1.5}},
+        Case{"EllipseInverse", kEllipse, ellipse, TracedLayer::Inverse, {0.0, 0.0}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A layer that reads Q is refined once for a square of Qs about it, which the store keeps, and
@@ -491,12 +537,12 @@ TEST(NeighbourhoodOfQ, EveryQIsDrawnFaithfullyFromWhatItsSquareKept)
     // About 7 pixels apart on a 400-pixel picture of either curve, whose squares are 16 pixels
     // (the caustic's 8).
     constexpr double kStep = 0.1;
-    for (const Case& c : {Case{"", kCardioid, cardioid, FaithfulLayer::Pedal, {0.5, 0.3}},
-                          Case{"", kEllipse, ellipse, FaithfulLayer::InversePedal, {0.5, 0.3}},
-                          Case{"", kCardioid, cardioid, FaithfulLayer::Doddle, {0.5, 0.3}},
-                          Case{"", kCardioid, cardioid, FaithfulLayer::Orthotomic, {0.5, 0.3}},
-                          Case{"", kCardioid, cardioid, FaithfulLayer::Caustic, {0.5, 0.3}},
-                          Case{"", kCardioid, cardioid, FaithfulLayer::Inverse, {0.5, 0.3}}}) {
+    for (const Case& c : {Case{"", kCardioid, cardioid, TracedLayer::Pedal, {0.5, 0.3}},
+                          Case{"", kEllipse, ellipse, TracedLayer::InversePedal, {0.5, 0.3}},
+                          Case{"", kCardioid, cardioid, TracedLayer::Doddle, {0.5, 0.3}},
+                          Case{"", kCardioid, cardioid, TracedLayer::Orthotomic, {0.5, 0.3}},
+                          Case{"", kCardioid, cardioid, TracedLayer::Caustic, {0.5, 0.3}},
+                          Case{"", kCardioid, cardioid, TracedLayer::Inverse, {0.5, 0.3}}}) {
         CurveBounds store(typedCurve(c.definition));
         for (int i = 0; i < 9; ++i) {
             Case near = c;
@@ -545,14 +591,14 @@ INSTANTIATE_TEST_SUITE_P(
         Branches{{"Tangent",
                   "y(x) = tan(x)",
                   [](double x) { return graphOf(x, std::tan(x), 1.0 + std::tan(x) * std::tan(x)); },
-                  FaithfulLayer::Curve,
+                  TracedLayer::Curve,
                   {}},
                  4},
         Branches{
             {"XPlusTangent",
              "y(x) = x + tan(x)",
              [](double x) { return graphOf(x, x + std::tan(x), 2.0 + std::tan(x) * std::tan(x)); },
-             FaithfulLayer::Curve,
+             TracedLayer::Curve,
              {}},
             4},
         Branches{{"Quotient",
@@ -560,14 +606,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](double x) {
                       return graphOf(x, (x + 3.0) / (x - 2.0), -5.0 / ((x - 2.0) * (x - 2.0)));
                   },
-                  FaithfulLayer::Curve,
+                  TracedLayer::Curve,
                   {}},
                  2},
         Branches{{"Folium",
                   "x(t) = 3*t/(1 + t^3); y(t) = 3*t^2/(1 + t^3); t = -5 .. 5; "
                   "window = -3 .. 3, -3 .. 3",
                   folium,
-                  FaithfulLayer::Curve,
+                  TracedLayer::Curve,
                   {}},
                  2},
         // The tangent turns at once at the kink of |x|, and the pedal jumps there.
@@ -576,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](double x) {
                       return graphOf(x, x * x + std::fabs(x), 2.0 * x + (x < 0.0 ? -1.0 : 1.0));
                   },
-                  FaithfulLayer::Pedal,
+                  TracedLayer::Pedal,
                   {0.2, 0.6}},
                  2},
         Branches{{"Spike",
@@ -585,7 +631,7 @@ INSTANTIATE_TEST_SUITE_P(
                       const double g = std::exp(-20000.0 * (x - 0.0123) * (x - 0.0123));
                       return graphOf(x, g, -40000.0 * (x - 0.0123) * g);
                   },
-                  FaithfulLayer::Curve,
+                  TracedLayer::Curve,
                   {}},
                  1}),
     [](const testing::TestParamInfo<Branches>& info) { return std::string(info.param.c.name); });
@@ -726,7 +772,8 @@ TEST_P(InvoluteToThePixel, DrawEveryExactPointAndNothingElse)
     scene.fine = true;
     scene.curve = curve;
     const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
-    const FaithfulDrawing drawing = traceFaithfully(*curve, FaithfulLayer::Involute, scene, screen);
+    const FaithfulDrawing drawing =
+        traceFaithfully(*curve, traceOf(TracedLayer::Involute), scene, screen);
     EXPECT_LE(drawing.bounds, kBoundBudget);
     const ExactInvolute exact(c.curve, *curve, curve->rangeEnd(), c.poles);
     const std::vector<Vec2> dense = denseLayer(exact, curve->tMin, curve->rangeEnd(), screen);
@@ -837,7 +884,7 @@ TEST(Budget, StretchesItCannotSettleAreMarkedNotGuessed)
     const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
     for (const int budget : {500, kBoundBudget}) {
         const FaithfulDrawing drawing =
-            traceFaithfully(*curve, FaithfulLayer::Curve, scene, screen, budget);
+            traceFaithfully(*curve, traceOf(TracedLayer::Curve), scene, screen, budget);
         EXPECT_LE(drawing.bounds, budget);
         ASSERT_FALSE(drawing.undecided.empty());
         // x = 0 lies at pixel column 200: the marks lie about it, within |x| < 1/2, and span the
@@ -883,7 +930,8 @@ TEST(Budget, MarksStayWhereTheDoubtIs)
     scene.pedalPoint = {0.0, 0.0, 0.0};
     const auto& curve = static_cast<const qv_curve_typed&>(*scene.curve);
     const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
-    const FaithfulDrawing drawing = traceFaithfully(curve, FaithfulLayer::Caustic, scene, screen);
+    const FaithfulDrawing drawing =
+        traceFaithfully(curve, traceOf(TracedLayer::Caustic), scene, screen);
     ASSERT_FALSE(drawing.undecided.empty());
     const Vec2 q = toPixelSpace(screen, {0.0, 0.0});
     bool nearQ = false;
@@ -986,11 +1034,11 @@ TEST(CurveBoundsKept, DrawEachLayerAsAFreshStoreDoes)
     scene.fine = true;
     scene.curve = curve;
     const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
-    const FaithfulLayer layers[] = {
-        FaithfulLayer::Curve,         FaithfulLayer::Pedal,          FaithfulLayer::InversePedal,
-        FaithfulLayer::Evolute,       FaithfulLayer::TangentEvolute, FaithfulLayer::Doddle,
-        FaithfulLayer::Orthotomic,    FaithfulLayer::Caustic,        FaithfulLayer::Inverse,
-        FaithfulLayer::ParallelAhead, FaithfulLayer::ParallelBehind, FaithfulLayer::Involute,
+    const TracedLayer layers[] = {
+        TracedLayer::Curve,         TracedLayer::Pedal,          TracedLayer::InversePedal,
+        TracedLayer::Evolute,       TracedLayer::TangentEvolute, TracedLayer::Doddle,
+        TracedLayer::Orthotomic,    TracedLayer::Caustic,        TracedLayer::Inverse,
+        TracedLayer::ParallelAhead, TracedLayer::ParallelBehind, TracedLayer::Involute,
     };
     CurveBounds shared(curve);
     // The last two lie a fraction of a pixel from the one before, in its square of Qs or the
@@ -998,9 +1046,9 @@ TEST(CurveBoundsKept, DrawEachLayerAsAFreshStoreDoes)
     for (const Point3& q : {Point3{-1.0, 1.5, 0.0}, Point3{0.5, 0.3, 0.0}, Point3{0.501, 0.3, 0.0},
                             Point3{0.5, 0.302, 0.0}}) {
         scene.pedalPoint = q;
-        for (const FaithfulLayer layer : layers) {
-            const FaithfulDrawing kept = traceFaithfully(shared, layer, scene, screen);
-            const FaithfulDrawing fresh = traceFaithfully(*curve, layer, scene, screen);
+        for (const TracedLayer layer : layers) {
+            const FaithfulDrawing kept = traceFaithfully(shared, traceOf(layer), scene, screen);
+            const FaithfulDrawing fresh = traceFaithfully(*curve, traceOf(layer), scene, screen);
             ASSERT_EQ(kept.pieces.size(), fresh.pieces.size()) << static_cast<int>(layer);
             for (std::size_t i = 0; i < kept.pieces.size(); ++i) {
                 ASSERT_EQ(kept.pieces[i].size(), fresh.pieces[i].size());
@@ -1078,7 +1126,8 @@ TEST(FineDrawing, DrawsTheBuiltInsToThePixelWhenOn)
     const auto formulas = faithfulCurveOf(scene);
     ASSERT_NE(formulas, nullptr);
     const ScreenMapping screen(viewWindowOf(scene), kWidth, kHeight);
-    const FaithfulDrawing drawing = traceFaithfully(*formulas, FaithfulLayer::Curve, scene, screen);
+    const FaithfulDrawing drawing =
+        traceFaithfully(*formulas, traceOf(TracedLayer::Curve), scene, screen);
     const std::vector<Vec2> dense = denseLayer(
         [](double x) {
             return Vec2{x, std::tan(x)};
@@ -1122,11 +1171,11 @@ TEST(FineDrawing, AVectorPictureIsRefinedInItsOwnPixels)
     scene.pedalPoint = {0.3, 0.2, 0.0};
     const auto& curve = static_cast<const qv_curve_typed&>(*scene.curve);
     const ViewWindow view = viewWindowOf(scene);
-    for (const FaithfulLayer layer : {FaithfulLayer::Curve, FaithfulLayer::Orthotomic}) {
+    for (const TracedLayer layer : {TracedLayer::Curve, TracedLayer::Orthotomic}) {
         const FaithfulDrawing raster =
-            traceFaithfully(curve, layer, scene, ScreenMapping(view, kWidth, kHeight));
+            traceFaithfully(curve, traceOf(layer), scene, ScreenMapping(view, kWidth, kHeight));
         const FaithfulDrawing vector = traceFaithfully(
-            curve, layer, scene, ScreenMapping(view, kWidth * kUnits, kHeight * kUnits),
+            curve, traceOf(layer), scene, ScreenMapping(view, kWidth * kUnits, kHeight * kUnits),
             kBoundBudget, nullptr, kUnits);
         EXPECT_TRUE(vector.undecided.empty());
         EXPECT_LT(vector.bounds, 2 * raster.bounds);
@@ -1247,7 +1296,7 @@ struct ConstructionCase {
     ClosedForm form;
     const char* construction;
     // The built-in layer it is written to equal, whose exact form the test knows.
-    FaithfulLayer layer;
+    TracedLayer layer;
     Vec2 q;
 };
 
@@ -1297,77 +1346,67 @@ TEST_P(ConstructionsToThePixel, EqualTheBuiltInLayerTheyAreWrittenFor)
 INSTANTIATE_TEST_SUITE_P(
     Table, ConstructionsToThePixel,
     testing::Values(
-        ConstructionCase{"EllipsePedal",
-                         kEllipse,
-                         false,
-                         ellipse,
-                         kPedalAgain,
-                         FaithfulLayer::Pedal,
-                         {0.5, 0.3}},
+        ConstructionCase{
+            "EllipsePedal", kEllipse, false, ellipse, kPedalAgain, TracedLayer::Pedal, {0.5, 0.3}},
         ConstructionCase{"EllipseOrthotomic",
                          kEllipse,
                          false,
                          ellipse,
                          kOrthotomicAgain,
-                         FaithfulLayer::Orthotomic,
+                         TracedLayer::Orthotomic,
                          {0.5, 0.3}},
         ConstructionCase{"EllipseEvolute",
                          kEllipse,
                          false,
                          ellipse,
                          kCentresOfCurvature,
-                         FaithfulLayer::Evolute,
+                         TracedLayer::Evolute,
                          {}},
         ConstructionCase{"EllipseNormalsEnvelope",
                          kEllipse,
                          false,
                          ellipse,
                          kNormalsEnvelope,
-                         FaithfulLayer::Evolute,
+                         TracedLayer::Evolute,
                          {}},
         ConstructionCase{"EllipseCaustic",
                          kEllipse,
                          false,
                          ellipse,
                          kCausticAgain,
-                         FaithfulLayer::Caustic,
+                         TracedLayer::Caustic,
                          {1.0, 0.2}},
         ConstructionCase{
-            "CloverPedal", "Clover", true, clover, kPedalAgain, FaithfulLayer::Pedal, {0.3, 0.2}},
+            "CloverPedal", "Clover", true, clover, kPedalAgain, TracedLayer::Pedal, {0.3, 0.2}},
         ConstructionCase{"CloverOrthotomic",
                          "Clover",
                          true,
                          clover,
                          kOrthotomicAgain,
-                         FaithfulLayer::Orthotomic,
+                         TracedLayer::Orthotomic,
                          {0.3, 0.2}},
-        ConstructionCase{"CloverEvolute",
-                         "Clover",
-                         true,
-                         clover,
-                         kCentresOfCurvature,
-                         FaithfulLayer::Evolute,
-                         {}},
+        ConstructionCase{
+            "CloverEvolute", "Clover", true, clover, kCentresOfCurvature, TracedLayer::Evolute, {}},
         ConstructionCase{"CloverNormalsEnvelope",
                          "Clover",
                          true,
                          clover,
                          kNormalsEnvelope,
-                         FaithfulLayer::Evolute,
+                         TracedLayer::Evolute,
                          {}},
         ConstructionCase{"CloverCaustic",
                          "Clover",
                          true,
                          clover,
                          kCausticAgain,
-                         FaithfulLayer::Caustic,
+                         TracedLayer::Caustic,
                          {0.3, 0.2}},
         ConstructionCase{"CardioidPedal",
                          kCardioid,
                          false,
                          cardioid,
                          kPedalAgain,
-                         FaithfulLayer::Pedal,
+                         TracedLayer::Pedal,
                          {0.5, 0.3}},
         // The curvature is 0 at the inflection x = 0: a gap there, no line across.
         ConstructionCase{"CubicEvolute",
@@ -1375,14 +1414,14 @@ INSTANTIATE_TEST_SUITE_P(
                          false,
                          cubic,
                          kCentresOfCurvature,
-                         FaithfulLayer::Evolute,
+                         TracedLayer::Evolute,
                          {}},
         ConstructionCase{"CubicNormalsEnvelope",
                          "y(x) = x^3; x = -1 .. 1",
                          false,
                          cubic,
                          kNormalsEnvelope,
-                         FaithfulLayer::Evolute,
+                         TracedLayer::Evolute,
                          {}}),
     [](const testing::TestParamInfo<ConstructionCase>& info) {
         return std::string(info.param.name);

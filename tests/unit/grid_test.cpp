@@ -20,6 +20,9 @@
 
 namespace {
 
+// The layers' pens in the dark theme, from their rows.
+constexpr Rgb kCurveColor = kLayers[layerIndex("curve")].color;
+
 constexpr int kCircle = 0;  // its own window: -3 .. 3 on both axes
 
 TEST(GridStep, IsTheSmallestOneTwoFiveStepAtLeastFortyPixelsApart)
@@ -296,6 +299,46 @@ TEST_F(GridTest, TheLightThemeDrawsEveryPenAtThreeToOneOnWhite)
     for (const LayerKind& layer : kLayers)
         EXPECT_EQ(themedColor(layer.color, Theme::Dark), layer.color) << layer.name;
     EXPECT_EQ(themedColor(kBackgroundGray, Theme::Light), (Rgb{255, 255, 255}));
+}
+
+// Each layer alone, in each theme, draws with the pens of its own row and no other.
+TEST_F(GridTest, EachLayerDrawsInTheThemesPensOfItsOwnRow)
+{
+    w.scene.pedalPoint = {0.3, 0.2, 0};
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        w.scene.theme = theme;
+        for (const LayerKind& layer : kLayers) {
+            if (!layer.builtFromCurve)
+                continue;
+            SCOPED_TRACE(std::string(layer.name) + (theme == Theme::Light ? " light" : " dark"));
+            w.scene.layers = layersNamed({layer.name});
+            TraceCanvas canvas;
+            renderPlot(w.scene, {&canvas, 300, 200});
+            const Rgb own = theme == Theme::Light ? layer.lightColor : layer.color;
+            const Rgb second = theme == Theme::Light ? layer.lightBehindColor : layer.behindColor;
+            std::istringstream lines(canvas.text());
+            std::string line;
+            int pens = 0;
+            while (std::getline(lines, line)) {
+                std::istringstream in(line);
+                std::string verb;
+                int r = 0, g = 0, b = 0;
+                in >> verb >> r >> g >> b;
+                if (verb != "pen")
+                    continue;
+                const Rgb pen{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
+                EXPECT_TRUE(pen == own || (layer.twoPens && pen == second)) << line;
+                ++pens;
+            }
+            EXPECT_GE(pens, 1);
+        }
+    }
+    // Every light pen stands out on white, drawn or not.
+    for (const LayerKind& layer : kLayers) {
+        for (const Rgb pen :
+             {layer.lightColor, layer.twoPens ? layer.lightBehindColor : layer.lightColor})
+            EXPECT_GE(contrastWithWhite(pen.r, pen.g, pen.b), 3.0) << layer.name;
+    }
 }
 
 TEST(LayerTable, AllIsEveryLayerBuiltFromTheCurveAndNotTheGridOrLegend)

@@ -11,7 +11,7 @@
 #include "render/break_rule.h"
 #include "render/envelope.h"
 #include "render/layer_table.h"
-#include "render/layers.h"
+#include "render/pass.h"
 #include "render/plot.h"
 #include "tests/support/recording_curve.h"
 #include "tests/support/trace_records.h"

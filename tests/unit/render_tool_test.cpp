@@ -39,6 +39,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The layers' pens in the dark theme, from their rows.
+constexpr Rgb kCurveColor = kLayers[layerIndex("curve")].color;
+
 constexpr int kRefused = 2;
 constexpr const char* kPreviousContent = "previous output\n";
 

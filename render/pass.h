@@ -6,16 +6,23 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "curves/point3.h"
 #include "curves/qv_curve.h"
 #include "render/break_rule.h"
-#include "render/construction.h"
 #include "view/scene.h"
 #include "view/screen_mapping.h"
+
+// The pass underneath every layer: what a layer reads while it draws (PlotPass), the points it
+// works in, and the marks layers share (the marker of Q, a circle through a point, the hatching
+// of what could not be decided).
 
 class qv_curve_typed;
 class CurveBounds;
 struct PassConstruction;
 class PassControl;
+
+// The grey of the drawing area's background, in the dark theme.
+constexpr Rgb kBackgroundGray = {128, 128, 128};
 
 // The curve a pass draws to the pixel (render/faithful.h), or null when it draws in the equal
 // steps of its range: a typed curve without `samples`, and with Fine Drawing on a built-in's
@@ -98,62 +105,22 @@ struct PlotPass {
     PassControl* control = nullptr;
 };
 
-// Pen colours of the layers.
-constexpr Rgb kNormalAheadColor = {240, 0, 0};
-constexpr Rgb kNormalBehindColor = {208, 0, 0};
-constexpr Rgb kTangentAheadColor = {0, 255, 255};
-constexpr Rgb kTangentBehindColor = {0, 255, 128};
-constexpr Rgb kCurveColor = {255, 255, 255};
-constexpr Rgb kPedalColor = {255, 255, 0};
-constexpr Rgb kInversePedalColor = {255, 204, 0};
-constexpr Rgb kEvoluteColor = {221, 255, 0};
-constexpr Rgb kTangentEvoluteColor = {255, 0, 255};
-constexpr Rgb kDoddleColor = {0, 255, 255};
-constexpr Rgb kOrthotomicColor = {255, 128, 192};
-constexpr Rgb kCausticColor = {255, 96, 0};
-constexpr Rgb kInverseColor = {128, 160, 255};
-constexpr Rgb kInvoluteColor = {192, 128, 255};
-constexpr Rgb kParallelColor = {0, 64, 192};
-constexpr Rgb kOsculatingColor = {0, 0, 0};
+// A rectangle of pixels, bounds included, in the area's pixel coordinates.
+struct PixelBox {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+};
 
 // The marker of Q: a circle ten pixels across around Q's pixel (the world origin's, when Q is
 // far), outlined in the current pen and filled with the grey brush of the background.
 void drawMarker(PlotPass& pass);
 
-// The layers, in the order a pass draws them. Each sets its own pen colour and starts its own
-// sweep at tMin.
-void drawNormalLines(PlotPass& pass);
-void drawTangentLines(PlotPass& pass);
-void drawCurve(PlotPass& pass);
-void drawPedal(PlotPass& pass);
-void drawInversePedal(PlotPass& pass);
-void drawEvolute(PlotPass& pass);
-void drawTangentEvolute(PlotPass& pass);
-void drawDoddle(PlotPass& pass);
-void drawOrthotomic(PlotPass& pass);
-void drawCaustic(PlotPass& pass);
-void drawInverse(PlotPass& pass);
-void drawInvolute(PlotPass& pass);
-void drawParallels(PlotPass& pass);
-void drawOsculatingCircle(PlotPass& pass);
-
-// Each layer's construction at the cursor point `at` of the scene (render/construction.h): what a
-// student draws to find the layer's point at t, that point first.
-Construction constructNormalLines(const Scene& scene, const CursorPoint& at);
-Construction constructTangentLines(const Scene& scene, const CursorPoint& at);
-Construction constructCurve(const Scene& scene, const CursorPoint& at);
-Construction constructPedal(const Scene& scene, const CursorPoint& at);
-Construction constructInversePedal(const Scene& scene, const CursorPoint& at);
-Construction constructEvolute(const Scene& scene, const CursorPoint& at);
-Construction constructTangentEvolute(const Scene& scene, const CursorPoint& at);
-Construction constructDoddle(const Scene& scene, const CursorPoint& at);
-Construction constructOrthotomic(const Scene& scene, const CursorPoint& at);
-Construction constructCaustic(const Scene& scene, const CursorPoint& at);
-Construction constructInverse(const Scene& scene, const CursorPoint& at);
-Construction constructInvolute(const Scene& scene, const CursorPoint& at);
-Construction constructParallels(const Scene& scene, const CursorPoint& at);
-Construction constructOsculatingCircle(const Scene& scene, const CursorPoint& at);
-
 // The circle about `centre` through `from`, drawn only where it crosses the drawing area, in
 // segments whose distance from the arc stays under a quarter pixel.
 void drawCircleThrough(PlotPass& pass, const Point3& centre, const Point3& from);
+
+// A hatched rectangle: its outline, and lines x + y = c every four pixels inside it. The box is
+// first clipped to the area of `width` by `height` pixels; one wholly outside draws nothing.
+void drawHatch(Canvas& canvas, const PixelBox& box, int width, int height, int unitsPerPixel);
