@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -264,6 +265,9 @@ struct Search {
     std::vector<Cusp> cusps;
     std::vector<RemarkablePoint> found;
     bool complete = true;
+    // Where the formulas are not smooth down to the narrowest stretch: a pole, a slope without
+    // bound. Not a point of any kind; the notes name them.
+    std::vector<double> breaks;
 
     double length() const { return b - a; }
 
@@ -434,16 +438,18 @@ struct Search {
     {
         const long stop = evaluations + budget;
         const double step = length() / kFirstStretches;
-        std::vector<Interval> stretches;
-        for (int i = kFirstStretches - 1; i >= 0; --i)
+        // Widest first, so that the budget settles the whole range before it is spent on a few
+        // stretches the bounds cannot settle (beside a pole, say).
+        std::deque<Interval> stretches;
+        for (int i = 0; i < kFirstStretches; ++i)
             stretches.emplace_back(i == 0 ? a : a + step * (i - 0.3819660113),
                                    i == kFirstStretches - 1 ? b : a + step * (i + 0.6180339887),
                                    false);
         std::vector<Interval> unsettled;
         const double narrowest = kNarrowestStretch * std::max(1.0, length());
         while (!stretches.empty()) {
-            const Interval t = stretches.back();
-            stretches.pop_back();
+            const Interval t = stretches.front();
+            stretches.pop_front();
             if (evaluations >= stop) {
                 unsettled.push_back(t);
                 continue;
@@ -485,12 +491,15 @@ struct Search {
                 }
             }
             if (t.width() <= narrowest) {
-                unsettled.push_back(t);
+                if (over.bounded(highestDerivative(kind)))
+                    unsettled.push_back(t);
+                else
+                    breaks.push_back(middle(t));
                 continue;
             }
             const double cut = t.lo + t.width() * kCut;
-            stretches.emplace_back(cut, t.hi, false);
             stretches.emplace_back(t.lo, cut, false);
+            stretches.emplace_back(cut, t.hi, false);
         }
         reportUnsettled(kind, unsettled);
     }
@@ -502,9 +511,11 @@ struct Search {
         complete = false;
         std::sort(unsettled.begin(), unsettled.end(),
                   [](const Interval& p, const Interval& q) { return p.lo < q.lo; });
+        // Stretches a ten-thousandth of the range apart are one place on the curve.
+        const double apart = 1e-4 * std::max(1.0, length());
         Interval run = unsettled.front();
         for (std::size_t i = 1; i <= unsettled.size(); ++i) {
-            if (i < unsettled.size() && unsettled[i].lo <= run.hi) {
+            if (i < unsettled.size() && unsettled[i].lo <= run.hi + apart) {
                 run = hull(run, unsettled[i]);
                 continue;
             }
@@ -628,15 +639,15 @@ struct Search {
         for (int i = 0; i < kFirst; ++i)
             first.emplace_back(i == 0 ? a : a + step * (i - 0.3819660113),
                                i == kFirst - 1 ? b : a + step * (i + 0.6180339887), false);
-        std::vector<Pair> pairs;
-        for (int i = kFirst - 1; i >= 0; --i)
-            for (int j = kFirst - 1; j >= i; --j)
+        std::deque<Pair> pairs;
+        for (int i = 0; i < kFirst; ++i)
+            for (int j = i; j < kFirst; ++j)
                 pairs.push_back({first[i], first[j]});
         std::vector<Pair> unsettled;
         const double narrowest = kNarrowestStretch * std::max(1.0, length());
         while (!pairs.empty()) {
-            Pair p = pairs.back();
-            pairs.pop_back();
+            Pair p = pairs.front();
+            pairs.pop_front();
             if (evaluations >= stop) {
                 unsettled.push_back(p);
                 continue;
@@ -670,7 +681,11 @@ struct Search {
                 }
             }
             if (p.t1.width() <= narrowest && p.t2.width() <= narrowest) {
-                unsettled.push_back(p);
+                for (const Interval& t : {p.t1, p.t2})
+                    if (!bounds.over(t).bounded(1))
+                        breaks.push_back(middle(t));
+                if (bounds.over(p.t1).bounded(1) && bounds.over(p.t2).bounded(1))
+                    unsettled.push_back(p);
                 continue;
             }
             const auto halves = [](const Interval& t, Interval& lo, Interval& hi) {
@@ -695,11 +710,15 @@ struct Search {
         if (unsettled.empty())
             return;
         complete = false;
+        const double apart = 1e-4 * std::max(1.0, length());
+        const auto near = [apart](const Interval& u, const Interval& w) {
+            return u.lo <= w.hi + apart && w.lo <= u.hi + apart;
+        };
         std::vector<Pair> groups;
         for (const Pair& p : unsettled) {
             bool merged = false;
             for (Pair& g : groups) {
-                if (overlap(g.t1, p.t1) && overlap(g.t2, p.t2)) {
+                if (near(g.t1, p.t1) && near(g.t2, p.t2)) {
                     g.t1 = hull(g.t1, p.t1);
                     g.t2 = hull(g.t2, p.t2);
                     merged = true;
@@ -731,6 +750,39 @@ bool closedCurve(CurveBounds& bounds, double a, double b)
         }
     }
     return true;
+}
+
+// How many times the curve is traced over [a, b]: the largest k up to 8 for which P and P' at
+// every one of a few samples s of the first k-th repeat at s + j (b - a) / k, to 1e-8 of their
+// size.
+int turnsOver(CurveBounds& bounds, double a, double b)
+{
+    constexpr int kSamples = 13;
+    for (int k = 8; k >= 2; --k) {
+        const double period = (b - a) / k;
+        bool repeats = true;
+        for (int i = 0; i < kSamples && repeats; ++i) {
+            const double s = a + period * (i + 0.5) / kSamples;
+            const Bounds first = bounds.at(s);
+            for (int j = 1; j < k && repeats; ++j) {
+                const Bounds again = bounds.at(s + period * j);
+                for (int d = 0; d <= 1; ++d) {
+                    for (const auto& pair : {std::make_pair(first.x[d], again.x[d]),
+                                             std::make_pair(first.y[d], again.y[d])}) {
+                        const double p = middle(pair.first);
+                        const double q = middle(pair.second);
+                        const double size = std::max({1.0, std::fabs(p), std::fabs(q)});
+                        if (!std::isfinite(p) || !std::isfinite(q) ||
+                            std::fabs(p - q) > 1e-8 * size)
+                            repeats = false;
+                    }
+                }
+            }
+        }
+        if (repeats)
+            return k;
+    }
+    return 1;
 }
 
 // Whether the function vanishes to rounding at every one of `count` samples of the range.
@@ -779,6 +831,10 @@ void dropRepeats(std::vector<RemarkablePoint>& points, bool closed, double a, do
             if (closed && p.kind != PointKind::Node && q.t - a <= end && b - p.t <= end &&
                 std::hypot(p.x - q.x, p.y - q.y) <= 1e-7 * (1.0 + std::hypot(p.x, p.y)))
                 repeat = true;
+            // (t1, t2) with t2 at the end is (t2 - L, t1) with t2 - L at the start.
+            if (closed && p.kind == PointKind::Node && b - p.t2 <= end &&
+                std::fabs(q.t - (p.t2 - (b - a))) <= end && std::fabs(q.t2 - p.t) <= end)
+                repeat = true;
         }
         if (!repeat)
             kept.push_back(p);
@@ -817,7 +873,17 @@ RemarkablePoints findRemarkablePoints(const qv_curve_typed& curve, const PointSe
         result.notes.push_back("the range is empty: no point is sought");
         return result;
     }
-    search.closed = closedCurve(search.bounds, search.a, search.b);
+    char text[200];
+    const int turns = turnsOver(search.bounds, search.a, search.b);
+    if (turns > 1) {
+        search.b = search.a + (search.b - search.a) / turns;
+        std::snprintf(text, sizeof text,
+                      "the curve is traced %d times over its range: its points are those of the "
+                      "first time round, t from %.9g to %.9g",
+                      turns, search.a, search.b);
+        result.notes.push_back(text);
+    }
+    search.closed = turns > 1 || closedCurve(search.bounds, search.a, search.b);
     result.closed = search.closed;
     const long share = std::max(1L, limits.budget / kPointKindCount);
 
@@ -839,15 +905,56 @@ RemarkablePoints findRemarkablePoints(const qv_curve_typed& curve, const PointSe
             search.seek(PointKind::Vertex, share);
     }
     search.seekNodes(share);
-    search.seek(PointKind::Horizontal, share);
-    search.seek(PointKind::Vertical, share);
+    const auto slopeOf = [](int coordinate) {
+        return [coordinate](const Bounds& b) {
+            return Sized{middle(coordinate == 0 ? b.x[1] : b.y[1]),
+                         std::fabs(middle(b.x[1])) + std::fabs(middle(b.y[1]))};
+        };
+    };
+    if (straight && vanishesEverywhere(search.bounds, search.a, search.b, slopeOf(1)))
+        result.notes.push_back("horizontal: the curve is a level line, level everywhere, so no "
+                               "one point is");
+    else
+        search.seek(PointKind::Horizontal, share);
+    if (straight && vanishesEverywhere(search.bounds, search.a, search.b, slopeOf(0)))
+        result.notes.push_back("vertical: the curve is an upright line, upright everywhere, so no "
+                               "one point is");
+    else
+        search.seek(PointKind::Vertical, share);
 
+    std::sort(search.breaks.begin(), search.breaks.end());
+    double last = -std::numeric_limits<double>::infinity();
+    for (const double t : search.breaks) {
+        if (t - last > 1e-6 * std::max(1.0, search.length())) {
+            std::snprintf(text, sizeof text,
+                          "near t = %.9g the formulas are not smooth (a pole, or a slope without "
+                          "bound): no point is sought there",
+                          t);
+            result.notes.push_back(text);
+        }
+        last = t;
+    }
+
+    // A stretch beside a break that the bounds could not settle belongs to the break: doubles
+    // cannot resolve the curve that close to a pole.
+    const double nearBreak = 1e-6 * std::max(1.0, search.length());
+    const auto besideBreak = [&](double lo, double hi) {
+        for (const double t : search.breaks)
+            if (lo >= t - nearBreak && hi <= t + nearBreak)
+                return true;
+        return false;
+    };
     std::vector<RemarkablePoint> points;
     const double edge = 1e-9 * std::max(1.0, search.length());
-    for (const RemarkablePoint& p : search.found)
-        if (p.t >= search.a - edge && p.t <= search.b + edge &&
-            (p.kind != PointKind::Node || p.t2 <= search.b + edge))
-            points.push_back(p);
+    for (const RemarkablePoint& p : search.found) {
+        if (p.t < search.a - edge || p.t > search.b + edge ||
+            (p.kind == PointKind::Node && p.t2 > search.b + edge))
+            continue;
+        if (!p.proven && (besideBreak(p.tLo, p.tHi) ||
+                          (p.kind == PointKind::Node && besideBreak(p.t2Lo, p.t2Hi))))
+            continue;
+        points.push_back(p);
+    }
     dropRepeats(points, search.closed, search.a, search.b);
     result.points = std::move(points);
     result.complete = search.complete;
