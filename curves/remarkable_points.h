@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,16 +38,23 @@
 //
 // A closed curve, whose end meets its start with the same point and derivatives to 1e-8 of their
 // size, is a loop: the pairs (t1, t2) across the seam are judged on the curve continued past its
-// start by its own formulas, and a point found at both ends is reported once, at the start.
+// start by its own formulas, and a point found at both ends is reported once, at the start. A
+// curve whose range runs k times round the same loop (k up to 8; the built-in circle runs twice)
+// is searched over the first time round only, and a note says so: every pair (t, t + (end -
+// start) / k) would otherwise be a coincidence, not a crossing.
 //
 // The work is bounded: each kind has its share of the budget of interval evaluations (one
-// evaluation bounds the curve and its first four derivatives over a stretch, or at a point). What
-// the budget or the narrowest stretch (kNarrowestStretch of the range) leaves unsettled is reported
-// as a point that is not proven, at the middle of the stretch (or pair of stretches) that holds it,
-// adjacent stretches merged: never a guess that it is one.
+// evaluation bounds the curve and its first four derivatives over a stretch, or at a point), and
+// the widest stretches are settled first. What the budget or the narrowest stretch
+// (kNarrowestStretch of the range) leaves unsettled is reported as a point that is not proven, at
+// the middle of the stretch (or pair of stretches) that holds it, stretches within 1e-4 of the
+// range of each other merged: never a guess that it is one.
 //
-// Where a kind's defining function vanishes at every sample of the range (a straight line has no
-// curvature, a circle a constant one), that kind is not sought and a note says why.
+// Where the bounds stay unbounded down to the narrowest stretch (a pole, a slope without bound as
+// that of sqrt at 0) the curve breaks; a note gives the t of each break, and what is left unsettled
+// within 1e-6 of the range of a break is not reported. Where a kind's defining function vanishes
+// at every sample of the range (a straight line has no curvature, a circle a constant one), that
+// kind is not sought and a note says why.
 
 enum class PointKind { Cusp, Inflection, Vertex, Node, Horizontal, Vertical };
 
@@ -59,7 +67,7 @@ struct RemarkablePoint {
     PointKind kind = PointKind::Cusp;
     double t = 0.0;
     // The second parameter of a node, t < t2; NaN for the other kinds.
-    double t2 = 0.0;
+    double t2 = std::numeric_limits<double>::quiet_NaN();
     // The curve point at t.
     double x = 0.0;
     double y = 0.0;

@@ -178,6 +178,22 @@ double trochoidParameter(double c, double start)
                   [](double t) { return 1.0 - 2.0 * std::cos(t); }, start);
 }
 
+// x = t^2, y = t^3 - t^5: a cusp at t = 0, where P' = (2t, 3t^2 - 5t^4) vanishes, and a crossing
+// one unit of t to either side of it, P(t) = P(-t) where y = 0: t = +-1.
+void cuspAndCrossing(double t, double& x, double& y)
+{
+    x = t * t;
+    y = t * t * t - std::pow(t, 5.0);
+}
+
+// The trochoid x = t - d sin t, y = 1 - d cos t for d a little over 1 has a small loop about
+// t = 0 in place of the cycloid's cusp: P(-s) = P(s) where s = d sin s.
+double smallLoop(double d)
+{
+    return solved([d](double s) { return s - d * std::sin(s); },
+                  [d](double s) { return 1.0 - d * std::cos(s); }, 1.0);
+}
+
 void circle(double t, double& x, double& y)
 {
     x = std::cos(t);
@@ -248,6 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {PointKind::Cusp, {}},
                     {PointKind::Vertex, {0.0, kPi, 2 * kPi, 3 * kPi, 4 * kPi}}},
                    ""},
+        PointsCase{"cusp and crossing",
+                   "x = t^2; y = t^3 - t^5; t = -1.5 .. 1.5",
+                   cuspAndCrossing,
+                   {{PointKind::Cusp, {0.0}}, {PointKind::Node, {-1.0}}},
+                   ""},
         PointsCase{"circle",
                    "x = cos(t); y = sin(t)",
                    circle,
@@ -300,10 +321,16 @@ TEST_P(NodePairs, GiveBothParameters)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NodePairs,
-    ::testing::Values(NodeCase{"limacon", "r = 1/2 + cos(t)", 2 * kPi / 3, 4 * kPi / 3},
-                      NodeCase{"figure eight", "x = cos(t); y = sin(2*t)", kPi / 2, 3 * kPi / 2},
-                      NodeCase{"trochoid", "x = t - 2*sin(t); y = 1 - 2*cos(t); t = 0 .. 4*pi",
-                               kLoopCrossing, 4 * kPi - kLoopCrossing}),
+    ::testing::Values(
+        NodeCase{"limacon", "r = 1/2 + cos(t)", 2 * kPi / 3, 4 * kPi / 3},
+        NodeCase{"figure eight", "x = cos(t); y = sin(2*t)", kPi / 2, 3 * kPi / 2},
+        NodeCase{"trochoid", "x = t - 2*sin(t); y = 1 - 2*cos(t); t = 0 .. 4*pi", kLoopCrossing,
+                 4 * kPi - kLoopCrossing},
+        NodeCase{"small loop", "x = t - 1.01*sin(t); y = 1 - 1.01*cos(t); t = -pi .. pi",
+                 -smallLoop(1.01), smallLoop(1.01)},
+        NodeCase{"smaller loop", "x = t - 1.0001*sin(t); y = 1 - 1.0001*cos(t); t = -pi .. pi",
+                 -smallLoop(1.0001), smallLoop(1.0001)},
+        NodeCase{"cusp and crossing", "x = t^2; y = t^3 - t^5; t = -1.5 .. 1.5", -1.0, 1.0}),
     [](const ::testing::TestParamInfo<NodeCase>& info) { return testName(info.param.label); });
 
 // ---- Built-in curves, through their typed twins.
