@@ -454,6 +454,7 @@ struct Search {
                 unsettled.push_back(t);
                 continue;
             }
+            ++evaluations;
             const Bounds over = bounds.over(t);
             if (over.none())
                 continue;
@@ -652,6 +653,9 @@ struct Search {
                 unsettled.push_back(p);
                 continue;
             }
+            // A pair costs a step of its own: most of its bounds are remembered, and a search
+            // that only split pairs would otherwise never reach the budget.
+            ++evaluations;
             const bool beside = p.t2.lo <= p.t1.hi;
             if (beside) {
                 if (settledBesideDiagonal(hull(p.t1, p.t2)))

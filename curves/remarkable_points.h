@@ -43,12 +43,12 @@
 // is searched over the first time round only, and a note says so: every pair (t, t + (end -
 // start) / k) would otherwise be a coincidence, not a crossing.
 //
-// The work is bounded: each kind has its share of the budget of interval evaluations (one
-// evaluation bounds the curve and its first four derivatives over a stretch, or at a point), and
-// the widest stretches are settled first. What the budget or the narrowest stretch
-// (kNarrowestStretch of the range) leaves unsettled is reported as a point that is not proven, at
-// the middle of the stretch (or pair of stretches) that holds it, stretches within 1e-4 of the
-// range of each other merged: never a guess that it is one.
+// The work is bounded: each kind has its share of the budget of steps, one for each evaluation of
+// the curve's bounds (its first four derivatives over a stretch, or at a point) and one for each
+// stretch or pair of stretches examined; the widest stretches are settled first. What the budget or
+// the narrowest stretch (kNarrowestStretch of the range) leaves unsettled is reported as a point
+// that is not proven, at the middle of the stretch (or pair of stretches) that holds it, stretches
+// within 1e-4 of the range of each other merged: never a guess that it is one.
 //
 // Where the bounds stay unbounded down to the narrowest stretch (a pole, a slope without bound as
 // that of sqrt at 0) the curve breaks; a note gives the t of each break, and what is left unsettled
@@ -80,7 +80,8 @@ struct RemarkablePoint {
 };
 
 struct PointSearchLimits {
-    // Interval evaluations for the whole search, shared evenly among the kinds.
+    // Steps for the whole search (see above), shared evenly among the kinds. One step costs about
+    // instructionCount() of the curve's compiled formulas times a few dozen interval operations.
     long budget = 120000;
 };
 
@@ -93,6 +94,7 @@ struct RemarkablePoints {
     // Whether every stretch of every kind was settled.
     bool complete = true;
     bool closed = false;
+    // The steps taken.
     long evaluations = 0;
 };
 
