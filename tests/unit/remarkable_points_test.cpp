@@ -435,6 +435,24 @@ TEST(PointBudget, UnsettledStretchesAreMarkedNeverGuessed)
     }
 }
 
+TEST(PointBudget, ACurveRunningOverItselfEndsWithItsCoincidenceNotSettled)
+{
+    // One and a half turns of the circle: every t in [0, pi] meets t + 2 pi, a coincidence along
+    // a stretch that no box isolates.
+    const auto curve = parsed("x = cos(t); y = sin(t); t = 0 .. 3*pi");
+    ASSERT_TRUE(curve);
+    const RemarkablePoints found = findRemarkablePoints(*curve);
+    EXPECT_FALSE(found.complete);
+    const auto nodes = ofKind(found, PointKind::Node);
+    ASSERT_FALSE(nodes.empty());
+    for (const RemarkablePoint* n : nodes) {
+        EXPECT_FALSE(n->proven);
+        // The unsettled pairs lie along t2 = t + 2 pi.
+        EXPECT_LE(n->t2Lo - n->tHi, 2 * kPi);
+        EXPECT_GE(n->t2Hi - n->tLo, 2 * kPi);
+    }
+}
+
 // ---- The CSV.
 
 std::vector<std::string> split(const std::string& line)
