@@ -72,11 +72,12 @@ struct RemarkablePoint {
     double x = 0.0;
     double y = 0.0;
     bool proven = false;
-    // The box of t (and of t2 for a node) that holds the point, or the stretch left unsettled.
+    // The box of t (and of t2 for a node; NaN for the other kinds) that holds the point, or the
+    // stretch left unsettled.
     double tLo = 0.0;
     double tHi = 0.0;
-    double t2Lo = 0.0;
-    double t2Hi = 0.0;
+    double t2Lo = std::numeric_limits<double>::quiet_NaN();
+    double t2Hi = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct PointSearchLimits {
