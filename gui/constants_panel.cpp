@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -17,6 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "gui/field_undo.h"
 
 namespace {
 
@@ -33,7 +37,28 @@ constexpr int kConstantSteps = 400;
 const QString kPlaySymbol = QStringLiteral("\u25b6");
 const QString kPauseSymbol = QStringLiteral("\u23f8");
 
+// `value` written as the shortest text that reads back as the same double: the range dialog
+// offers what the slider has, and takes it back unchanged.
+QString exact(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 }  // namespace
+
+ConstantsPanel::Range ConstantsPanel::defaultRange(double value)
+{
+    const double size = std::fabs(value);
+    if (size == 0.0)
+        return {-1.0, 1.0};
+    if (std::isfinite(4.0 * size))
+        return {-2.0 * size, 2.0 * size};
+    // So large that -2|a| .. 2|a| is no finite span: a quarter of the doubles' reach either side
+    // of the value, within the doubles, which keeps the span, and each step, finite.
+    const double reach = std::numeric_limits<double>::max() / 4.0;
+    const double most = std::numeric_limits<double>::max();
+    return {std::max(value - reach, -most), std::min(value + reach, most)};
+}
 
 ConstantsPanel::ConstantsPanel(QWidget& window, QWidget& above, QWidget& kdRow,
                                QDoubleSpinBox& kBox, QDoubleSpinBox& dBox)
@@ -99,10 +124,13 @@ void ConstantsPanel::showConstants(const std::vector<qv_curve_typed::Constant>& 
             for (const qv_curve_typed::Constant& constant : constants) {
                 ConstantRow made;
                 made.name = QString::fromStdString(constant.name);
-                const double size = std::fabs(constant.value);
-                made.low = size > 0.0 ? -2.0 * size : -1.0;
-                made.high = size > 0.0 ? 2.0 * size : 1.0;
+                const Range defaults = defaultRange(constant.value);
+                made.low = defaults.low;
+                made.high = defaults.high;
                 made.step = (made.high - made.low) / kConstantSteps;
+                // So small a range has no step that fine: it is one step.
+                if (!(made.step > 0.0))
+                    made.step = made.high - made.low;
                 const int row = static_cast<int>(rows_.size());
                 auto* label = new QLabel(made.name, row_);
                 made.slider = new QSlider(Qt::Horizontal, row_);
@@ -112,6 +140,7 @@ void ConstantsPanel::showConstants(const std::vector<qv_curve_typed::Constant>& 
                 made.box->setDecimals(6);
                 made.box->setRange(-1e300, 1e300);
                 made.box->setKeyboardTracking(false);
+                leaveCommittedUndoToWindow(*made.box);
                 made.play = new QToolButton(row_);
                 made.play->setObjectName(QStringLiteral("constantPlay_") + made.name);
                 made.play->setCheckable(true);
@@ -195,7 +224,7 @@ void ConstantsPanel::editRange(std::size_t index)
     const QString text = QInputDialog::getText(
         &window_, QStringLiteral("Slider of %1").arg(c.name),
         QStringLiteral("Range and step, as LOW .. HIGH, STEP:"), QLineEdit::Normal,
-        QStringLiteral("%1 .. %2, %3").arg(c.low).arg(c.high).arg(c.step), &accepted);
+        QStringLiteral("%1 .. %2, %3").arg(exact(c.low), exact(c.high), exact(c.step)), &accepted);
     if (!accepted)
         return;
     const QStringList fields = text.split(QRegularExpression(QStringLiteral("\\s*(\\.\\.|,)\\s*")));

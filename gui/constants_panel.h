@@ -42,6 +42,10 @@ public:
     };
     // That of the constant named `name`, when it has a row.
     std::optional<Range> rangeOf(const std::string& name) const;
+    // A slider's range for a constant of value `value` until the user sets another: from -2|a|
+    // to 2|a| (-1 to 1 for a = 0), or, where that span is no finite double, the widest finite
+    // range about the value that is; low < value < high unless the value is a limit of the doubles.
+    static Range defaultRange(double value);
 
 signals:
     // A constant's slider or field set it to `value`.

@@ -146,8 +146,10 @@ void DefinitionEditor::runCurveDialog(const QString& title, const QString& defin
             return [this, parsed]() -> std::string {
                 if (!parsed->curve)
                     return parsed->error.text();
-                // Shown as the current curve, without adding it.
+                // Shown as the current curve, without adding it, and with equal scales: a 3 by 2
+                // ellipse is no circle.
                 state_.makeCurrentCurve(std::shared_ptr<const qv_curve>(std::move(parsed->curve)));
+                state_.scene.equalScales = true;
                 emit curvePreviewed();
                 return {};
             };

@@ -12,6 +12,7 @@
 
 #include "curves/quoted_text.h"
 #include "gui/command_line.h"
+#include "gui/start_problem.h"
 #include "gui/tform1.h"
 #include "render/scene_file.h"
 #include "render/view_options.h"
@@ -101,6 +102,12 @@ int main(int argc, char* argv[])
         }
         if (!sceneWhy.empty()) {
             std::fprintf(stderr, "vorbel: %s\n", sceneWhy.c_str());
+            // Opened from a file manager there is no terminal: the reason shows in a window too.
+            if (displayAvailable()) {
+                int qtArgc = 1;
+                QApplication application(qtArgc, argv);
+                showStartProblem(QString::fromStdString(sceneWhy));
+            }
             return kExitRefused;
         }
     }

@@ -110,12 +110,12 @@ QString SceneDocument::openFile(const QString& path)
     if (!reading.ok())
         return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
                                             QString::fromStdString(reading.error));
-    emit opened(reading, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()));
     // A picture brings its scene back; only a scene file is the file that Save writes.
     const bool picture = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ||
                          path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    emit opened(reading, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()), !picture);
     if (!picture)
-        takeFile(path);
+        takeFile(path, text);
     rememberRecent(QFileInfo(path).absoluteFilePath());
     showTitle();
     if (!reading.notes.empty()) {
@@ -162,20 +162,22 @@ QString SceneDocument::saveSceneTo(const QString& path)
 {
     if (state_.currentCurve() == nullptr)
         return QStringLiteral("There is no curve to save.");
-    const std::string why = writeFileAtomically(path.toStdString(), sceneText(state_.scene));
+    const std::string text = sceneText(state_.scene);
+    const std::string why = writeFileAtomically(path.toStdString(), text);
     if (!why.empty())
         return QString::fromStdString(why);
-    takeFile(path);
+    takeFile(path, text);
     rememberRecent(sceneFile_);
     showTitle();
     return {};
 }
 
-void SceneDocument::takeFile(const QString& path)
+void SceneDocument::takeFile(const QString& path, const std::string& text)
 {
     if (!sceneFile_.isEmpty())
         watcher_.removePath(sceneFile_);
     sceneFile_ = QFileInfo(path).absoluteFilePath();
+    fileText_ = text;
     follow(sceneFile_);
     markSceneSaved();
 }
@@ -281,7 +283,7 @@ void SceneDocument::fileChangedOnDisk()
         return;
     follow(sceneFile_);
     std::string text;
-    if (!sceneTextOfFile(sceneFile_.toStdString(), text).empty())
+    if (!sceneTextOfFile(sceneFile_.toStdString(), text).empty() || text == fileText_)
         return;
     const SceneReading reading = readSceneText(text, state_);
     if (!reading.ok())
@@ -290,6 +292,7 @@ void SceneDocument::fileChangedOnDisk()
     if (sceneUnsaved())
         return;
     emit changedOnDisk(reading, QStringLiteral("Reload %1").arg(QFileInfo(sceneFile_).fileName()));
+    fileText_ = text;
     markSceneSaved();
 }
 

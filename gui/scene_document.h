@@ -53,8 +53,10 @@ public:
     void showTitle();
 
 signals:
-    // A scene was read from a file the user opened, to be shown as one step named `what`.
-    void opened(const SceneReading& reading, const QString& what);
+    // A scene was read from a file the user opened, to be shown: a scene file starts the
+    // document afresh, with nothing to undo; a picture's scene comes into the document as one
+    // step named `what`.
+    void opened(const SceneReading& reading, const QString& what, bool afresh);
     // The scene file, without unsaved changes, changed on the disk: the scene it now holds.
     void changedOnDisk(const SceneReading& reading, const QString& what);
     // The curve file changed on the disk from what was read.
@@ -76,8 +78,8 @@ private:
     bool sceneUnsaved() const;
     // The scene as it is now is the scene file's.
     void markSceneSaved();
-    // `path` is the document's file from now on.
-    void takeFile(const QString& path);
+    // `path`, which holds `text`, is the document's file from now on.
+    void takeFile(const QString& path, const std::string& text);
     void fileChangedOnDisk();
 
     QWidget& window_;
@@ -85,6 +87,9 @@ private:
     QUndoStack& undoStack_;
     const PaintBox& area_;
     QString sceneFile_;
+    // What the scene file held when it was last read or written: a change of its folder that
+    // leaves it as it was reads nothing again.
+    std::string fileText_;
     // What Play runs and its seconds per run, as the scene file last opened or saved has them:
     // they change without an undo step, so the undo stack's clean state does not tell.
     std::string savedPlaying_;

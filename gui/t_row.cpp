@@ -2,12 +2,15 @@
 
 #include <QBoxLayout>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 
 #include <cmath>
+
+#include "gui/field_undo.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ TRow::TRow(QWidget* parent)
     field_->setDecimals(6);
     field_->setKeyboardTracking(false);
     field_->setToolTip(slider_->toolTip());
+    leaveCommittedUndoToWindow(*field_);
     playButton_ = new QPushButton(QStringLiteral("Play"), this);
     playButton_->setObjectName(QStringLiteral("playButton"));
     playButton_->setCheckable(true);
@@ -54,9 +58,11 @@ TRow::TRow(QWidget* parent)
     readout_->setToolTip(QStringLiteral("At P(t): t, the point P, the curvature \u03ba, the "
                                         "radius of curvature 1/\u03ba and the arc length s "
                                         "from the start of the range"));
-    // What does not fit goes on to a second line rather than widen the window.
-    readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    readout_->setWordWrap(true);
+    // One line whatever is read out: what does not fit is cut with an ellipsis rather than widen
+    // the window or take a second line from the drawing area.
+    readout_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    readout_->setFixedHeight(readout_->fontMetrics().height());
+    readout_->installEventFilter(this);
     outer->addWidget(readout_);
     row->addWidget(label);
     row->addWidget(slider_, 1);
@@ -123,5 +129,21 @@ void TRow::showRunSeconds(double seconds)
 
 void TRow::showReadout(const QString& text)
 {
-    readout_->setText(text);
+    readoutText_ = text;
+    showElided();
+}
+
+void TRow::showElided()
+{
+    const QString shown =
+        readout_->fontMetrics().elidedText(readoutText_, Qt::ElideRight, readout_->width());
+    if (readout_->text() != shown)
+        readout_->setText(shown);
+}
+
+bool TRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == readout_ && event->type() == QEvent::Resize)
+        showElided();
+    return QWidget::eventFilter(watched, event);
 }

@@ -32,6 +32,9 @@ public:
     void showRunSeconds(double seconds);
     void showReadout(const QString& text);
 
+    // The readout's whole text, which the row shows cut to its width.
+    QString readout() const { return readoutText_; }
+
 signals:
     // The slider or the field moved t.
     void tMoved(double t);
@@ -41,13 +44,20 @@ signals:
     // A tick of the play timer, `seconds` after the last.
     void ticked(double seconds);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The readout's text cut to the label's width.
+    void showElided();
+
     QSlider* slider_ = nullptr;
     QDoubleSpinBox* field_ = nullptr;
     QPushButton* playButton_ = nullptr;
     QDoubleSpinBox* speedBox_ = nullptr;
     // The readouts of the cursor point: t, P, κ, 1/κ and s.
     QLabel* readout_ = nullptr;
+    QString readoutText_;
     QTimer playTimer_;
     // The range the field was last given (the field keeps it rounded to its decimals), and the
     // one the slider runs over; none before the first curve.

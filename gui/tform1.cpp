@@ -46,6 +46,7 @@
 #include "curves/typed_curve.h"
 #include "gui/constants_panel.h"
 #include "gui/definition_editor.h"
+#include "gui/field_undo.h"
 #include "gui/layer_strip.h"
 #include "gui/paint_box.h"
 #include "gui/scene_document.h"
@@ -272,6 +273,8 @@ TForm1::TForm1(QWidget* owner)
          {static_cast<QAbstractButton*>(helpButton_), static_cast<QAbstractButton*>(zoomButton_),
           static_cast<QAbstractButton*>(resetButton_)})
         button->installEventFilter(this);
+    leaveCommittedUndoToWindow(*inverseRadiusBox_);
+    leaveCommittedUndoToWindow(*offsetBox_);
     connect(inverseRadiusBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::changeK);
     connect(offsetBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::changeD);
 
@@ -612,6 +615,8 @@ void TForm1::turnWheel(int X, int Y, int notches)
 
 void TForm1::chooseCurve()
 {
+    if (leavingCurveList_)
+        return;
     const int index = curveList_->currentIndex();
     if (index < 0)
         return;
@@ -631,6 +636,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             return true;
         }
+    }
+    if (event->type() == QEvent::FocusOut && watched == curveList_) {
+        // Leaving the box chooses nothing. The combo box would take a name its field shows that
+        // an item also has (a scene's curve with moved constants, say) as a choice of that item.
+        const QScopedValueRollback<bool> leaving(leavingCurveList_, true);
+        static_cast<QObject*>(curveList_)->event(event);
+        showCurveInList();
+        return true;
     }
     if (event->type() == QEvent::KeyPress && watched == drawingArea_ &&
         areaKey(*static_cast<QKeyEvent*>(event)))
@@ -796,7 +809,11 @@ bool TForm1::playConstant(double fraction)
     for (const qv_curve_typed::Constant& constant : typed->constants) {
         if (constant.name == name) {
             const double value = runOn(constant.value, range->low, range->high, fraction);
-            return state_.setConstant(name, value).done;
+            const Scene before = state_.scene;
+            if (!state_.setConstant(name, value).done)
+                return false;
+            keepViewOf(before);
+            return true;
         }
     }
     return false;
@@ -865,7 +882,38 @@ void TForm1::changeConstant(const QString& name, double value)
         statusLine_->setText(QString::fromStdString(change.message));
         return;
     }
+    keepViewOf(before);
     commitScene(before, QStringLiteral("Change %1").arg(name), kConstantEdit);
+}
+
+void TForm1::keepViewOf(const Scene& before)
+{
+    const AreaSize area = areaSize();
+    const qv_curve* now = state_.currentCurve();
+    if (before.curve == nullptr || now == nullptr || area.width <= 0 || area.height <= 0)
+        return;
+    // The zoom and pan are kept relative to the curve's own window, which moves with the
+    // constants. The world the user sees is kept instead: the same centre, and the scale of the
+    // picture with Equal Scales, world units per pixel along the axis that fills the area. Off,
+    // that axis keeps its scale and the other follows the curve's own window.
+    const auto unitsPerPixel = [&](const Point3& low, const Point3& high, double zoom) {
+        const Point3 size = high - low;
+        return std::max(size.x / area.width, size.y / area.height) / zoom;
+    };
+    const double was = unitsPerPixel(before.curve->boxMin, before.curve->boxMax, before.zoom);
+    const double fits = unitsPerPixel(now->boxMin, now->boxMax, 1.0);
+    if (!(was > 0.0) || !(fits > 0.0) || !std::isfinite(fits / was))
+        return;
+    const ViewWindow shown = viewWindowOf(before);
+    const Point3 centre = 0.5 * (shown.min + shown.max);
+    const Point3 ownCentre = 0.5 * (now->boxMax + now->boxMin);
+    const Scene kept = state_.scene;
+    state_.setZoom(fits / was);
+    state_.setPanOffset(centre.x - ownCentre.x, centre.y - ownCentre.y);
+    if (!isFinite(viewWindowOf(state_.scene))) {
+        state_.scene.zoom = kept.zoom;
+        state_.scene.panOffset = kept.panOffset;
+    }
 }
 
 void TForm1::setEqualScales(bool on)
@@ -992,7 +1040,7 @@ QString TForm1::openFile(const QString& path)
     return document_->openFile(path);
 }
 
-void TForm1::showOpened(const SceneReading& reading, const QString& what)
+void TForm1::showOpened(const SceneReading& reading, const QString& what, bool afresh)
 {
     const Scene before = state_.scene;
     applySceneReading(state_, reading);
@@ -1000,7 +1048,15 @@ void TForm1::showOpened(const SceneReading& reading, const QString& what)
     showZoomMode();
     refreshCurveList();
     showSceneControls();
-    commitScene(before, what);
+    if (!afresh) {
+        commitScene(before, what);
+        return;
+    }
+    // The file's scene is where its history starts: an undo back to the window's scene before it
+    // would be a step the user never made in this document.
+    endDrag();
+    undoStack_.clear();
+    repaintPlot();
 }
 
 void TForm1::showReloaded(const SceneReading& reading, const QString& what)
@@ -1101,13 +1157,10 @@ void TForm1::loadCurveSet()
     curveList_->clear();
     for (int i = 0; i < state_.curveCount; ++i)
         addSorted(curveList_, QString::fromLatin1(state_.curveTable[i]->name));
-    // The list selects its first item when filled from empty; the window system's list selects
-    // nothing and leaves its edit field empty.
-    curveList_->setCurrentIndex(-1);
-    curveList_->clearEditText();
     if (state_.curveCount > 0) {
-        // The first curve is where the window starts, not a step to undo.
+        // The first curve is where the window starts, not a step to undo; the list names it.
         state_.makeCurrent(0);
+        showCurveInList();
         showZoomMode();
         showCurveTexts();
         repaintPlot();
@@ -1126,7 +1179,22 @@ void TForm1::selectCurveByName(const char* name)
 void TForm1::chooseCurveAt(int index)
 {
     const Scene before = state_.scene;
+    const auto* shown = dynamic_cast<const qv_curve_typed*>(state_.currentCurve());
+    const qv_curve* chosen =
+        index >= 0 && index < state_.curveCount ? state_.curveTable[index] : nullptr;
+    const bool switching =
+        chosen != nullptr && shown != nullptr && std::string_view(chosen->name) != shown->name;
+    // A typed curve whose constants were moved, left for another: its values come back with it.
+    if (switching && state_.currentIndex() < 0)
+        movedConstants_[shown->name] = shown->constants;
     state_.makeCurrent(index);
+    const auto kept = chosen != nullptr && (switching || shown == nullptr)
+                          ? movedConstants_.find(chosen->name)
+                          : movedConstants_.end();
+    if (kept != movedConstants_.end() && state_.typedCurveAt(index) != nullptr) {
+        for (const qv_curve_typed::Constant& constant : kept->second)
+            state_.setConstant(constant.name, constant.value);
+    }
     showZoomMode();
     // The list shows the choice already: the user made it there.
     showCurveTexts();
@@ -1276,15 +1344,8 @@ std::vector<std::string> TForm1::loadCurveFile(const std::string& path)
     layerStrip_->show(state_.scene);
     if (state_.typedCurves.empty())
         return problems;
-    // The list gets the typed names but keeps what it shows: at start, no item and an empty
-    // field, as the built-ins alone leave it.
-    const int shown = curveList_->currentIndex();
-    const QString text = curveList_->currentText();
+    // The list gets the typed names and goes on showing the curve shown.
     refreshCurveList();
-    if (shown < 0) {
-        curveList_->setCurrentIndex(-1);
-        curveList_->setEditText(text);
-    }
     return problems;
 }
 

@@ -6,6 +6,7 @@
 #include <QUndoStack>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,8 +86,9 @@ public:
     void fitIntoScreen();
     // Selects the curve of that name (letter case ignored) if there is one; repaints in any case.
     void selectCurveByName(const char* name);
-    // Opens a scene file, or a PNG or SVG picture that carries a scene, as one step that can be
-    // undone. Returns why it could not, one line, having changed nothing.
+    // Opens a scene file, whose scene starts the window's history afresh, or a PNG or SVG picture
+    // that carries a scene, as one step that can be undone. Returns why it could not, one line,
+    // having changed nothing.
     QString openFile(const QString& path);
     // Writes the scene to `path` (a scene file), which becomes the window's scene file. Returns
     // why it could not.
@@ -153,6 +155,9 @@ private:
     void moveT(double t);
     // A constant's slider or field set it to `value`.
     void changeConstant(const QString& name, double value);
+    // After the curve's constants moved from those of `before`: the zoom and pan that show the
+    // world `before` showed.
+    void keepViewOf(const Scene& before);
     // Runs `what` (t, a constant's name) alone, or nothing when empty; no step of the undo stack.
     void play(const std::string& what);
     void setRunSeconds(double seconds);
@@ -161,9 +166,9 @@ private:
     // Moves the constant that plays on by `fraction` of its slider's range; false when the curve
     // shown has no such constant.
     bool playConstant(double fraction);
-    // A scene a file held, opened as one step named `what`; or, reloaded, shown as one step when
-    // it differs.
-    void showOpened(const SceneReading& reading, const QString& what);
+    // A scene a file held, opened afresh or as one step named `what`; or, reloaded, shown as one
+    // step when it differs.
+    void showOpened(const SceneReading& reading, const QString& what, bool afresh);
     void showReloaded(const SceneReading& reading, const QString& what);
     void reloadTypedCurves();
 
@@ -210,6 +215,9 @@ private:
     Scene dragStart_;
     // Typed curves were changed while their file could not be read: they go when Vorbel closes.
     bool curvesUnsaved_ = false;
+    // The constants of each typed curve of the list, by name, as they were moved when another
+    // curve was chosen: choosing the curve again brings them back while the window is open.
+    std::map<std::string, std::vector<qv_curve_typed::Constant>> movedConstants_;
     int repaintCount_ = 0;
 
     // --- Rooms, owned by this window as their Qt parent -----------------------------------------
@@ -256,6 +264,8 @@ private:
     Scene tDragStart_;
     // A change of t by keys, slider or Play is being shown: the readouts follow at a reading pace.
     bool tMoving_ = false;
+    // The focus is leaving the curve box: what the box makes of its field then is no choice.
+    bool leavingCurveList_ = false;
     // Shows the status line once the drag has moved Q for a moment (see repaintPlot).
     QTimer statusDue_;
     QCursor zoomCursor_;
