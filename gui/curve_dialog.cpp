@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -121,11 +122,25 @@ void CurveDialog::showFinding(const QString& definition, const std::string& why)
 {
     readingNotice_->stop();
     error_->setText(QString::fromStdString(why));
+    fitMessage();
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(why.empty());
     Q_EMIT checked(definition);
     if (acceptWhenRead_ && why.empty())
         QDialog::accept();
     acceptWhenRead_ = false;
+}
+
+void CurveDialog::fitMessage()
+{
+    // A message that wraps tells the dialog nothing of the height it needs at the width it has:
+    // the dialog grows until every line shows, the example under an error included.
+    QLayout* box = layout();
+    if (box == nullptr)
+        return;
+    box->activate();
+    const int needed = box->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void CurveDialog::showReading()

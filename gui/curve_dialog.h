@@ -57,6 +57,8 @@ private:
     void recheck();
     void showFinding(const QString& definition, const std::string& why);
     void showReading();
+    // Grows the dialog to show the whole message.
+    void fitMessage();
 
     DefinitionReader& reader_;
     Check check_;

@@ -14,6 +14,7 @@
 #include "files/scene_file.h"
 #include "files/view_options.h"
 #include "gui/command_line.h"
+#include "gui/start_problem.h"
 #include "gui/tform1.h"
 
 namespace {
@@ -101,6 +102,12 @@ int main(int argc, char* argv[])
         }
         if (!sceneWhy.empty()) {
             std::fprintf(stderr, "vorbel: %s\n", sceneWhy.c_str());
+            // Opened from a file manager there is no terminal: the reason shows in a window too.
+            if (displayAvailable()) {
+                int qtArgc = 1;
+                QApplication application(qtArgc, argv);
+                showStartProblem(QString::fromStdString(sceneWhy));
+            }
             return kExitRefused;
         }
     }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QCursor>
-#include <QFileSystemWatcher>
 #include <QString>
 #include <QTimer>
 #include <QUndoStack>
 #include <QWidget>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,32 +16,39 @@
 #include "gui/definition_reader.h"
 #include "gui/frame_renderer.h"
 #include "gui/paint_box.h"
+#include "gui/undo_steps.h"
 #include "render/frame_cache.h"
 #include "render/layers/osculating.h"
 #include "view/scene.h"
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
+class ConstantsPanel;
+class DefinitionEditor;
+class LayerStrip;
 class QAction;
-class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QKeyEvent;
 class QLabel;
-class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
-class QSlider;
 class QStatusBar;
 class QToolButton;
+class SceneDocument;
 class TForm2;
+class TRow;
 
 // The main window. It owns the window's record (WindowState, with the scene it shows) and an undo
-// stack of the scene's changes; the controls, built from the form TForm1.ui and owned by their Qt
-// parents, are private members named by their role, which keep the form's names as their object
-// names. Every rule lives in the record, the plot pass and the scene files; the handlers only
-// bind the controls to them, and every change of the scene goes through the undo stack.
-class TForm1 : public QWidget {
+// stack of the scene's changes; every change of the scene goes through the stack. The controls
+// are built from the form TForm1.ui and owned by their Qt parents; they keep the form's names as
+// their object names. The window binds the drawing area, the curve list, the view's commands and
+// the status line itself, and leaves the rest to its rooms: the layer strip, the t row with Play,
+// the constants' panel, the scene document and the editor of typed curves and constructions. The
+// rooms show what the window gives them and signal what the user did; the window changes the
+// scene.
+class TForm1 : public QWidget, private StepTarget {
     Q_OBJECT
 
 public:
@@ -49,13 +57,13 @@ public:
 
     // The record and the scene shown.
     const WindowState& state() const { return state_; }
-    const Scene& scene() const { return state_.scene; }
+    const Scene& scene() const override { return state_.scene; }
     // Plot passes run so far.
     int repaintCount() const { return repaintCount_; }
     // The help window, none until the first press of "?"; owned by this window.
     TForm2* helpWindow() const { return helpWindow_; }
     // The scene file shown, or empty when none has been opened or saved.
-    QString sceneFile() const { return sceneFile_; }
+    QString sceneFile() const;
 
     // Reads the user's typed curves from `path`, saves every later change there, follows the file
     // for changes made elsewhere, and lists them with the built-ins. Returns the problems of the
@@ -63,7 +71,7 @@ public:
     // of constructions beside it (curves/curve_file.h) join the scene, off.
     std::vector<std::string> loadCurveFile(const std::string& path);
     // The problems of that file of constructions, as loadCurveFile last found them.
-    const std::vector<std::string>& constructionProblems() const { return constructionProblems_; }
+    const std::vector<std::string>& constructionProblems() const;
     // Shows a view given on the command line: its curve, Q, zoom, pan, k and d, and exactly the
     // layers `layers` on. Repaints once.
     void applyView(const ViewSetup& setup, const LayerSet& layers);
@@ -78,8 +86,9 @@ public:
     void fitIntoScreen();
     // Selects the curve of that name (letter case ignored) if there is one; repaints in any case.
     void selectCurveByName(const char* name);
-    // Opens a scene file, or a PNG or SVG picture that carries a scene, as one step that can be
-    // undone. Returns why it could not, one line, having changed nothing.
+    // Opens a scene file, whose scene starts the window's history afresh, or a PNG or SVG picture
+    // that carries a scene, as one step that can be undone. Returns why it could not, one line,
+    // having changed nothing.
     QString openFile(const QString& path);
     // Writes the scene to `path` (a scene file), which becomes the window's scene file. Returns
     // why it could not.
@@ -99,144 +108,91 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    friend class SceneStep;
-    friend class CurveStep;
-    friend class ConstructionStep;
+    // --- What the undo steps act on -----------------------------------------------------------
+    void showScene(const Scene& scene) override;
+    void endDrag() override;
+    Scene keepingPlay(Scene scene) const override;
+    WindowState::CurveChange applyCurveEdit(const WindowState::CurveEdit& edit) override;
+    void keepConstructions(const std::vector<SceneConstruction>& before,
+                           const std::vector<SceneConstruction>& after) override;
 
-    // --- Event handlers, bound to the controls by the constructor -----------------------------
-    void PaintBox1Paint();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void PaintBox1MouseDown(Qt::MouseButton button, int X, int Y);
-    void PaintBox1MouseMove(int X, int Y);
-    void PaintBox1MouseUp(Qt::MouseButton button, int X, int Y);
-    void PaintBox1MouseLeave();
+    // --- The drawing area ---------------------------------------------------------------------
+    void pressArea(Qt::MouseButton button, int X, int Y);
+    void moveOverArea(int X, int Y);
+    void releaseArea(Qt::MouseButton button, int X, int Y);
+    void leaveArea();
     // `notches` whole wheel notches over pixel (X, Y): positive away from the user (zoom in).
-    void PaintBox1MouseWheel(int X, int Y, int notches);
-    void ComboBox1Change();
-    void Button1Click();
-    void SpinEdit1Change(double value);
-    void SpinEdit2Change(double value);
-    // Layer `row` of the layer table switched on or off by its box or its menu action.
-    void switchLayer(std::size_t row, bool on);
+    void turnWheel(int X, int Y, int notches);
+    // A key pressed while the drawing area has the focus; whether it was one of its keys.
+    bool areaKey(const QKeyEvent& key);
+    // Puts t at the curve point nearest the pointer at (X, Y); whether the scene changed.
+    bool moveTToPointer(int X, int Y);
 
-    // --- Menu commands ------------------------------------------------------------------------
-    void openScene();
-    void openRecentScene(const QString& path);
-    void saveScene();
-    void saveSceneAs();
-    // Asks for a file name (PNG, SVG or TikZ by its extension) and writes the picture there.
-    void exportPicture();
-    // Puts the picture on the clipboard, as an image and as PNG bytes.
-    void copyPicture();
-    void zoomModeTriggered(bool on);
-    void fineDrawingTriggered(bool on);
+    // --- Commands -----------------------------------------------------------------------------
+    // The curve chosen from the list, or with Enter on its name.
+    void chooseCurve();
+    void showHelp();
+    void showAbout();
+    void toggleZoomMode();
+    void setZoomMode(bool on);
+    void resetView();
+    void zoomIn();
+    void zoomOut();
+    void changeK(double value);
+    void changeD(double value);
+    void setFineDrawing(bool on);
+    void setTCursor(bool on);
+    void setQFollowsT(bool on);
+    void setEqualScales(bool on);
+    void setTheme(Theme theme);
+    void setLineWidth(int width);
     // View > Place Q: asks for Q's coordinates.
     void placeQ();
-    // View > Construction at t: the t-cursor on or off.
-    void tCursorTriggered(bool on);
+    // Layer `row` of the layer table switched on or off by its box or its menu action.
+    void switchLayer(std::size_t row, bool on);
+    void switchConstruction(std::size_t index, bool on);
     // The t slider or number field moved the cursor to `t`.
-    void tChanged(double t);
-    // Play and Pause: t runs through its range, a run every `speed` seconds, and starts again.
-    void playTriggered(bool on);
+    void moveT(double t);
+    // A constant's slider or field set it to `value`.
+    void changeConstant(const QString& name, double value);
+    // After the curve's constants moved from those of `before`: the zoom and pan that show the
+    // world `before` showed.
+    void keepViewOf(const Scene& before);
     // Runs `what` (t, a constant's name) alone, or nothing when empty; no step of the undo stack.
     void play(const std::string& what);
-    // Brings the play toggles and the timer in step with the scene's animation.
-    void showPlaying();
-    // `scene` with the animation's run (what plays, and how fast) as it is now: Play, Pause and
-    // the speed are no steps, so an undo or redo leaves them alone.
-    Scene keepingPlay(Scene scene) const;
+    void setRunSeconds(double seconds);
+    // A tick of Play, `seconds` after the last.
+    void playTick(double seconds);
     // Moves the constant that plays on by `fraction` of its slider's range; false when the curve
     // shown has no such constant.
     bool playConstant(double fraction);
-    void playTick();
-    // Puts t at the curve point nearest the pointer at (X, Y); whether the scene changed.
-    bool moveTToPointer(int X, int Y);
-    // A key pressed while the drawing area has the focus; whether it was one of its keys.
-    bool areaKey(const QKeyEvent& key);
-    void equalScalesTriggered(bool on);
-    void themeTriggered(Theme theme);
-    void lineWidthTriggered(int width);
-    void zoomIn();
-    void zoomOut();
-    void showAbout();
-    // The Curves menu's commands: a new typed curve, the current one edited, or deleted. The
-    // dialog previews a good definition in the drawing area; cancelling brings back the view.
-    void newCurve();
-    void editCurve();
-    void deleteCurve();
-    // The Layers menu's typed constructions (render/typed_layers.h): a new one typed in the curve
-    // dialog, with its live error and preview; one edited, deleted or switched. Each is one step
-    // of the undo stack, and the first three are kept in the file of constructions.
-    void newConstruction();
-    void editConstruction(std::size_t index);
-    void deleteConstruction(std::size_t index);
-    void switchConstruction(std::size_t index, bool on);
-    // Runs the dialog on `definition`, for a new construction (replacing -1) or in place of the
-    // scene's construction `replacing`.
-    void runConstructionDialog(const QString& title, const QString& definition, int replacing);
-    // Shows a good construction of the scene's curve in the drawing area, in place of the scene's
-    // construction `replacing`, or added.
-    void previewConstruction(const Scene& before, const std::string& definition, int replacing);
-    // A scene or view without constructions of its own keeps the window's, switched off, so
-    // that the Layers menu keeps offering them.
-    void keepConstructionsOff(std::vector<SceneConstruction> constructions);
-    // The Layers menu's entries of the scene's constructions, made again when they change.
-    void showConstructionActions();
-    // The file of constructions as it is on the disk, with the lines of `before`'s constructions
-    // that `after` has no more taken out and those it adds put in (an edit in place); says why
-    // when it cannot be written.
-    void keepConstructions(const std::vector<SceneConstruction>& before,
-                           const std::vector<SceneConstruction>& after);
+    // A scene a file held, opened afresh or as one step named `what`; or, reloaded, shown as one
+    // step when it differs.
+    void showOpened(const SceneReading& reading, const QString& what, bool afresh);
+    void showReloaded(const SceneReading& reading, const QString& what);
+    void reloadTypedCurves();
 
     // --- The scene ----------------------------------------------------------------------------
     // Makes what a handler did to the record's scene, starting from `before`, one step of the
     // undo stack named `what`; consecutive steps of the same `mergeKind` (> 0) make one. Repaints.
     void commitScene(const Scene& before, const QString& what, int mergeKind = 0);
-    // Shows `scene`: the record takes it, the controls follow, and the plot is repainted.
-    void showScene(const Scene& scene);
-    // Ends a drag of Q under way, for an undo or redo that comes in the middle of it: its
-    // release must not make a step from the scene the undo left behind.
-    void endDrag();
     // Brings the curve list, the memos, the layer switches, k and d in step with the scene.
     void showSceneControls();
     // Selects entry `index` of the curve table, as one step; repaints.
-    void chooseCurve(int index);
-    // Makes a change of the typed curves, and says why it was not saved when it was not.
-    WindowState::CurveChange applyCurveEdit(const WindowState::CurveEdit& edit);
-    // The file's name in the title, the mark of unsaved changes, and the recent files.
-    void showSceneFile();
-    void rememberRecent(const QString& path);
-    void refreshRecentMenu();
-    // Whether the scene file's unsaved changes may go: asks the user. True without a file.
-    bool maySceneGo();
+    void chooseCurveAt(int index);
+    // The play toggles and the timer in step with the scene's animation.
+    void showPlaying();
     // The t slider and field show the scene's t.
     void showTPosition();
-    // Whether the scene differs from the scene file's: an undoable change, or a change of what
-    // Play runs or of its speed. Where Play has moved t or a constant to is not counted: it moves
-    // by itself.
-    bool sceneUnsaved() const;
-    // The scene as it is now is the scene file's.
-    void markSceneSaved();
-    // A file followed for changes made elsewhere changed on the disk.
-    void fileChangedOnDisk(const QString& path);
-    void watchFile(const QString& path);
+    // A scene or view without constructions of its own keeps the window's, switched off, so
+    // that the Layers menu keeps offering them.
+    void keepConstructionsOff(std::vector<SceneConstruction> constructions);
 
     // --- Own routines -------------------------------------------------------------------------
     // Builds the built-in curve set, lists its names in the combo box and selects its first curve.
     void loadCurveSet();
     // Clears the drawing area and draws the scene; only what Q moved, while only Q moved.
     void repaintPlot();
-    // Runs the curve dialog on `definition`, for a new curve (replacing -1) or in place of the
-    // typed curve at table entry `replacing`.
-    void runCurveDialog(const QString& title, const QString& definition, int replacing);
-    // Places a dialog whose line previews in the drawing area where it leaves the picture in
-    // sight: beside the window where the screen has room, else over the controls under the
-    // drawing area; where neither fits, the window system places it.
-    void placeBesidePicture(QWidget& dialog) const;
-    // Shows the curve of a good definition as the current curve, without adding it; else returns
-    // its error.
-    std::string previewDefinition(ParsedDefinition parsed);
     // Fills the list with every curve's name and shows the scene's curve and its texts.
     void refreshCurveList();
     // Selects the scene's curve in the list (or puts its name in the field, for a curve the list
@@ -246,25 +202,10 @@ private:
     // typed curve.
     void showCurveTexts();
     void buildMenus();
-    void bindLayerControls();
     // Brings the Zoom Mode action, the drawing area's cursor and the status line in step with
     // the record's zoom mode.
     void showZoomMode();
     void showStatus();
-    // Builds the row of the t-cursor under the drawing area: its slider, number field, Play and
-    // speed.
-    void buildTRow();
-    // Gives k and d each a slider beside its number field.
-    void buildKDSliders();
-    // Makes one slider per constant of the scene's curve when its constants are not those shown,
-    // and shows their values.
-    void showConstantSliders();
-    // A constant's slider or field set it to `value`.
-    void constantChanged(const QString& name, double value);
-    // Asks for the range and step of constant slider `index`.
-    void editConstantRange(std::size_t index);
-    // Curves > Keep these values: the typed curve in the list takes the constants shown.
-    void keepConstantValues();
     // The drawing area's size now, in device pixels.
     AreaSize areaSize() const;
 
@@ -272,17 +213,19 @@ private:
     QUndoStack undoStack_;
     // The scene at the press that started a drag of Q: the drag is one step.
     Scene dragStart_;
-    QString sceneFile_;
-    // What Play runs and its seconds per run, as the scene file last opened or saved has them:
-    // they change without an undo step, so the undo stack's clean state does not tell.
-    std::string savedPlaying_;
-    double savedRunSeconds_ = kDefaultRunSeconds;
-    // The form's own title, which a scene file's name follows.
-    QString formTitle_;
-    QFileSystemWatcher watcher_;
     // Typed curves were changed while their file could not be read: they go when Vorbel closes.
     bool curvesUnsaved_ = false;
+    // The constants of each typed curve of the list, by name, as they were moved when another
+    // curve was chosen: choosing the curve again brings them back while the window is open.
+    std::map<std::string, std::vector<qv_curve_typed::Constant>> movedConstants_;
     int repaintCount_ = 0;
+
+    // --- Rooms, owned by this window as their Qt parent -----------------------------------------
+    LayerStrip* layerStrip_ = nullptr;
+    TRow* tRow_ = nullptr;
+    ConstantsPanel* constants_ = nullptr;
+    SceneDocument* document_ = nullptr;
+    DefinitionEditor* editor_ = nullptr;
 
     // --- Controls (the form's object names in comments) -----------------------------------------
     PaintBox* drawingArea_ = nullptr;             // PaintBox1
@@ -295,71 +238,17 @@ private:
     QDoubleSpinBox* inverseRadiusBox_ = nullptr;  // SpinEdit1, k
     QDoubleSpinBox* offsetBox_ = nullptr;         // SpinEdit2, d
     QWidget* associatedRow_ = nullptr;            // Panel5
-    // Each layer's check box in the form (none for a layer the form has no box for) and its
-    // action in the Layers menu, by row of the layer table.
-    QCheckBox* layerBoxes_[kLayerCount] = {};
-    QAction* layerActions_[kLayerCount] = {};
 
     QMenuBar* menuBar_ = nullptr;
-    QMenu* recentMenu_ = nullptr;
-    // The Layers menu, the action its constructions' entries go before, and its submenus of Edit
-    // and Delete Construction; the constructions the entries show.
-    QMenu* layersMenu_ = nullptr;
-    QAction* constructionsEnd_ = nullptr;
-    QMenu* editConstructionMenu_ = nullptr;
-    QMenu* deleteConstructionMenu_ = nullptr;
-    std::vector<QAction*> constructionActions_;
-    std::vector<SceneConstruction> shownConstructions_;
-    bool constructionsShown_ = false;
-    // The theme their swatches are in.
-    Theme constructionsTheme_ = Theme::Dark;
-    // constructions.txt beside the curve file; empty until a curve file is loaded.
-    std::string constructionFilePath_;
-    std::vector<std::string> constructionProblems_;
-    QAction* editCurveAction_ = nullptr;
-    QAction* deleteCurveAction_ = nullptr;
     QAction* zoomModeAction_ = nullptr;
     QAction* fineAction_ = nullptr;
-    QWidget* tRow_ = nullptr;
-    QSlider* tSlider_ = nullptr;
-    QDoubleSpinBox* tBox_ = nullptr;
-    // The range the t field was last given (the field keeps it rounded to its decimals).
-    TRange shownTRange_ = {1.0, 0.0};
-    QPushButton* playButton_ = nullptr;
-    QDoubleSpinBox* speedBox_ = nullptr;  // seconds per run
-    // The readouts of the cursor point: t, P, κ, 1/κ and s.
-    QLabel* tReadout_ = nullptr;
     QAction* tCursorAction_ = nullptr;
     QAction* qFollowsAction_ = nullptr;
-    QAction* keepValuesAction_ = nullptr;
-    QSlider* kSlider_ = nullptr;
-    QSlider* dSlider_ = nullptr;
-    // The constants' sliders: each constant's name, slider, field and the slider's range and step.
-    struct ConstantSlider {
-        QString name;
-        QSlider* slider = nullptr;
-        QDoubleSpinBox* box = nullptr;
-        QToolButton* play = nullptr;
-        double low = -1.0;
-        double high = 1.0;
-        double step = 0.01;
-    };
-    std::vector<ConstantSlider> constantSliders_;
-    QWidget* constantsRow_ = nullptr;
-    QTimer playTimer_;
-    // A drag of P along the curve (Shift held at the press) and the scene it started from: one
-    // undo step.
-    bool draggingT_ = false;
-    Scene tDragStart_;
-    // A change of t by keys, slider or Play is being shown: the readouts follow at a reading pace.
-    bool tMoving_ = false;
     QAction* equalScalesAction_ = nullptr;
     // View > Theme's Dark and Light.
     QAction* themeActions_[2] = {};
     // View > Line Width's 1, 2 and 3 pixels.
     QAction* lineWidthActions_[kMaxLineWidth - kMinLineWidth + 1] = {};
-    // The theme the swatches and tooltips show.
-    Theme shownTheme_ = Theme::Dark;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusLine_ = nullptr;
 
@@ -369,6 +258,14 @@ private:
     FrameRenderer* frames_ = nullptr;
     // Reads what is typed into the curve and construction dialogs, off this thread.
     DefinitionReader* reader_ = nullptr;
+    // A drag of P along the curve (Shift held at the press) and the scene it started from: one
+    // undo step.
+    bool draggingT_ = false;
+    Scene tDragStart_;
+    // A change of t by keys, slider or Play is being shown: the readouts follow at a reading pace.
+    bool tMoving_ = false;
+    // The focus is leaving the curve box: what the box makes of its field then is no choice.
+    bool leavingCurveList_ = false;
     // Shows the status line once the drag has moved Q for a moment (see repaintPlot).
     QTimer statusDue_;
     QCursor zoomCursor_;

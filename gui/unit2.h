@@ -5,12 +5,15 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStringList>
 #include <QWidget>
 
 class QCloseEvent;
+class QTextBlock;
 
-// The help window: a picture over a fixed explanatory text, all of it from its form TForm2.ui,
-// whose controls (Image1, Splitter1, Memo1) are this window's own members, owned by their Qt
+// The help window: a picture over a fixed explanatory text, from its form TForm2.ui and the
+// sections a newcomer looks for first, under a list of contents that goes to each. The form's
+// controls (Image1, Splitter1, Memo1) are this window's own members, owned by their Qt
 // parents. It is a top-level window of its own that belongs to the main window: created on first
 // use, hidden (not destroyed) when closed, destroyed with the main window. Escape or Ctrl+W
 // closes it.
@@ -34,6 +37,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // When `line` is a line of the contents: shows its section from its heading on. Whether it
+    // was one.
+    bool goToSection(const QTextBlock& line);
+
+    // The sections' headings, in the order of the contents.
+    QStringList headings_;
     // The form's picture at its own size, which the label shows scaled.
     QPixmap picture_;
     // The frame's position and size at the last close; empty before the first.

@@ -357,12 +357,19 @@ settle "redoing up to the save did not take the mark away" unmarked
 stop
 title="^$form_title\$"
 
-# 11. A scene that cannot be opened is refused with one line and exit status 2, before any window
-#     opens.
+# 11. A scene that cannot be opened is refused with one line and exit status 2, before any main
+#     window opens; started from a file manager there is no terminal, so the reason shows in a
+#     message window too, which Return closes.
 printf 'vorbel-scene 1; curve = Nonesuch\n' >"$work/bad.vorbel"
 for bad in "$work/bad.vorbel" "$work/missing.vorbel"; do
   status=0
-  QT_QPA_PLATFORM=xcb timeout 20 "$vorbel" "$bad" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  QT_QPA_PLATFORM=xcb timeout 60 "$vorbel" "$bad" >"$work/out.txt" 2>"$work/err.txt" &
+  refused_pid=$!
+  message=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vorbel\$" | head -1) ||
+    fail "vorbel $bad showed no message window: $(cat "$work/err.txt")"
+  xdotool windowactivate --sync "$message" >/dev/null 2>&1 || true
+  xdotool key Return
+  wait "$refused_pid" || status=$?
   [ "$status" -eq 2 ] || fail "vorbel $bad exited with $status, not 2: $(cat "$work/err.txt")"
   [ "$(wc -l <"$work/err.txt")" -eq 1 ] && [ -n "$(head -c 1 "$work/err.txt")" ] ||
     fail "vorbel $bad did not say why in one line: $(cat "$work/err.txt")"

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 #include <cmath>
 #include <cstdint>
@@ -207,10 +208,10 @@ void MainWindowTest::startUp()
     QCOMPARE(ui->Memo1->toPlainText(), QStringLiteral("r = 1\ntheta = t"));
     QCOMPARE(ui->Memo2->toPlainText(), QStringLiteral("A Circle"));
 
-    // The list: no item chosen, empty edit field, the sixteen names in alphabetical order with
-    // letter case ignored.
-    QCOMPARE(ui->ComboBox1->currentIndex(), -1);
-    QCOMPARE(ui->ComboBox1->currentText(), QString());
+    // The list: the Circle shown, the sixteen names in alphabetical order with letter case
+    // ignored.
+    QCOMPARE(ui->ComboBox1->currentText(), QStringLiteral("Circle"));
+    QCOMPARE(ui->ComboBox1->itemText(ui->ComboBox1->currentIndex()), QStringLiteral("Circle"));
     QCOMPARE(ui->ComboBox1->count(), 16);
     QStringList items;
     for (int i = 0; i < ui->ComboBox1->count(); ++i)
@@ -290,11 +291,12 @@ void MainWindowTest::curveChoice_data()
                                       << "Circle"
                                       << "Circle"
                                       << "r = 1\ntheta = t";
-    // From no chosen item, the arrow key chooses the first item of the sorted list.
+    // From the Circle, which the list names at start, the arrow key chooses the next item of the
+    // sorted list.
     QTest::newRow("arrow key") << "key"
                                << ""
-                               << "Cardiod"
-                               << "r = 2 * (1 + cos(a*theta))\ntheta = t";
+                               << "Clover"
+                               << "r = sin(n * t) + m\ntheta = t";
     QTest::newRow("click in the list") << "popup"
                                        << "Tangent"
                                        << "Tangent"
@@ -635,25 +637,34 @@ void MainWindowTest::helpWindowLifetime()
     QVERIFY(help->width() > 300);
     QCOMPARE(help->windowTitle(), QStringLiteral("oxwxe"));
     QVERIFY(help->Memo1->isReadOnly());
-    // The form's 31 lines as they were, then a section for each construction they leave out, the
-    // typed curves, scenes and the keys.
-    QVERIFY(help->Memo1->document()->blockCount() > 31);
-    QCOMPARE(help->Memo1->document()->findBlockByNumber(0).text(),
-             QStringLiteral("welcome ot vorbel."));
-    QCOMPARE(help->Memo1->document()->findBlockByNumber(30).text(),
+    // The contents and a newcomer's sections (typing curves and constructions, the t-cursor,
+    // scenes, keys), then the form's 31 lines as they were under a heading of their own, then a
+    // section for each construction they leave out.
+    const QTextDocument* document = help->Memo1->document();
+    int first = 0;
+    while (first < document->blockCount() &&
+           document->findBlockByNumber(first).text() != QLatin1String("The first help"))
+        ++first;
+    first += 2;
+    QVERIFY(document->blockCount() > first + 31);
+    QCOMPARE(document->findBlockByNumber(first).text(), QStringLiteral("welcome ot vorbel."));
+    QCOMPARE(document->findBlockByNumber(first + 30).text(),
              QStringLiteral("jem parrock 19991126"));
     const QString text = help->Memo1->toPlainText();
+    const qsizetype original = text.indexOf(QLatin1String("jem parrock 19991126"));
+    for (const char* heading :
+         {"\nTyping curves\n", "\nConstructions\n", "\nThe t-cursor\n", "\nScenes\n", "\nKeys\n"}) {
+        const qsizetype at = text.indexOf(QLatin1String(heading));
+        QVERIFY2(at > 0 && at < original, heading);
+    }
     for (const char* heading :
          {"Normals and Tangents:", "Tangent Evolute:", "Orthotomic:", "Caustic:", "Inverse:",
-          "Involute:", "Parallels:", "Osculating Circle:", "Construction at t", "Typed curves",
-          "Scenes", "Keys", "Typed constructions"}) {
-        QVERIFY2(text.indexOf(QLatin1String(heading)) >
-                     text.indexOf(QLatin1String("jem parrock 19991126")),
-                 heading);
+          "Involute:", "Parallels:", "Osculating Circle:", "Heavy pictures"}) {
+        QVERIFY2(text.indexOf(QLatin1String(heading)) > original, heading);
     }
     // The constructions' section names each word a construction may read, as a word of its own,
     // and the file they are kept in.
-    const int constructionsAt = text.indexOf(QLatin1String("\nTyped constructions\n"));
+    const int constructionsAt = text.indexOf(QLatin1String("\nConstructions\n"));
     QVERIFY(constructionsAt > 0);
     const QString constructions = text.mid(constructionsAt);
     for (const std::string_view name : kConstructionVocabulary) {

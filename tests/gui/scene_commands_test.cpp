@@ -454,9 +454,15 @@ void SceneCommandsTest::droppedFileOpens()
     QVERIFY(ui->layerBox("caustic")->isChecked());
     QCOMPARE(ui->SpinEdit1->value(), 3.0);
     QCOMPARE(form->sceneFile(), becomesTheSceneFile ? path : QString());
-    // Opening is a step like any other.
+    // A scene file starts the history afresh: there is nothing before it to undo. A picture's
+    // scene comes in as a step like any other.
     focusAway();
     userInput::key(Qt::Key_Z, Qt::ControlModifier);
+    if (becomesTheSceneFile) {
+        QCOMPARE(sceneText(form->scene()), sceneText(writer.scene()));
+        QVERIFY(!ui->action("actionUndo")->isEnabled());
+        return;
+    }
     QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), QStringLiteral("Circle"));
     QCOMPARE(form->scene().layers, layersNamed({"curve"}));
 }
