@@ -16,6 +16,8 @@ namespace {
 // is the same double in both: its world coordinate is a function of one integer.
 constexpr std::int64_t kUnitsPerPixel = 16;
 static_assert(kImplicitMinCellPixels * kUnitsPerPixel == 1.0, "the unit is the smallest cell");
+constexpr std::int64_t kSettleUnits =
+    static_cast<std::int64_t>(kImplicitSettlePixels) * kUnitsPerPixel;
 constexpr std::int64_t kRootUnits =
     static_cast<std::int64_t>(kImplicitRootCellPixels) * kUnitsPerPixel;
 // The most points a settled piece is drawn through before the cell is split instead.
@@ -129,6 +131,18 @@ private:
         equation_.hessian.evaluate(x, y, out, intervalScratch_);
     }
     int signAt(double x, double y) { return boundSign(boundF(Interval(x), Interval(y))); }
+    // The sign at corner (i, j) of the cells, kept: four cells share it.
+    int cornerSign(std::int64_t i, std::int64_t j)
+    {
+        const std::uint64_t key =
+            static_cast<std::uint64_t>(i) << 32 ^ static_cast<std::uint64_t>(j);
+        const auto found = corners_.find(key);
+        if (found != corners_.end())
+            return found->second;
+        const int sign = signAt(X(i), Y(j));
+        corners_.emplace(key, static_cast<std::int8_t>(sign));
+        return sign;
+    }
     void gradientAt(double x, double y, double* out)
     {
         equation_.gradient.evaluate(x, y, out, doubleScratch_);
@@ -146,10 +160,19 @@ private:
         const double x1 = X(cell.i + cell.size);
         const double y0 = Y(cell.j);
         const double y1 = Y(cell.j + cell.size);
-        const Interval f = boundF(Interval(x0, x1, false), Interval(y0, y1, false));
-        if (f.none() || excludesZero(f))
+        const Interval x(x0, x1, false);
+        const Interval y(y0, y1, false);
+        // A cell small enough to settle takes F's bound from the gradient's evaluation, which
+        // has it too.
+        const bool small = cell.size <= kSettleUnits;
+        Interval g[3];
+        if (small)
+            boundGradient(x, y, g);
+        else
+            g[0] = boundF(x, y);
+        if (g[0].none() || excludesZero(g[0]))
             return;
-        if (cell.size > kUnitsPerPixel || !settle(cell)) {
+        if (!small || !settle(cell, g)) {
             if (cell.size == 1) {
                 unsettled_.push_back(cell);
                 return;
@@ -241,15 +264,13 @@ private:
                edgeZeros(graphOfX, c, middle, a1, sm, s1, depth + 1, out);
     }
 
-    // Draws the zero set in a cell of a pixel or less where the bounds show it is a graph.
-    bool settle(const Cell& cell)
+    // Draws the zero set in a small cell where the bounds show it is a graph.
+    bool settle(const Cell& cell, const Interval* g)
     {
         const double x0 = X(cell.i);
         const double x1 = X(cell.i + cell.size);
         const double y0 = Y(cell.j);
         const double y1 = Y(cell.j + cell.size);
-        Interval g[3];
-        boundGradient(Interval(x0, x1, false), Interval(y0, y1, false), g);
         if (!g[0].bounded() || !g[1].bounded() || !g[2].bounded())
             return false;
         const double infinity = std::numeric_limits<double>::infinity();
@@ -271,22 +292,30 @@ private:
         const double a1 = graphOfX ? x1 : y1;
         const double c0 = graphOfX ? y0 : x0;
         const double c1 = graphOfX ? y1 : x1;
-        const auto sign = [&](double a, double c) {
-            return graphOfX ? signAt(a, c) : signAt(c, a);
-        };
-        const int s00 = sign(a0, c0);
-        const int s10 = sign(a1, c0);
-        const int s01 = sign(a0, c1);
-        const int s11 = sign(a1, c1);
+        const std::int64_t i1 = cell.i + cell.size;
+        const std::int64_t j1 = cell.j + cell.size;
+        const int s00 = cornerSign(cell.i, cell.j);
+        const int s10 = graphOfX ? cornerSign(i1, cell.j) : cornerSign(cell.i, j1);
+        const int s01 = graphOfX ? cornerSign(cell.i, j1) : cornerSign(i1, cell.j);
+        const int s11 = cornerSign(i1, j1);
         if (s00 == 0 || s10 == 0 || s01 == 0 || s11 == 0)
             return false;
-        std::vector<Crossing> crossings;
+        std::vector<Crossing>& crossings = crossings_;
+        crossings.clear();
         if (s00 != s01)
             crossings.push_back({a0, rootOnLine(!graphOfX, a0, c0, c1, s00)});
-        std::vector<Crossing> along;
-        if (!edgeZeros(graphOfX, c0, a0, a1, s00, s10, 0, along) ||
-            !edgeZeros(graphOfX, c1, a0, a1, s01, s11, 0, along))
+        std::vector<Crossing>& along = along_;
+        along.clear();
+        if (excludesZero(graphOfX ? g[1] : g[2])) {
+            // F is monotone along the edges too: the corners' signs tell.
+            if (s00 != s10)
+                along.push_back({rootOnLine(graphOfX, c0, a0, a1, s00), c0});
+            if (s01 != s11)
+                along.push_back({rootOnLine(graphOfX, c1, a0, a1, s01), c1});
+        } else if (!edgeZeros(graphOfX, c0, a0, a1, s00, s10, 0, along) ||
+                   !edgeZeros(graphOfX, c1, a0, a1, s01, s11, 0, along)) {
             return false;
+        }
         std::sort(along.begin(), along.end(),
                   [](const Crossing& p, const Crossing& q) { return p.a < q.a; });
         crossings.insert(crossings.end(), along.begin(), along.end());
@@ -529,6 +558,9 @@ private:
     std::vector<double> doubleScratch_;
     std::vector<std::vector<WorldPoint>> pieces_;
     std::vector<Cell> unsettled_;
+    std::unordered_map<std::uint64_t, std::int8_t> corners_;
+    std::vector<Crossing> crossings_;
+    std::vector<Crossing> along_;
     ImplicitDrawing drawing_;
 };
 

@@ -12,20 +12,21 @@
 // in a marked box, and nothing is drawn where F has no zero.
 //
 // The view is cut into square cells of kImplicitRootCellPixels, each split in four while it is
-// larger than a pixel. A cell is left out when the bound of F over it (curves/interval.h) holds no
-// 0. A cell of a pixel or less is settled when F, F_x and F_y are bounded and defined throughout
-// it and the bound of F_y (or F_x) holds no 0: F is then continuous and strictly monotone along y
-// (x), so the zero set in the cell is the graph of a function of x (y), whose slope lies in the
-// bound of -F_x / F_y. Its ends are the crossings of the cell's edges: on an edge across the
-// graph, where F has opposite signs at the corners (a sign is taken only where the bound of F at
-// the corner shows it); on an edge along it, the zeros of F along the edge, isolated by halving
-// until F holds no 0 or its derivative along the edge holds none. Consecutive crossings in the
-// graph's order bound one piece of it, drawn as a polyline through points of the graph equally
-// spaced so that the slope bound keeps each chord within the tolerance ((chord length) x (width of
-// the slope bound) / 4). Each point is found by halving F's sign change and polished onto the
-// curve by Newton's steps inside the bracket.
+// larger than kImplicitSettlePixels, and then while it cannot be settled. A cell is left out when
+// the bound of F over it (curves/interval.h) holds no 0. A cell of kImplicitSettlePixels or less is
+// settled when F, F_x and F_y are bounded and defined throughout it and the bound of F_y (or F_x)
+// holds no 0: F is then continuous and strictly monotone along y (x), so the zero set in the cell
+// is the graph of a function of x (y), whose slope lies in the bound of -F_x / F_y. Its ends are
+// the crossings of the cell's edges: on an edge across the graph, where F has opposite signs at the
+// corners (a sign is taken only where the bound of F at the corner shows it); on an edge along it,
+// the zeros of F along the edge, isolated by halving until F holds no 0 or its derivative along the
+// edge holds none. Consecutive crossings in the graph's order bound one piece of it, drawn as a
+// polyline through points of the graph equally spaced so that the slope bound keeps each chord
+// within the tolerance ((chord length) x (width of the slope bound) / 4). Each point is found by
+// halving F's sign change and polished onto the curve by Newton's steps inside the bracket.
 //
-// A cell that cannot be settled is split again, down to kImplicitMinCellPixels. What is left
+// A cell that cannot be settled is split again, through the pixel and down to
+// kImplicitMinCellPixels. What is left
 // there is gathered into connected clusters. A cluster a few pixels across in which the interval
 // Newton (Krawczyk) step on F_x = F_y = 0 proves exactly one critical point of F, with F's bound
 // holding 0, is a singular box: a node, a cusp or an isolated point, the branches drawn up to it.
@@ -42,6 +43,8 @@
 constexpr double kImplicitTolerancePixels = 0.25;
 constexpr double kImplicitRootCellPixels = 64.0;
 constexpr double kImplicitMinCellPixels = 1.0 / 16.0;
+// Cells of this many pixels or fewer are settled where the bounds allow; larger ones are split.
+constexpr double kImplicitSettlePixels = 4.0;
 // An odd fraction of a pixel: 1/π.
 constexpr double kImplicitGridOffset = 0.3183098861837907;
 // Interval evaluations of F and its derivatives per frame, at most (each costs about as much as a
