@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,11 @@ struct Case {
     double singularY = 0.0;
     bool nothing = false;
 };
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 bool nowhere(double, double)
 {
@@ -209,6 +215,18 @@ std::vector<Case> cases()
                    },
                    [](double x, double) { return 2 * (x - 0.3); },
                    [](double, double y) { return 4 * (y - 0.2); }, nowhere});
+    // Bent within a few pixels: a circle six pixels across, and a hyperbola turning about a
+    // pixel from its asymptotes' corner.
+    all.push_back({"small circle", "(x - 0.31)^2 + (y + 0.17)^2 = 0.0009", -2.0, 2.0, -1.5, 1.5,
+                   [](double x, double y) {
+                       return (x - 0.31) * (x - 0.31) + (y + 0.17) * (y + 0.17) - 0.0009;
+                   },
+                   [](double x, double) { return 2 * (x - 0.31); },
+                   [](double, double y) { return 2 * (y + 0.17); }, nowhere});
+    all.push_back({"sharp hyperbola", "(x - 0.2) (y - 0.1) = 0.0002", -2.0, 2.0, -1.5, 1.5,
+                   [](double x, double y) { return (x - 0.2) * (y - 0.1) - 0.0002; },
+                   [](double, double y) { return y - 0.1; },
+                   [](double x, double) { return x - 0.2; }, nowhere});
     // Two circles two pixels apart: the annulus between them.
     all.push_back({"thin annulus", "(x^2 + y^2 - 1)(x^2 + y^2 - 1.0404) = 0", -2.0, 2.0, -1.5, 1.5,
                    [](double x, double y) {
