@@ -3,9 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "curves/implicit_curve.h"
 #include "render/break_rule.h"
 #include "render/envelope.h"
 #include "render/faithful.h"
+#include "render/implicit_layer.h"
 #include "render/sample_cache.h"
 #include "view/screen_mapping.h"
 
@@ -142,6 +144,11 @@ void drawCurve(PlotPass& pass)
     BrokenPolyline polyline(pass.canvas, pass.breakThreshold);
 
     pass.canvas.setPenColor(kCurveColor);
+    if (const auto* implicit = dynamic_cast<const qv_curve_implicit*>(pass.scene.curve.get())) {
+        drawImplicitCurve(pass.canvas, implicit->sharedEquation(), pass.screen, pass.unitsPerPixel,
+                          pass.control);
+        return;
+    }
     if (w.faithful != nullptr) {
         drawFaithfully(pass, FaithfulLayer::Curve);
         return;
