@@ -44,7 +44,7 @@ constexpr double kImplicitTolerancePixels = 0.25;
 constexpr double kImplicitRootCellPixels = 64.0;
 constexpr double kImplicitMinCellPixels = 1.0 / 16.0;
 // Cells of this many pixels or fewer are settled where the bounds allow; larger ones are split.
-constexpr double kImplicitSettlePixels = 4.0;
+constexpr double kImplicitSettlePixels = 8.0;
 // An odd fraction of a pixel: 1/π.
 constexpr double kImplicitGridOffset = 0.3183098861837907;
 // Interval evaluations of F and its derivatives per frame, at most (each costs about as much as a
