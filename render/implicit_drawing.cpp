@@ -20,6 +20,11 @@ constexpr std::int64_t kSettleUnits =
     static_cast<std::int64_t>(kImplicitSettlePixels) * kUnitsPerPixel;
 constexpr std::int64_t kRootUnits =
     static_cast<std::int64_t>(kImplicitRootCellPixels) * kUnitsPerPixel;
+// The undecided boxes of cells the budget left open are whole blocks of this many pixels.
+constexpr std::int64_t kSpentBlockPixels = 16;
+// The most corners' signs kept at once (about 40 bytes each): past it they are let go, and a
+// corner asked again is bounded again.
+constexpr std::size_t kKeptCorners = std::size_t(1) << 18;
 // The most points a settled piece is drawn through before the cell is split instead.
 constexpr int kMostParts = 8;
 // The deepest halving of an edge while isolating F's zeros along it.
@@ -30,11 +35,18 @@ constexpr double kJoinPixels = 1.0 / 1024.0;
 // How closely a crossing is located before Newton's last step, in pixels.
 constexpr double kRootPixels = 1e-7;
 
+// 32 bits hold the units of a view 100000 pixels across, and keep the open cells of a pass small.
 struct Cell {
-    std::int64_t i = 0;  // lower left corner, in units
-    std::int64_t j = 0;
-    std::int64_t size = 0;  // in units
+    std::int32_t i = 0;  // lower left corner, in units
+    std::int32_t j = 0;
+    std::int32_t size = 0;  // in units
 };
+
+Cell cellAt(std::int64_t i, std::int64_t j, std::int64_t size)
+{
+    return {static_cast<std::int32_t>(i), static_cast<std::int32_t>(j),
+            static_cast<std::int32_t>(size)};
+}
 
 bool excludesZero(const Interval& a)
 {
@@ -77,14 +89,22 @@ public:
         const std::int64_t down = (unitsOf(height_) + kRootUnits) / kRootUnits;
         for (std::int64_t b = 0; b < down; ++b)
             for (std::int64_t a = 0; a < across; ++a)
-                open.push_back({a * kRootUnits, b * kRootUnits, kRootUnits});
+                open.push_back(cellAt(a * kRootUnits, b * kRootUnits, kRootUnits));
         std::vector<Cell> next;
         while (!open.empty()) {
+            // The cells of a pass share their corners; those of the passes before are let go.
+            corners_.clear();
+            // A pass that would run past the budget is not begun: its cells are undecided.
+            if (evaluations_ + static_cast<std::int64_t>(open.size()) > budget_) {
+                spent_.insert(spent_.end(), open.begin(), open.end());
+                break;
+            }
             next.clear();
             for (const Cell& cell : open)
                 refine(cell, next);
             open.swap(next);
         }
+        markSpent();
         gatherUnsettled();
         chain();
         drawing_.evaluations = evaluations_;
@@ -140,6 +160,8 @@ private:
         if (found != corners_.end())
             return found->second;
         const int sign = signAt(X(i), Y(j));
+        if (corners_.size() >= kKeptCorners)
+            corners_.clear();
         corners_.emplace(key, static_cast<std::int8_t>(sign));
         return sign;
     }
@@ -151,9 +173,7 @@ private:
     void refine(const Cell& cell, std::vector<Cell>& next)
     {
         if (evaluations_ >= budget_) {
-            drawing_.budgetSpent = true;
-            drawing_.undecided.push_back(
-                boxOf(cell.i, cell.j, cell.i + cell.size, cell.j + cell.size));
+            spent_.push_back(cell);
             return;
         }
         const double x0 = X(cell.i);
@@ -177,9 +197,15 @@ private:
                 unsettled_.push_back(cell);
                 return;
             }
+            // The cells of the next pass need a bound each: past what the budget has left, the
+            // cell is undecided rather than split, which bounds the memory of a pass too.
+            if (static_cast<std::int64_t>(next.size()) + 4 > budget_ - evaluations_) {
+                spent_.push_back(cell);
+                return;
+            }
             const std::int64_t half = cell.size / 2;
             for (int k = 0; k < 4; ++k) {
-                const Cell child{cell.i + (k & 1) * half, cell.j + (k >> 1) * half, half};
+                const Cell child = cellAt(cell.i + (k & 1) * half, cell.j + (k >> 1) * half, half);
                 if (child.i < unitsOf(width_) + kUnitsPerPixel &&
                     child.j < unitsOf(height_) + kUnitsPerPixel)
                     next.push_back(child);
@@ -356,6 +382,28 @@ private:
         return true;
     }
 
+    // The cells the budget left open, as undecided boxes of kSpentBlockPixels or more: a bounded
+    // number of them however many cells were open.
+    void markSpent()
+    {
+        if (spent_.empty())
+            return;
+        drawing_.budgetSpent = true;
+        const std::int64_t block = kSpentBlockPixels * kUnitsPerPixel;
+        std::unordered_set<std::uint64_t> marked;
+        for (const Cell& cell : spent_) {
+            const std::int64_t side = std::max<std::int64_t>(block, cell.size);
+            const std::int64_t i = cell.i / side * side;
+            const std::int64_t j = cell.j / side * side;
+            const std::uint64_t key =
+                static_cast<std::uint64_t>(i) << 32 ^ static_cast<std::uint64_t>(j);
+            if (marked.insert(key).second)
+                drawing_.undecided.push_back(boxOf(i, j, i + side, j + side));
+        }
+        spent_.clear();
+        spent_.shrink_to_fit();
+    }
+
     // Whether one Krawczyk step proves exactly one zero of (F_x, F_y) in the box.
     bool singleCriticalPoint(const WorldBox& box)
     {
@@ -418,17 +466,17 @@ private:
                 for (int di = -1; di <= 1; ++di)
                     for (int dj = -1; dj <= 1; ++dj)
                         if (left.erase(key(c.i + di, c.j + dj)) != 0)
-                            cluster.push_back({c.i + di, c.j + dj, 1});
+                            cluster.push_back(cellAt(c.i + di, c.j + dj, 1));
             }
             std::int64_t i0 = cluster[0].i;
             std::int64_t i1 = i0 + 1;
             std::int64_t j0 = cluster[0].j;
             std::int64_t j1 = j0 + 1;
             for (const Cell& c : cluster) {
-                i0 = std::min(i0, c.i);
-                i1 = std::max(i1, c.i + 1);
-                j0 = std::min(j0, c.j);
-                j1 = std::max(j1, c.j + 1);
+                i0 = std::min<std::int64_t>(i0, c.i);
+                i1 = std::max<std::int64_t>(i1, c.i + 1);
+                j0 = std::min<std::int64_t>(j0, c.j);
+                j1 = std::max<std::int64_t>(j1, c.j + 1);
             }
             if (i1 - i0 <= most && j1 - j0 <= most) {
                 const WorldBox box = boxOf(i0, j0, i1, j1);
@@ -558,6 +606,7 @@ private:
     std::vector<double> doubleScratch_;
     std::vector<std::vector<WorldPoint>> pieces_;
     std::vector<Cell> unsettled_;
+    std::vector<Cell> spent_;
     std::unordered_map<std::uint64_t, std::int8_t> corners_;
     std::vector<Crossing> crossings_;
     std::vector<Crossing> along_;

@@ -31,7 +31,8 @@
 // Newton (Krawczyk) step on F_x = F_y = 0 proves exactly one critical point of F, with F's bound
 // holding 0, is a singular box: a node, a cusp or an isolated point, the branches drawn up to it.
 // Every other cell left is undecided, for the caller to hatch; so is every cell still open when
-// the frame's budget of interval evaluations is spent.
+// the frame's budget of interval evaluations is spent, in blocks of 16 pixels or more, so that a
+// view of rings finer than the pixels is marked in bounded memory.
 //
 // The cells are offset from the pixel grid by kImplicitGridOffset pixels, so that the lines
 // through round world coordinates, where the tangents and singular points of a textbook's curves
@@ -49,7 +50,7 @@ constexpr double kImplicitSettlePixels = 8.0;
 constexpr double kImplicitGridOffset = 0.3183098861837907;
 // Interval evaluations of F and its derivatives per frame, at most (each costs about as much as a
 // point of a typed curve's bound, a few hundred nanoseconds for a cubic).
-constexpr std::int64_t kImplicitBudget = 2'000'000;
+constexpr std::int64_t kImplicitBudget = 1'000'000;
 // A cluster of unsettled cells at most this many pixels across is tried as a singular point.
 constexpr double kSingularClusterPixels = 4.0;
 
