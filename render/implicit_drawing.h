@@ -38,8 +38,7 @@
 // through round world coordinates, where the tangents and singular points of a textbook's curves
 // lie, are not cell edges.
 //
-// Pure computation: no Qt. Not for several threads at once on one ImplicitDrawer (there is none
-// to share: each call keeps its own scratch).
+// Pure computation, no Qt: safe on any thread, each call keeping its own scratch.
 
 constexpr double kImplicitTolerancePixels = 0.25;
 constexpr double kImplicitRootCellPixels = 64.0;
