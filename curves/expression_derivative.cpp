@@ -436,6 +436,12 @@ DerivativeOutcome compileDerivativeLocked(ProgramBuilder& builder, const ExprNod
 
 }  // namespace
 
+std::mutex& symbolicAlgebraLock()
+{
+    static std::mutex ginacState;
+    return ginacState;
+}
+
 DerivativeOutcome compileDerivative(ProgramBuilder& builder, const ExprNode& node,
                                     ProgramBuilder::Value& result)
 {
@@ -446,7 +452,6 @@ DerivativeOutcome compileDerivative(ProgramBuilder& builder, const ExprNode& nod
     // one lock, as wide as the state it guards and guarding nothing else: the dialog's reader
     // thread, a frame worker that reads a built-in's formulas and the window's own thread take
     // their turns here. None of them keeps a GiNaC object past the call.
-    static std::mutex ginacState;
-    const std::lock_guard<std::mutex> turn(ginacState);
+    const std::lock_guard<std::mutex> turn(symbolicAlgebraLock());
     return compileDerivativeLocked(builder, node, result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "curves/expression_program.h"
 #include "curves/expression_tree.h"
 
@@ -26,6 +28,10 @@
 constexpr long kMaxDerivativeWork = 250'000;
 
 enum class DerivativeOutcome { Done, TooLarge };
+
+// The one lock under which every GiNaC object of the process is made, used and destroyed (see
+// compileDerivative): other modules that call GiNaC take it too.
+std::mutex& symbolicAlgebraLock();
 
 // Compiles d(node)/d(variable) into `builder` and sets `result` to its value.
 DerivativeOutcome compileDerivative(ProgramBuilder& builder, const ExprNode& node,

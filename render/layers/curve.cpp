@@ -1,5 +1,7 @@
 #include "render/layers/curve.h"
 
+#include "curves/implicit_curve.h"
+#include "render/implicit_layer.h"
 #include "render/layer_kind.h"
 #include "render/layers/sweep.h"
 #include "render/pass.h"
@@ -23,6 +25,11 @@ template FaithfulDrawing traceLayer<faithful::CurveFormula>(CurveBounds&, const 
 
 void drawCurve(PlotPass& pass, const LayerKind&)
 {
+    if (const auto* implicit = dynamic_cast<const qv_curve_implicit*>(pass.scene.curve.get())) {
+        drawImplicitCurve(pass.canvas, implicit->sharedEquation(), pass.screen, pass.unitsPerPixel,
+                          pass.control);
+        return;
+    }
     const PlotPass& w = pass;
     Point3& p = pass.work.sample;
     BrokenPolyline polyline(pass.canvas, pass.breakThreshold);
