@@ -1,10 +1,9 @@
 #include "gui/definition_reader.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
-#include <QWaitCondition>
 
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 // The reader's thread: runs the latest read it was given and hands its answer, with the read's
@@ -24,28 +23,28 @@ public:
     ~ReaderThread() override
     {
         {
-            const QMutexLocker lock(&mutex_);
+            const std::lock_guard lock(mutex_);
             quit_ = true;
             pending_ = nullptr;
-            wake_.wakeOne();
+            wake_.notify_one();
         }
         wait();
     }
 
     void read(std::uint64_t number, DefinitionReader::Read read)
     {
-        const QMutexLocker lock(&mutex_);
+        const std::lock_guard lock(mutex_);
         pending_ = std::move(read);
         pendingNumber_ = number;
         if (!isRunning())
             start();
         else
-            wake_.wakeOne();
+            wake_.notify_one();
     }
 
     void drop()
     {
-        const QMutexLocker lock(&mutex_);
+        const std::lock_guard lock(mutex_);
         pending_ = nullptr;
     }
 
@@ -56,9 +55,9 @@ protected:
             DefinitionReader::Read read;
             std::uint64_t number = 0;
             {
-                const QMutexLocker lock(&mutex_);
+                std::unique_lock lock(mutex_);
                 while (!pending_ && !quit_)
-                    wake_.wait(&mutex_);
+                    wake_.wait(lock);
                 if (quit_)
                     return;
                 read = std::move(pending_);
@@ -73,8 +72,8 @@ private:
     static constexpr unsigned kStackBytes = 8u << 20;
 
     const Deliver deliver_;
-    QMutex mutex_;
-    QWaitCondition wake_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
     DefinitionReader::Read pending_;
     std::uint64_t pendingNumber_ = 0;
     bool quit_ = false;

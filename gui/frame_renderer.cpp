@@ -2,14 +2,13 @@
 
 #include <QKeySequence>
 #include <QLabel>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QThread>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -68,18 +67,18 @@ public:
     ~FrameWorker() override
     {
         {
-            const QMutexLocker lock(&mutex_);
+            const std::lock_guard lock(mutex_);
             quit_ = true;
             if (control_ != nullptr)
                 control_->stop();
-            wake_.wakeOne();
+            wake_.notify_one();
         }
         wait();
     }
 
     void draw(FrameJob job)
     {
-        const QMutexLocker lock(&mutex_);
+        const std::lock_guard lock(mutex_);
         // A frame of the same scene but Q and t finishes first: after it, the worker's cache
         // redraws only what Q and t touch, and a drag shows its frames as they come.
         if (control_ != nullptr &&
@@ -91,12 +90,12 @@ public:
         if (!isRunning())
             start(QThread::LowPriority);
         else
-            wake_.wakeOne();
+            wake_.notify_one();
     }
 
     void stop()
     {
-        const QMutexLocker lock(&mutex_);
+        const std::lock_guard lock(mutex_);
         hasPending_ = false;
         pending_ = FrameJob();
         if (control_ != nullptr)
@@ -106,7 +105,7 @@ public:
     // The layers drawn of the frame under way, and how many it has.
     void progress(int& done, int& total) const
     {
-        const QMutexLocker lock(&mutex_);
+        const std::lock_guard lock(mutex_);
         done = control_ != nullptr ? control_->layersDone() : 0;
         total = control_ != nullptr ? control_->layersTotal() : 0;
     }
@@ -118,9 +117,9 @@ protected:
             FrameJob job;
             PassControl control;
             {
-                const QMutexLocker lock(&mutex_);
+                std::unique_lock lock(mutex_);
                 while (!hasPending_ && !quit_)
-                    wake_.wait(&mutex_);
+                    wake_.wait(lock);
                 if (quit_)
                     return;
                 job = std::move(pending_);
@@ -134,7 +133,7 @@ protected:
             }
             std::shared_ptr<DrawnFrame> frame = drawJob(job, control);
             {
-                const QMutexLocker lock(&mutex_);
+                const std::lock_guard lock(mutex_);
                 control_ = nullptr;
                 running_.scene = Scene();
             }
@@ -182,8 +181,8 @@ private:
     };
 
     const Deliver deliver_;
-    mutable QMutex mutex_;
-    QWaitCondition wake_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
     FrameJob pending_;
     bool hasPending_ = false;
     bool quit_ = false;
