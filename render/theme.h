@@ -13,8 +13,13 @@ bool themeNamed(std::string_view name, Theme& theme);
 // The colour that `dark`, a colour of the dark theme (a layer's pen, the background, the grid),
 // is drawn in under `theme`: itself in the dark theme; in the light theme its counterpart for a
 // white background, each pen at least 3:1 in contrast with white by the WCAG formula. A colour
-// the themes do not know is kept.
+// the themes do not know (a construction's own) is readableOnWhite in the light theme.
 Rgb themedColor(Rgb dark, Theme theme);
+
+// `color` as a pen on white: itself when its contrast with white is at least 3:1 by the WCAG
+// formula ((1.05) / (L + 0.05), L the relative luminance of sRGB), else the lightest shade of its
+// hue that has it: every channel scaled by one factor, in 255ths, rounded to the nearest.
+Rgb readableOnWhite(Rgb color);
 
 // A canvas that hands every call on to `inner`, with its pen and brush in `theme`'s colours. The
 // layers keep drawing in the colours of the dark theme; this puts them in the scene's.
