@@ -30,6 +30,21 @@ std::string number(double value, int digits)
     return out == "-0" ? "0" : out;
 }
 
+// \vorbelwidth divided by `divisor` (> 0), in TeX's own arithmetic: the width times N / M, whole
+// numbers, with a product of 64 bits before the division, so the result is right to the scaled
+// point (pgfmath keeps five decimals of a point, too few for a unit of a view zoomed far out). M
+// has nine digits wherever N = 10^k (k <= 9) allows.
+std::string widthOver(double divisor)
+{
+    constexpr int kMostDigits = 9;
+    constexpr double kLargestWhole = 2147483647.0;
+    const int exponent =
+        std::clamp(8 - static_cast<int>(std::floor(std::log10(divisor))), 0, kMostDigits);
+    const double times = std::pow(10.0, exponent);
+    const double over = std::clamp(std::round(divisor * times), 1.0, kLargestWhole);
+    return "\\dimexpr\\vorbelwidth*" + number(times, 10) + "/" + number(over, 10) + "\\relax";
+}
+
 // Liang and Barsky's clipping of the segment a-b to the box: false when none of it is inside.
 bool clipSegment(double& ax, double& ay, double& bx, double& by, double xLow, double xHigh,
                  double yLow, double yHigh)
@@ -233,10 +248,10 @@ std::string TikzCanvas::document(const std::string& comment) const
 {
     const double width = frame_.right - frame_.left;
     const double height = frame_.top - frame_.bottom;
-    const double unitX = frame_.widthCm / width / magnification_;
-    // Equal pixels across and down print as equal lengths, as on the screen.
-    const double heightCm = frame_.widthCm * frame_.down / frame_.across;
-    const double unitY = heightCm / height / magnification_;
+    // The units as parts of the printed width, \vorbelwidth: equal pixels across and down print
+    // as equal lengths, as on the screen.
+    const double acrossX = width * magnification_;
+    const double acrossY = height * magnification_ * frame_.across / frame_.down;
     std::string out;
     if (!comment.empty()) {
         out += "% ";
@@ -249,8 +264,11 @@ std::string TikzCanvas::document(const std::string& comment) const
     if (originX_ != 0.0 || originY_ != 0.0 || magnification_ != 1.0)
         out += "% x and y are world units from the view's centre (" + number(originX_, 17) + ", " +
                number(originY_, 17) + "), times " + number(magnification_, 17) + "\n";
-    out += "\\begin{tikzpicture}[x=" + number(unitX, 8) + "cm, y=" + number(unitY, 8) +
-           "cm, line width=" + number(kLineWidthPt, 3) + "pt, line join=round, line cap=round]\n";
+    out += "% Printed \\vorbelwidth wide: the line's width unless the document defines it first\n";
+    // The line ends in a comment, so that it adds no space before the picture.
+    out += "\\providecommand{\\vorbelwidth}{\\linewidth}%\n";
+    out += "\\begin{tikzpicture}[x={" + widthOver(acrossX) + "}, y={" + widthOver(acrossY) +
+           "}, line width=" + number(kLineWidthPt, 3) + "pt, line join=round, line cap=round]\n";
     out += colours_;
     out += "\\clip ";
     appendPoint(out, {frame_.left, frame_.bottom});
@@ -272,9 +290,14 @@ void TikzCanvas::TextOut(int x, int y, std::string_view text, int pixelSize)
     if (x > frame_.across || y > frame_.down || x + textWidth(text) * pixelSize < 0 ||
         y + kGlyphHeight * pixelSize < 0)
         return;
-    // \tiny is about as tall as the cells of a picture printed at 96 pixels to the inch.
-    shapes_ +=
-        "\\node[anchor=north west, inner sep=0, font=\\tiny, text=" + colourName(pen_) + "] at ";
+    // \tiny is about as tall as the cells of a picture printed at 96 pixels to the inch; text
+    // drawn in cells two or three pixels wide (a wider line) is set about as many times as tall.
+    const int cellPixels = pixelSize / std::max(1, frame_.unitsPerPixel);
+    const char* const font = cellPixels >= 3   ? "\\Large"
+                             : cellPixels == 2 ? "\\normalsize"
+                                               : "\\tiny";
+    shapes_ += "\\node[anchor=north west, inner sep=0, font=" + std::string(font) +
+               ", text=" + colourName(pen_) + "] at ";
     appendPoint(shapes_, toWorld(x, y));
     shapes_ += " {";
     // The font's characters are plain in TeX, but for the minus sign, set as one.

@@ -15,14 +15,17 @@ struct TikzFrame {
     // Canvas units across and down the view (> 0).
     double across = 1.0;
     double down = 1.0;
-    // The printed width of the picture, centimetres; its height keeps the view's proportions.
+    // About the width the picture prints at, centimetres, for keeping its numbers inside TeX's
+    // range. It prints \vorbelwidth wide (below); its height keeps the view's proportions.
     double widthCm = 12.0;
     // Canvas units to a pixel of the picture: a pen this wide draws the picture's usual line.
     int unitsPerPixel = 1;
 };
 
 // A canvas that keeps the picture as one `tikzpicture` environment, for a LaTeX document that
-// loads the tikz package. Coordinates are world units with at least six significant digits, so
+// loads the tikz package. The picture prints as wide as the macro \vorbelwidth says, which it
+// defines as \linewidth unless the document has defined it before (`\newcommand\vorbelwidth{8cm}`
+// before the \input). Its text keeps its size in points. Coordinates are world units with at least six significant digits, so
 // the picture prints smoothly at any size. TikZ computes in points up to 575 cm: for a view so
 // small, or so far from the origin, that its world units would not fit, they are written from
 // the view's centre and magnified by a power of ten, as a comment before the picture says.

@@ -445,7 +445,9 @@ std::string noDefinedPointMessage(std::string_view curveName)
 
 std::uint32_t paletteColour(std::size_t index)
 {
+    // Light colours apart in hue, for the dark grey; the light theme darkens each to a shade of
+    // its hue at 3:1 on white (render/theme.h).
     static constexpr std::uint32_t kPalette[] = {0x7FFFD4, 0xFF4F9A, 0xB0FF70,
-                                                 0xFFD8A0, 0xA0A0FF, 0x40E0A0};
+                                                 0xFFD8A0, 0xA0A0FF, 0x80D0FF};
     return kPalette[index % std::size(kPalette)];
 }

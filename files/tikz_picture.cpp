@@ -19,8 +19,9 @@ constexpr std::int64_t kFineness = 1024;
 constexpr double kReachWorld = 64.0;
 // ... lie within this many canvas units.
 constexpr double kLargestCoordinate = 1073741824.0;  // 2^30
-// The printed width of the picture: a pixel is a pixel of a screen of 96 dots per inch, so the
-// drawing area's 475 pixels print 12.6 cm wide.
+// About the printed width of the picture, for keeping its numbers inside TeX's range: a pixel of
+// a screen of 96 dots per inch, so that the drawing area's 475 pixels come to 12.6 cm, near the
+// line of an article. The picture itself prints \vorbelwidth wide (canvas/tikz_canvas.h).
 constexpr double kCentimetresPerPixel = 2.54 / 96.0;
 
 // The fineness for the scene's view over width x height pixels: kFineness, halved until the reach

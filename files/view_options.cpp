@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "curves/curve_file.h"
+#include "curves/number_text.h"
 #include "curves/quoted_text.h"
 #include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
@@ -81,26 +82,6 @@ const ViewOption* findViewOption(std::string_view name)
             return &option;
     }
     return nullptr;
-}
-
-// A finite double in the C locale's decimal notation: an optional '-', digits with an optional
-// point, an optional exponent. std::from_chars rounds correctly, so any %.17g text reads back to
-// its double. Returns the reason for a refusal, or an empty string.
-std::string parseNumber(std::string_view text, double& out)
-{
-    if (text.empty())
-        return "empty number";
-    double value = 0.0;
-    const char* const end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range)
-        return quoted(text) + " is out of range for a double";
-    if (ec != std::errc() || ptr != end)
-        return quoted(text) + " is not a number";
-    if (!std::isfinite(value))
-        return quoted(text) + " is not a finite number";
-    out = value;
-    return {};
 }
 
 // A number greater than 0: a zoom (the window ignores one of exactly 0 and never makes a negative

@@ -24,6 +24,29 @@ namespace {
 // its progress then.
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressTickMs = 250;
+// A provisional picture waits this long after the drawing began (ms), so that a frame done soon
+// after it never flashes dimmed; and how long the status bar says the certified one replaced it.
+constexpr int kProvisionalDelayMs = 250;
+constexpr int kReplacedMessageMs = 4000;
+
+// The layers drawn in the equal steps of the curve's range, for a provisional picture.
+const std::shared_ptr<const qv_curve_typed> kEqualSteps;
+
+// Each pixel halfway to `background`: a provisional picture, still readable, plainly not the
+// finished one.
+void dim(RasterCanvas& canvas, Rgb background)
+{
+    std::uint32_t* pixel = canvas.data();
+    const std::size_t count = static_cast<std::size_t>(canvas.width()) * canvas.height();
+    const std::uint32_t r = background.r;
+    const std::uint32_t g = background.g;
+    const std::uint32_t b = background.b;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixel[i];
+        pixel[i] = 0xFF000000u | (((p >> 16 & 0xFF) + r) / 2) << 16 |
+                   (((p >> 8 & 0xFF) + g) / 2) << 8 | ((p & 0xFF) + b) / 2;
+    }
+}
 
 bool sameFrame(const Scene& a, int aWidth, int aHeight, int aScale, const Scene& b, int bWidth,
                int bHeight, int bScale)
@@ -45,17 +68,22 @@ struct FrameJob {
 };
 
 // A frame the worker finished: its number and scene, the picture, and the osculating circle the
-// status line shows with it.
+// status line shows with it; or the provisional picture of a frame drawn to the pixel, in equal
+// steps.
 struct DrawnFrame {
     std::uint64_t generation = 0;
     Scene scene;
     RasterCanvas canvas;
     OsculatingCircle osculating;
+    bool provisional = false;
 };
 
 // The worker thread: draws the latest job it was given with a frame cache and canvas of its own,
 // and hands each finished frame to `deliver` (on its own thread). A newer job stops the one under
-// way unless only Q and t changed.
+// way unless only Q and t changed. A job whose layers are drawn to the pixel and that its cache
+// draws whole is first drawn in the equal steps of the curve's range, with a cache of its own,
+// and handed on as a provisional frame: in a fraction of the time, for the window to show
+// meanwhile.
 class FrameWorker : public QThread {
 public:
     using Deliver = std::function<void(std::shared_ptr<DrawnFrame>)>;
@@ -115,6 +143,7 @@ protected:
     {
         for (;;) {
             FrameJob job;
+            PassControl provisionalControl;
             PassControl control;
             {
                 std::unique_lock lock(mutex_);
@@ -129,6 +158,18 @@ protected:
                 running_.width = job.width;
                 running_.height = job.height;
                 running_.scale = job.scale;
+                control_ = &provisionalControl;
+            }
+            if (wantsProvisional(job)) {
+                std::shared_ptr<DrawnFrame> provisional = drawProvisional(job, provisionalControl);
+                if (provisional != nullptr)
+                    deliver_(std::move(provisional));
+            }
+            {
+                const QMutexLocker lock(&mutex_);
+                // A stop meant for the job stops it whole.
+                if (provisionalControl.stopped())
+                    control.stop();
                 control_ = &control;
             }
             std::shared_ptr<DrawnFrame> frame = drawJob(job, control);
@@ -143,6 +184,36 @@ protected:
     }
 
 private:
+    bool wantsProvisional(const FrameJob& job)
+    {
+        if (job.faithful == nullptr || job.scene.curve == nullptr)
+            return false;
+        const bool sized = canvas_.width() == job.width && canvas_.height() == job.height;
+        return !sized ||
+               !cache_.redrawsOnlyQ(job.scene, {&canvas_, job.width, job.height}, job.scale);
+    }
+
+    std::shared_ptr<DrawnFrame> drawProvisional(const FrameJob& job, PassControl& control)
+    {
+        try {
+            if (provisional_.width() != job.width || provisional_.height() != job.height)
+                provisional_.resize(job.width, job.height);
+            provisionalCache_.drawFrame(job.scene, {&provisional_, job.width, job.height},
+                                        job.scale, &control, kEqualSteps);
+            auto frame = std::make_shared<DrawnFrame>();
+            frame->generation = job.generation;
+            frame->scene = job.scene;
+            frame->canvas = provisional_;
+            frame->provisional = true;
+            return frame;
+        } catch (const PassStopped&) {
+            return nullptr;
+        } catch (const std::bad_alloc&) {
+            provisionalCache_.invalidate();
+            return nullptr;
+        }
+    }
+
     std::shared_ptr<DrawnFrame> drawJob(const FrameJob& job, PassControl& control)
     {
         try {
@@ -189,9 +260,11 @@ private:
     // The frame under way and its control, or none (null).
     Running running_;
     PassControl* control_ = nullptr;
-    // The worker thread's own.
+    // The worker thread's own, and those of its provisional frames.
     FrameCache cache_;
     RasterCanvas canvas_;
+    FrameCache provisionalCache_;
+    RasterCanvas provisional_;
 };
 
 FrameRenderer::FrameRenderer(PaintBox& area, QStatusBar& statusBar)
@@ -212,6 +285,13 @@ FrameRenderer::FrameRenderer(PaintBox& area, QStatusBar& statusBar)
     connect(escape_, &QShortcut::activated, this, [this] { stop(); });
     progressTimer_.setSingleShot(true);
     connect(&progressTimer_, &QTimer::timeout, this, &FrameRenderer::showProgress);
+    provisionalTimer_.setSingleShot(true);
+    connect(&provisionalTimer_, &QTimer::timeout, this, &FrameRenderer::showProvisional);
+    replacedTimer_.setSingleShot(true);
+    connect(&replacedTimer_, &QTimer::timeout, this, [this] {
+        if (!busy_)
+            progress_->hide();
+    });
     worker_ = std::make_unique<FrameWorker>([this](std::shared_ptr<DrawnFrame> frame) {
         // Queued to this object's thread; dropped with this object, which waits for the worker
         // before it goes.
@@ -277,6 +357,7 @@ void FrameRenderer::drawFrame(const Scene& scene, int scale)
         if (spare && scene.curve != nullptr)
             area_.showFrame(spare_);
     }
+    showingProvisional_ = false;
     framedWidth_ = area.width;
     framedHeight_ = area.height;
     heavyKnown_ = false;
@@ -293,6 +374,7 @@ void FrameRenderer::showBackground(const Scene& scene, int width, int height)
     if (area_.showFrame(spare_)) {
         framedWidth_ = width;
         framedHeight_ = height;
+        showingProvisional_ = false;
     }
 }
 
@@ -322,8 +404,23 @@ void FrameRenderer::receive(const std::shared_ptr<DrawnFrame>& frame)
 {
     if (frame->generation <= drawnHere_ || frame->generation <= shownFromWorker_)
         return;
+    if (frame->provisional) {
+        if (frame->generation <= provisionalShown_)
+            return;
+        pendingProvisional_ = frame;
+        const qint64 wait = kProvisionalDelayMs - drawing_.elapsed();
+        if (wait > 0)
+            provisionalTimer_.start(static_cast<int>(wait));
+        else
+            showProvisional();
+        return;
+    }
     if (!area_.showFrame(frame->canvas))
         return;
+    pendingProvisional_.reset();
+    provisionalTimer_.stop();
+    const bool replaced = showingProvisional_;
+    showingProvisional_ = false;
     framedWidth_ = frame->canvas.width();
     framedHeight_ = frame->canvas.height();
     shownFromWorker_ = frame->generation;
@@ -332,7 +429,31 @@ void FrameRenderer::receive(const std::shared_ptr<DrawnFrame>& frame)
     shownOsculating_ = frame->osculating;
     if (frame->generation >= askedOfWorker_)
         setBusy(false);
+    if (replaced && !busy_) {
+        progress_->setText(
+            QStringLiteral("Drawn to the pixel: the provisional picture is replaced"));
+        progress_->show();
+        replacedTimer_.start(kReplacedMessageMs);
+    }
     Q_EMIT frameShown();
+}
+
+void FrameRenderer::showProvisional()
+{
+    const std::shared_ptr<DrawnFrame> frame = std::move(pendingProvisional_);
+    pendingProvisional_.reset();
+    if (frame == nullptr || !busy_ || frame->generation <= drawnHere_ ||
+        frame->generation <= shownFromWorker_)
+        return;
+    dim(frame->canvas, themedColor(kBackgroundGray, frame->scene.theme));
+    if (!area_.showFrame(frame->canvas))
+        return;
+    framedWidth_ = frame->canvas.width();
+    framedHeight_ = frame->canvas.height();
+    provisionalShown_ = frame->generation;
+    showingProvisional_ = true;
+    showProgress();
+    Q_EMIT provisionalShown();
 }
 
 bool FrameRenderer::stop()
@@ -362,6 +483,7 @@ void FrameRenderer::setBusy(bool busy)
     escape_->setEnabled(busy);
     if (busy) {
         // What the label said of an earlier drawing no longer holds.
+        replacedTimer_.stop();
         progress_->hide();
         drawing_.start();
         progressTimer_.start(kProgressDelayMs);
@@ -379,18 +501,29 @@ void FrameRenderer::showProgress()
     int total = 0;
     worker_->progress(done, total);
     const qint64 seconds = drawing_.elapsed() / 1000;
-    progress_->setText(total > 0 ? QStringLiteral("Drawing: %1 of %2 layers, %3 s (Escape stops)")
-                                       .arg(done)
-                                       .arg(total)
-                                       .arg(seconds)
-                                 : QStringLiteral("Drawing: %1 s (Escape stops)").arg(seconds));
+    const QString drawing = total > 0 ? QStringLiteral("%1 of %2 layers, %3 s (Escape stops)")
+                                            .arg(done)
+                                            .arg(total)
+                                            .arg(seconds)
+                                      : QStringLiteral("%1 s (Escape stops)").arg(seconds);
+    progress_->setText(
+        showingProvisional_
+            ? QStringLiteral("Provisional picture (dimmed, in equal steps); drawing to the "
+                             "pixel: ") +
+                  drawing
+            : QStringLiteral("Drawing: ") + drawing);
     progress_->show();
     progressTimer_.start(kProgressTickMs);
 }
 
 void FrameRenderer::showStopped()
 {
-    progress_->setText(QStringLiteral("Drawing stopped: the picture is of an earlier view"));
+    pendingProvisional_.reset();
+    provisionalTimer_.stop();
+    progress_->setText(showingProvisional_
+                           ? QStringLiteral("Drawing stopped: the dimmed picture is provisional, "
+                                            "in equal steps")
+                           : QStringLiteral("Drawing stopped: the picture is of an earlier view"));
     progress_->show();
 }
 

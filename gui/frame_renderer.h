@@ -41,6 +41,13 @@ struct DrawnFrame;
 // Past kProgressDelayMs of the worker's drawing, a label in the status bar says how many of the
 // frame's layers are drawn and that Escape stops it; after a stop it says that the picture is of
 // an earlier view, until the next frame.
+//
+// A heavy frame whose layers are drawn to the pixel (a long typed formula, Fine Drawing) takes
+// far longer than the same layers in the equal steps of the curve's range. The worker draws those
+// first, and once the drawing has gone on for kProvisionalDelayMs the area shows them dimmed,
+// halfway to the background, and the label says the picture is provisional; the frame drawn to
+// the pixel replaces it when done, and the label says so for a few seconds. Escape leaves the
+// provisional picture, and the label says what it is.
 class FrameRenderer : public QObject {
     Q_OBJECT
 
@@ -65,10 +72,14 @@ public:
     bool osculatingShown(const Scene& scene, OsculatingCircle& circle) const;
     // The status bar's label: its text, empty while hidden.
     QString progressText() const;
+    // Whether the area shows a provisional picture (dimmed, in equal steps).
+    bool provisional() const { return showingProvisional_; }
 
 signals:
     // A frame drawn by the worker was shown.
     void frameShown();
+    // A provisional picture was shown, dimmed, while the frame drawn to the pixel is drawn.
+    void provisionalShown();
 
 private:
     void startWorker(const Scene& scene, int width, int height, int scale);
@@ -77,6 +88,7 @@ private:
     void setBusy(bool busy);
     void showProgress();
     void showStopped();
+    void showProvisional();
 
     // Shows the background of `scene` in the area while its first frame of this size is drawn on
     // the worker, rather than the black of a canvas never drawn.
@@ -113,6 +125,13 @@ private:
     bool shownKnown_ = false;
     Scene shownScene_;
     OsculatingCircle shownOsculating_;
+    // The provisional frame waiting for kProvisionalDelayMs, the last one shown, and whether the
+    // area shows one now.
+    std::shared_ptr<DrawnFrame> pendingProvisional_;
+    std::uint64_t provisionalShown_ = 0;
+    bool showingProvisional_ = false;
+    QTimer provisionalTimer_;
+    QTimer replacedTimer_;
     QElapsedTimer drawing_;
     QTimer progressTimer_;
     QLabel* progress_ = nullptr;

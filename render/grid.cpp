@@ -200,10 +200,12 @@ void drawGrid(PlotPass& pass)
     // The numbers. Those of the x axis lie in one band of rows under it (at the top or bottom
     // edge when it is out of view), left to right, each clear of the one before; those of the y
     // axis right-aligned left of it, top to bottom, each clear of the one before and of the x
-    // axis's band. So no two overlap, and each lies whole inside the picture.
-    const int glyphHeight = kGlyphHeight * unit;
-    const int gap = kNumberGap * unit;
-    const int margin = unit;
+    // axis's band. So no two overlap, and each lies whole inside the picture. They grow with the
+    // line width, for a projector: each pixel of the font is the line width wide.
+    const std::int32_t textUnit = unit * pass.scene.lineWidth;
+    const int glyphHeight = kGlyphHeight * textUnit;
+    const int gap = kNumberGap * textUnit;
+    const int margin = textUnit;
     if (width < 2 * margin || height < glyphHeight + 2 * margin)
         return;
     const int bandTop =
@@ -214,7 +216,7 @@ void drawGrid(PlotPass& pass)
     bool placed = false;
     for (std::int64_t i = across.first; i <= across.last; ++i) {
         const int length = gridNumber(i, across.step, text);
-        const int textWide = textWidth(std::string_view(text, length)) * unit;
+        const int textWide = textWidth(std::string_view(text, length)) * textUnit;
         const int x = column(worldAt(i, across.step));
         // Centred under its tick; 0 left of the y axis, out of its way.
         int left = i == 0 && yAxisShown ? x - gap - textWide : x - textWide / 2;
@@ -223,7 +225,7 @@ void drawGrid(PlotPass& pass)
         left = std::clamp(left, margin, width - margin - textWide);
         if (placed && left < lastRight + gap)
             continue;
-        canvas.TextOut(left, bandTop, std::string_view(text, length), unit);
+        canvas.TextOut(left, bandTop, std::string_view(text, length), textUnit);
         lastRight = left + textWide;
         placed = true;
     }
@@ -235,7 +237,7 @@ void drawGrid(PlotPass& pass)
         if (i == 0 && xAxisShown)
             continue;
         const int length = gridNumber(i, down.step, text);
-        const int textWide = textWidth(std::string_view(text, length)) * unit;
+        const int textWide = textWidth(std::string_view(text, length)) * textUnit;
         if (textWide > width - 2 * margin)
             continue;
         const int left = std::clamp(numberRight - textWide, margin, width - margin - textWide);
@@ -245,7 +247,7 @@ void drawGrid(PlotPass& pass)
             continue;
         if (top < band.bottom && top + glyphHeight > band.top)
             continue;
-        canvas.TextOut(left, top, std::string_view(text, length), unit);
+        canvas.TextOut(left, top, std::string_view(text, length), textUnit);
         lastBottom = top + glyphHeight;
         placed = true;
     }

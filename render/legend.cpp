@@ -39,7 +39,9 @@ bool listed(std::size_t row)
 void drawLegend(PlotPass& pass)
 {
     Canvas& canvas = pass.canvas;
-    const std::int32_t unit = pass.unitsPerPixel;
+    // The legend grows with the line width, as the grid's numbers do: each pixel of its font,
+    // swatches and margins is the line width wide.
+    const std::int32_t unit = pass.unitsPerPixel * pass.scene.lineWidth;
     const int glyphHeight = kGlyphHeight * unit;
     const int rowHeight = glyphHeight + kRowGap * unit;
     const int swatchSide = glyphHeight;

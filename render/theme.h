@@ -14,8 +14,13 @@ bool themeNamed(std::string_view name, Theme& theme);
 // dark theme; in the light theme the counterpart for a white background of the theme's own
 // colours (background, grid, axes), and of a layer's pen the same pen of the first row that has
 // it (render/layer_table.h), for a colour from outside a layer (a typed construction's, a
-// swatch's) that is one. Any other colour is kept.
+// swatch's) that is one. Any other colour (a construction's own) is readableOnWhite in the light
+// theme.
 Rgb themedColor(Rgb dark, Theme theme);
+
+// The lightest shade of `color`'s hue (all three channels scaled down by one factor) that is at
+// least 3:1 in contrast with white by the WCAG formula; `color` itself when it already is.
+Rgb readableOnWhite(Rgb color);
 // The same for the theme's own colours only: any other is kept.
 Rgb themeOwnColor(Rgb dark, Theme theme);
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,8 @@
 #include "canvas/raster_canvas.h"
 #include "gui/curve_dialog.h"
 #include "gui/definition_reader.h"
+#include "gui/frame_renderer.h"
+#include "gui/paint_box.h"
 #include "gui/tform1.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
@@ -31,7 +34,8 @@
 namespace {
 
 // Long enough for a worker's frame to outlast every check (minutes of drawing at 100000 samples
-// with every layer on), short enough to parse in a moment: a curve of `terms` harmonics.
+// with every layer on), short enough to parse in a moment: a curve of `terms` harmonics, in
+// `samples` equal steps, or drawn to the pixel for 0.
 QString harmonics(int terms, int samples, const QString& name)
 {
     QStringList x;
@@ -40,12 +44,14 @@ QString harmonics(int terms, int samples, const QString& name)
         x << QStringLiteral("cos(%1*t)/%2").arg(k).arg(k * k + 1000);
         y << QStringLiteral("sin(%1*t)/%2").arg(k).arg(k * k + 1000);
     }
-    return QStringLiteral("x(t) = cos(t) + %1; y(t) = sin(t) + %2; name = %3; samples = %4")
-        .arg(x.join(QLatin1Char('+')), y.join(QLatin1Char('+')), name)
-        .arg(samples);
+    const QString curve = QStringLiteral("x(t) = cos(t) + %1; y(t) = sin(t) + %2; name = %3")
+                              .arg(x.join(QLatin1Char('+')), y.join(QLatin1Char('+')), name);
+    return samples > 0 ? curve + QStringLiteral("; samples = %1").arg(samples) : curve;
 }
 
 constexpr int kHeavyTerms = 200;
+// Drawn to the pixel with every layer on in a few seconds, in equal steps in a fraction of that.
+constexpr int kToThePixelTerms = 40;
 // A definition of about 40 KB, whose derivatives take GiNaC most of a second to form: the parse
 // is under way while the keys after it are typed.
 constexpr int kHugeTerms = 1200;
@@ -66,6 +72,26 @@ std::vector<std::uint32_t> passPixels(const Scene& scene, const RasterCanvas& sh
     return pixelsOf(canvas);
 }
 
+// A provisional picture of the scene: its curve in the default equal steps, each channel of each
+// pixel halfway to the dark theme's grey, rounded down.
+std::vector<std::uint32_t> provisionalPixels(const Scene& scene, const QString& definition,
+                                             const RasterCanvas& shown)
+{
+    Scene steps = scene;
+    steps.curve =
+        parseCurveDefinition(
+            (definition + QStringLiteral("; samples = %1").arg(kDefaultSamples)).toStdString())
+            .curve;
+    std::vector<std::uint32_t> pixels = passPixels(steps, shown);
+    for (std::uint32_t& p : pixels) {
+        std::uint32_t dimmed = 0xFF000000u;
+        for (const int shift : {16, 8, 0})
+            dimmed |= (((p >> shift & 0xFFu) + 128u) / 2u) << shift;
+        p = dimmed;
+    }
+    return pixels;
+}
+
 }  // namespace
 
 class HeavyFramesTest : public QObject {
@@ -78,6 +104,7 @@ private slots:
     void workerFramesAreThePassFramesAndEscapeStops();
     void aWindowOpenedOnAHeavySceneShowsItsBackgroundMeanwhile();
     void keysTypedWhileAHugeDefinitionIsReadShowAtOnceAndOkTakesTheFinalText();
+    void aCurveDrawnToThePixelShowsDimmedInEqualStepsUntilItsPictureIsDone();
 
 private:
     QLabel* progress() const { return form->findChild<QLabel*>(QStringLiteral("drawingProgress")); }
@@ -316,6 +343,55 @@ void HeavyFramesTest::keysTypedWhileAHugeDefinitionIsReadShowAtOnceAndOkTakesThe
     QVERIFY(typed != nullptr);
     QCOMPARE(QString::fromStdString(typed->definition), pasted + QLatin1Char('0'));
     QCOMPARE(QString::fromLatin1(typed->name), QStringLiteral("Huge"));
+}
+
+void HeavyFramesTest::aCurveDrawnToThePixelShowsDimmedInEqualStepsUntilItsPictureIsDone()
+{
+    auto* frames = form->findChild<FrameRenderer*>();
+    QVERIFY(frames != nullptr);
+    QSignalSpy provisional(frames, &FrameRenderer::provisionalShown);
+    QSignalSpy shownFrames(frames, &FrameRenderer::frameShown);
+    const RasterCanvas& canvas = ui->PaintBox1->canvas();
+
+    // A curve drawn to the pixel in seconds: its equal steps show dimmed first, with a word in
+    // the status bar, and the picture to the pixel replaces them.
+    const QString fourier = harmonics(kToThePixelTerms, 0, QStringLiteral("Fourier"));
+    // (The dialog's preview shows them already.)
+    addCurve(fourier);
+    QTRY_VERIFY_WITH_TIMEOUT(frames->provisional(), kFrameWaitMs);
+    QVERIFY(provisional.count() >= 1);
+    QCOMPARE(shownFrames.count(), 0);
+    QVERIFY(shown() == provisionalPixels(form->scene(), fourier, canvas));
+    QVERIFY(progress()->text().startsWith(QStringLiteral("Provisional picture (dimmed")));
+    QTRY_VERIFY_WITH_TIMEOUT(shownFrames.count() == 1, kFrameWaitMs);
+    QVERIFY(!frames->provisional());
+    QVERIFY(shown() == passPixels(form->scene(), canvas));
+    QVERIFY(progress()->text().startsWith(QStringLiteral("Drawn to the pixel")));
+    // A drag of Q over it redraws what Q touches, to the pixel, with no provisional picture.
+    PaintBox* area = ui->PaintBox1;
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(150, 150));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(150, 150));
+    const int provisionalBefore = static_cast<int>(provisional.count());
+    QTRY_VERIFY_WITH_TIMEOUT(shown() == passPixels(form->scene(), canvas), kFrameWaitMs);
+    QCOMPARE(provisional.count(), provisionalBefore);
+
+    // A curve that takes minutes, then Escape: the provisional picture stays, and the status bar
+    // says what it is.
+    const QString heavy = harmonics(kHeavyTerms, 0, QStringLiteral("Heavy"));
+    addCurve(heavy);
+    QTRY_VERIFY_WITH_TIMEOUT(frames->provisional(), kFrameWaitMs);
+    const std::vector<std::uint32_t> dimmed = shown();
+    QVERIFY(dimmed == provisionalPixels(form->scene(), heavy, canvas));
+    userInput::key(Qt::Key_Escape);
+    QVERIFY(progress()->text().startsWith(
+        QStringLiteral("Drawing stopped: the dimmed picture is provisional")));
+    QVERIFY(shown() == dimmed);
+    QVERIFY(frames->provisional());
+    // A light frame takes over.
+    userInput::typeIntoList(ui->ComboBox1, QStringLiteral("Circle"));
+    userInput::key(Qt::Key_Return);
+    QVERIFY(!frames->provisional());
+    QVERIFY(shown() == passPixels(form->scene(), canvas));
 }
 
 QTEST_MAIN(HeavyFramesTest)

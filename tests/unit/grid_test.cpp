@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "canvas/bitmap_font.h"
 #include "canvas/raster_canvas.h"
 #include "canvas/trace_canvas.h"
+#include "curves/typed_construction.h"
 #include "render/grid.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
@@ -159,6 +161,7 @@ TEST_F(GridTest, GridLinesAreFortyToAHundredPixelsApartAtAnyZoom)
 struct NumberBox {
     int left, top, right, bottom;
     std::string text;
+    int size;
 };
 
 // The numbers a pass writes, as boxes of the bitmap font.
@@ -176,7 +179,7 @@ std::vector<NumberBox> numberBoxes(const std::string& trace)
             continue;
         in >> x >> y >> size >> text;
         const int wide = static_cast<int>(text.size()) * kGlyphAdvance - 1;
-        boxes.push_back({x, y, x + wide * size, y + kGlyphHeight * size, text});
+        boxes.push_back({x, y, x + wide * size, y + kGlyphHeight * size, text, size});
     }
     return boxes;
 }
@@ -192,16 +195,31 @@ TEST_F(GridTest, NumbersNeitherOverlapNorLeaveThePicture)
         {475, 455, 2, -10, -10},   {300, 900, 0.37, 1, -2}, {475, 455, 1e3, 1234.5, -0.001},
         {20, 12, 1, 0, 0},         {1, 1, 1, 0, 0},         {475, 455, 1, 2.9, 2.9},
     };
+    // Wider lines write larger numbers, each pixel of the font the line width wide.
+    struct Case {
+        int width, height;
+        double zoom, panX, panY;
+        int lineWidth;
+    };
+    std::vector<Case> cases;
     for (const auto& v : views) {
+        for (const int lineWidth : {1, 2, 3})
+            cases.push_back({v.width, v.height, v.zoom, v.panX, v.panY, lineWidth});
+    }
+    for (const Case& v : cases) {
+        const int lineWidth = v.lineWidth;
         SCOPED_TRACE(std::to_string(v.width) + "x" + std::to_string(v.height) + " zoom " +
-                     std::to_string(v.zoom) + " pan " + std::to_string(v.panX));
+                     std::to_string(v.zoom) + " pan " + std::to_string(v.panX) + " line width " +
+                     std::to_string(lineWidth));
         w.setZoom(v.zoom);
         w.setPanOffset(v.panX, v.panY);
+        w.scene.lineWidth = lineWidth;
         TraceCanvas canvas;
         renderPlot(w.scene, {&canvas, v.width, v.height});
         const std::vector<NumberBox> boxes = numberBoxes(canvas.text());
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             const NumberBox& a = boxes[i];
+            EXPECT_EQ(a.size, lineWidth) << a.text;
             EXPECT_GE(a.left, 0) << a.text;
             EXPECT_GE(a.top, 0) << a.text;
             EXPECT_LE(a.right, v.width) << a.text;
@@ -213,7 +231,7 @@ TEST_F(GridTest, NumbersNeitherOverlapNorLeaveThePicture)
                 EXPECT_TRUE(apart) << a.text << " and " << b.text;
             }
         }
-        if (v.width >= 300) {
+        if (v.width >= 300 && v.height >= 300) {
             EXPECT_GE(boxes.size(), 4u) << "a picture this size has numbers on both axes";
         }
     }
@@ -269,6 +287,11 @@ TEST_F(GridTest, TheLightThemeDrawsEveryPenAtThreeToOneOnWhite)
     w.scene.layers = everything;
     w.scene.pedalPoint = {0.3, 0.2, 0};
     w.scene.theme = Theme::Light;
+    // A construction in a colour of its own, and one in the palette's.
+    w.scene.constructions = {
+        {"name = mid; x = (px + qx)/2; y = (py + qy)/2; colour = #7fffd4", true},
+        {"name = pink; x = px + 0.1; y = py", true},
+    };
     for (const int curve : {kCircle, 5, 13}) {
         w.makeCurrent(curve);
         SCOPED_TRACE(w.currentCurve()->name);
@@ -341,6 +364,94 @@ TEST_F(GridTest, EachLayerDrawsInTheThemesPensOfItsOwnRow)
     }
 }
 
+// The hue of an sRGB colour in degrees, 0 .. 360, by the hexagon of HSV; -1 for a grey.
+double hueOf(Rgb c)
+{
+    const double r = c.r;
+    const double g = c.g;
+    const double b = c.b;
+    const double high = std::fmax(r, std::fmax(g, b));
+    const double low = std::fmin(r, std::fmin(g, b));
+    if (high == low)
+        return -1.0;
+    const double span = high - low;
+    double hue = 0.0;
+    if (high == r)
+        hue = 60.0 * std::fmod((g - b) / span + 6.0, 6.0);
+    else if (high == g)
+        hue = 60.0 * ((b - r) / span + 2.0);
+    else
+        hue = 60.0 * ((r - g) / span + 4.0);
+    return hue;
+}
+
+double hueDistance(double a, double b)
+{
+    const double d = std::fabs(a - b);
+    return std::fmin(d, 360.0 - d);
+}
+
+TEST(ThemedConstructionColour, IsTheSameHueAtThreeToOneOnWhiteAndNoDarkerThanNeeded)
+{
+    const Rgb colours[] = {
+        {0x7F, 0xFF, 0xD4},  // aquamarine: 1.22:1 as it is
+        {0xFF, 0x4F, 0x9A},  // the palette's pink
+        {0xB0, 0xFF, 0x70},  // light green
+        {250, 250, 0},       // yellow
+        {0, 250, 0},         // green
+        {255, 254, 253},     // nearly white, a hue all the same
+        {200, 200, 200},     // grey
+        {254, 254, 254},     // white but for a step
+        {1, 1, 1},           // black but for a step: reads already
+        {255, 0, 0},         // red: 4:1 already
+        {0, 0, 139},         // dark blue
+        {120, 60, 200},      // already dark enough
+    };
+    for (const Rgb c : colours) {
+        SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b));
+        const Rgb light = themedColor(c, Theme::Light);
+        EXPECT_EQ(light, readableOnWhite(c));
+        EXPECT_EQ(themedColor(c, Theme::Dark), c);
+        const double contrast = contrastWithWhite(light.r, light.g, light.b);
+        EXPECT_GE(contrast, 3.0);
+        if (contrastWithWhite(c.r, c.g, c.b) >= 3.0) {
+            EXPECT_EQ(light, c);
+            continue;
+        }
+        // Lightened no further than one step of a channel past 3:1.
+        EXPECT_LT(contrast, 3.1);
+        const double hue = hueOf(c);
+        if (hue < 0.0) {
+            EXPECT_EQ(light.r, light.g);
+            EXPECT_EQ(light.g, light.b);
+        } else {
+            // Each channel is rounded to the nearest: a step of 255 in a hexagon of 6 x 60
+            // degrees, over the darkened colour's span.
+            const double span =
+                std::max({light.r, light.g, light.b}) - std::min({light.r, light.g, light.b});
+            EXPECT_LE(hueDistance(hueOf(light), hue), 60.0 / span + 1e-9);
+        }
+    }
+}
+
+TEST(ThemedConstructionColour, ThePaletteReadsInTheLightThemeInHuesApart)
+{
+    constexpr std::size_t kPaletteSize = 6;
+    std::vector<double> hues;
+    for (std::size_t i = 0; i < kPaletteSize; ++i) {
+        const std::uint32_t c = paletteColour(i);
+        const Rgb dark = {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)};
+        const Rgb light = themedColor(dark, Theme::Light);
+        EXPECT_GE(contrastWithWhite(light.r, light.g, light.b), 3.0) << i;
+        hues.push_back(hueOf(light));
+    }
+    EXPECT_EQ(paletteColour(kPaletteSize), paletteColour(0));
+    for (std::size_t i = 0; i < hues.size(); ++i) {
+        for (std::size_t j = i + 1; j < hues.size(); ++j)
+            EXPECT_GE(hueDistance(hues[i], hues[j]), 10.0) << i << " and " << j;
+    }
+}
+
 TEST(LayerTable, AllIsEveryLayerBuiltFromTheCurveAndNotTheGridOrLegend)
 {
     EXPECT_FALSE(allLayers().test(layerIndex("grid")));
@@ -354,15 +465,30 @@ TEST_F(GridTest, TheLegendNamesEachLayerThatIsOnInsideThePicture)
 {
     w.scene.layers = layersNamed({"grid", "curve", "pedal", "osculating", "legend"});
     w.scene.pedalPoint = {0.3, 0.2, 0};
-    for (const AreaSize area : {AreaSize{475, 455}, AreaSize{200, 40}, AreaSize{30, 30}}) {
-        SCOPED_TRACE(std::to_string(area.width) + "x" + std::to_string(area.height));
+    // The legend grows with the line width: its margins, rows and font, each pixel of them the
+    // line width wide. The rows that fit, by hand: 4 + 4 of margin and padding above, as much
+    // below, and rows of 7 + 3 less the last gap of 3, all times the line width.
+    const struct {
+        AreaSize area;
+        int lineWidth;
+        std::size_t rows;
+    } cases[] = {
+        {{475, 455}, 1, 3}, {{475, 455}, 2, 3}, {{475, 455}, 3, 3},
+        {{200, 40}, 1, 2},  {{200, 40}, 2, 0},  {{30, 30}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        const AreaSize area = c.area;
+        SCOPED_TRACE(std::to_string(area.width) + "x" + std::to_string(area.height) +
+                     " line width " + std::to_string(c.lineWidth));
+        w.scene.lineWidth = c.lineWidth;
         TraceCanvas canvas;
         renderPlot(w.scene, {&canvas, area.width, area.height});
         const std::string trace = canvas.text();
         // The legend is the last thing drawn, from its box in the corner on: its captions
         // follow the grid's numbers.
-        const std::size_t from = trace.rfind("\nfill 4 4 ");
-        if (area.width == 30) {
+        const std::string corner = std::to_string(4 * c.lineWidth);
+        const std::size_t from = trace.rfind("\nfill " + corner + " " + corner + " ");
+        if (c.rows == 0) {
             EXPECT_EQ(from, std::string::npos) << "no room for a row";
             continue;
         }
@@ -370,6 +496,7 @@ TEST_F(GridTest, TheLegendNamesEachLayerThatIsOnInsideThePicture)
         const std::vector<NumberBox> captions = numberBoxes(trace.substr(from));
         std::vector<std::string> names;
         for (const NumberBox& caption : captions) {
+            EXPECT_EQ(caption.size, c.lineWidth);
             names.push_back(caption.text);
             EXPECT_GE(caption.left, 0);
             EXPECT_LE(caption.right, area.width);
@@ -377,8 +504,7 @@ TEST_F(GridTest, TheLegendNamesEachLayerThatIsOnInsideThePicture)
         }
         // The first word of each caption, in the table's order; as many rows as fit.
         const std::vector<std::string> all = {"CURVE", "PEDAL", "OSCULATING"};
-        const std::size_t fit = area.height == 40 ? 2 : 3;
-        EXPECT_EQ(names, std::vector<std::string>(all.begin(), all.begin() + fit));
+        EXPECT_EQ(names, std::vector<std::string>(all.begin(), all.begin() + c.rows));
         for (std::size_t i = 1; i < captions.size(); ++i)
             EXPECT_GE(captions[i].top, captions[i - 1].bottom);
     }
