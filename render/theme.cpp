@@ -97,4 +97,3 @@ Rgb readableOnWhite(Rgb color)
             return shade;
     }
 }
-}
