@@ -103,7 +103,10 @@ int main(int argc, char* argv[])
         if (!sceneWhy.empty()) {
             std::fprintf(stderr, "vorbel: %s\n", sceneWhy.c_str());
             // Opened from a file manager there is no terminal: the reason shows in a window too.
+            // The platform's warnings while it starts are held back: the line above is the
+            // whole of what standard error says.
             if (displayAvailable()) {
+                qInstallMessageHandler(startupMessage);
                 int qtArgc = 1;
                 QApplication application(qtArgc, argv);
                 showStartProblem(QString::fromStdString(sceneWhy));

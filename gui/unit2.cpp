@@ -231,12 +231,11 @@ void TForm2::reopen()
         restoreGeometry(closedGeometry_);
     show();
     if (wasClosed) {
-        Memo1->verticalScrollBar()->setValue(closedScroll_);
-        // The text wraps anew once the window is laid out at its size, which moves the lines:
-        // the place is given again then.
-        QTimer::singleShot(0, this, [this, scroll = closedScroll_] {
-            Memo1->verticalScrollBar()->setValue(scroll);
-        });
+        // The line it showed first, by its place in its paragraph: the text lays its paragraphs
+        // out as it shows them, so a scroll position counted in lines moves as it does.
+        const QTextBlock top = Memo1->document()->findBlockByNumber(closedTopBlock_);
+        if (top.isValid())
+            Memo1->verticalScrollBar()->setValue(top.firstLineNumber() + closedTopLine_);
     }
     raise();
     activateWindow();
@@ -287,6 +286,8 @@ bool TForm2::goToSection(const QTextBlock& line)
 void TForm2::closeEvent(QCloseEvent* event)
 {
     closedGeometry_ = saveGeometry();
-    closedScroll_ = Memo1->verticalScrollBar()->value();
+    const QTextCursor top = Memo1->cursorForPosition(QPoint(0, 0));
+    closedTopBlock_ = top.blockNumber();
+    closedTopLine_ = Memo1->verticalScrollBar()->value() - top.block().firstLineNumber();
     QWidget::closeEvent(event);
 }

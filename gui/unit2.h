@@ -47,7 +47,9 @@ private:
     QPixmap picture_;
     // The frame's position and size at the last close; empty before the first.
     QByteArray closedGeometry_;
-    // Where the text was scrolled to when the window closed, in the scroll bar's steps: a long
-    // paragraph wrapped anew on showing would otherwise move the text by a line or two.
-    int closedScroll_ = 0;
+    // The paragraph (block) at the top of the text when the window closed, and the line of it
+    // the text showed first: a long paragraph wrapped anew on showing would otherwise move the
+    // text by a line or two.
+    int closedTopBlock_ = 0;
+    int closedTopLine_ = 0;
 };

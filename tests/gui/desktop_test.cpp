@@ -227,6 +227,7 @@ void DesktopTest::helpWindowComesBackAsItWasLeft()
     scroll->setValue(scroll->maximum() / 2);
     const int scrolled = scroll->value();
     QVERIFY(scrolled > 0);
+    const QString topLine = help->Memo1->cursorForPosition(QPoint(0, 0)).block().text();
 
     // Escape closes it; "?" brings it back.
     QVERIFY(userInput::focused() != nullptr && userInput::focused()->window() == help);
@@ -237,7 +238,9 @@ void DesktopTest::helpWindowComesBackAsItWasLeft()
     QVERIFY(QTest::qWaitForWindowExposed(help));
     QCOMPARE(help->geometry(), placed);
     QCOMPARE(help->Splitter1->sizes(), splitter);
-    QCOMPARE(scroll->value(), scrolled);
+    // The same line of the text at the top: the text lays its paragraphs out as it shows them,
+    // so the scroll bar's count of lines above it may differ.
+    QCOMPARE(help->Memo1->cursorForPosition(QPoint(0, 0)).block().text(), topLine);
 
     // F1 is the same as "?" and leaves it where it is.
     form->activateWindow();

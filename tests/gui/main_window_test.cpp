@@ -659,7 +659,7 @@ void MainWindowTest::helpWindowLifetime()
     }
     for (const char* heading :
          {"Normals and Tangents:", "Tangent Evolute:", "Orthotomic:", "Caustic:", "Inverse:",
-          "Involute:", "Parallels:", "Osculating Circle:", "Heavy pictures"}) {
+          "Involute:", "Parallels:", "Osculating Circle:", "\nHeavy pictures\n"}) {
         QVERIFY2(text.indexOf(QLatin1String(heading)) > original, heading);
     }
     // The constructions' section names each word a construction may read, as a word of its own,
