@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "render/derived_run.h"
-#include "render/faithful.h"
 #include "render/pass_control.h"
 
 namespace {

@@ -9,6 +9,9 @@
 #include "curves/taylor_jet.h"
 #include "curves/typed_curve.h"
 
+// A stretch of t narrower than this part of the range is one point.
+constexpr double kPointWidth = 0x1p-32;
+
 class PassControl;
 
 // Sound bounds of the arc length s the involute unwinds (render/faithful.h), in world units.

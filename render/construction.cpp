@@ -6,11 +6,8 @@
 
 #include "render/arc_length.h"
 #include "render/derived_run.h"
-#include "render/layer_table.h"
 #include "render/layers/osculating.h"
 #include "render/pass.h"
-#include "render/theme.h"
-#include "render/typed_layers.h"
 
 namespace {
 
@@ -209,21 +206,4 @@ void drawConstruction(PlotPass& pass, const Construction& construction, Rgb colo
     for (int i = 0; i < construction.pointCount; ++i)
         drawPointMarker(pass, construction.points[i]);
     pass.canvas.setBrushColor(kBackgroundGray);
-}
-
-void drawConstructions(PlotPass& pass)
-{
-    const CursorPoint at = cursorPointOf(pass.scene);
-    if (!at.defined)
-        return;
-    for (std::size_t i = 0; i < kLayerCount; ++i) {
-        if (pass.scene.layers.test(i) && kLayers[i].construct != nullptr)
-            drawConstruction(pass, kLayers[i].construct(pass.scene, at),
-                             kLayers[i].colorIn(pass.scene.theme));
-    }
-    if (pass.constructions != nullptr) {
-        for (const PassConstruction& c : *pass.constructions)
-            drawConstruction(pass, constructTyped(c, pass.scene.t),
-                             themedColor(c.color, pass.scene.theme));
-    }
 }

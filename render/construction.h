@@ -76,12 +76,6 @@ struct Construction {
     void addPoint(const Point3& p);
 };
 
-// Draws, for each layer of the pass's scene that is on, its construction at the cursor point, in
-// the layer's colour (render/layer_table.h), then those of the pass's typed constructions
-// (render/typed_layers.h), after every layer: the pass draws them when the
-// scene's t-cursor is on. The brush is the background's grey again afterwards.
-void drawConstructions(PlotPass& pass);
-
 // Draws one construction in `color`: strokes clipped to the view, the circle, the arrow and the
 // markers of its points (filled circles seven pixels across). Pieces with a point that is far or
 // not finite are left out.

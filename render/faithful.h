@@ -2,14 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "curves/interval.h"
-#include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
 #include "render/pass.h"
 #include "view/scene.h"
@@ -17,6 +12,7 @@
 
 struct PlotPass;
 class PassControl;
+class CurveBounds;
 
 // Drawing a layer to the pixel: the layer as its own curve of t, refined where the bounds of its
 // formula over a stretch of t cannot show that a straight segment stays within kTolerancePixels
@@ -47,7 +43,7 @@ class PassControl;
 // speed are found first (stretches where the bounds of P' hold 0, halved down to a few ulps, then
 // Newton's steps), the start stretches are cut there, and a stretch near a zero s that the plain
 // bounds cannot settle is bounded again through P' = (t - s) g, with g bounded from P'(s) and the
-// higher derivatives of P over the stretch and s (see NearZeroJets in faithful.cpp).
+// higher derivatives of P over the stretch and s (see NearZeroJets in render/refinement.h).
 //
 // Each pass splits every open stretch; when the stretches still open would take more than what
 // is left of kBoundBudget bounds, refinement stops and they are undecided: each run of them is
@@ -79,18 +75,14 @@ class PassControl;
 // infinity), a stretch is marked undecided rather than split.
 //
 // Whether a pass draws this way: a typed curve without `samples` always, a built-in with Fine
-// Drawing on (see faithfulCurveOf in layers.h).
+// Drawing on (see faithfulCurveOf in render/pass.h).
 
 // The largest distance, in pixels, between a drawn segment and the layer, before the segment's
 // ends are rounded to whole pixels.
 constexpr double kTolerancePixels = 0.25;
-// Equal stretches of the range to start from.
-constexpr int kStartCells = 64;
 // Bounds of a stretch computed per layer, at most: each costs about as much as a few points of the
 // layer. Points drawn per layer stay below 32 (kStartCells + kBoundBudget).
 constexpr int kBoundBudget = 20000;
-// A stretch narrower than this part of the range is one point.
-constexpr double kPointWidth = 0x1p-32;
 // How far outside the area a layer still counts as on it, in pixels.
 constexpr double kMarginPixels = 2.0;
 // The involute's arc length s is known to within this, in pixels of the view, where its segments
@@ -105,84 +97,6 @@ struct FaithfulDrawing {
     std::vector<std::vector<Pixel>> pieces;
     std::vector<PixelBox> undecided;
     int bounds = 0;
-};
-
-// The most stretches a CurveBounds keeps (about 300 bytes each).
-constexpr std::size_t kKeptStretches = 1 << 16;
-// The most refinements for a neighbourhood of Q it keeps: those of the six layers that depend on
-// Q about a few neighbourhoods, as a drag back and forth visits them.
-constexpr std::size_t kKeptRefinements = 96;
-// The highest derivative of the curve a layer's bounds read: the caustic's second-order bound
-// reads the fourth.
-constexpr int kMostDerivatives = 4;
-
-// The bounds of the curve and its derivatives over the stretches of t the layers are refined on,
-// and the zeros of its speed. None of them depends on Q, k, d or the view, so every layer of a
-// pass shares them, and a frame cache keeps them from frame to frame while only Q and t change:
-// a layer that depends on Q is then refined again from the kept bounds, without running the
-// curve's formulas over intervals. Each bound is the one the curve's formulas give for the
-// stretch and the number of derivatives asked, computed at the first asking, so what a layer
-// draws never depends on what was asked before. Not for several threads at once.
-class CurveBounds {
-public:
-    explicit CurveBounds(std::shared_ptr<const qv_curve_typed> curve);
-    ~CurveBounds();
-    CurveBounds(const CurveBounds&) = delete;
-    CurveBounds& operator=(const CurveBounds&) = delete;
-
-    const qv_curve_typed& curve() const { return *curve_; }
-
-    // x and y of P and of its first `order` derivatives over [t0, t1], order 0 to
-    // kMostDerivatives: x[k] bounds the k-th derivative of x.
-    struct Jets {
-        Interval x[kMostDerivatives + 1];
-        Interval y[kMostDerivatives + 1];
-    };
-    const Jets& over(double t0, double t1, int order);
-
-    // The zeros of the speed over [start, end] (see faithful.cpp), found at the first asking, and
-    // the bounds their search took.
-    const std::vector<double>& speedZeros(double start, double end, int& searchBounds);
-
-    // Forgets the bounds kept once they are more than kKeptStretches, and the refinements once
-    // they are more than kKeptRefinements: a long drag refines the layers that depend on Q over
-    // new stretches. Called between layers, never while one is refined (it holds references to
-    // the bounds).
-    void trim();
-
-    // The refinement of a layer that depends on Q for every Q of a neighbourhood (see
-    // traceFaithfully), kept by what it was made for; null if none is. Its type is the
-    // refinement's own (faithful.cpp).
-    std::shared_ptr<const void> keptRefinement(const std::vector<std::uint64_t>& key) const;
-    void keepRefinement(std::vector<std::uint64_t> key, std::shared_ptr<const void> refinement);
-
-private:
-    struct Key {
-        std::uint64_t t0;
-        std::uint64_t t1;
-        int order;
-        bool operator==(const Key& other) const
-        {
-            return t0 == other.t0 && t1 == other.t1 && order == other.order;
-        }
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const;
-    };
-
-    // The curve's evaluator with its scratch space, kept from bound to bound: making the scratch
-    // of four nested derivatives of intervals anew for each bound cost a sixth of a layer.
-    struct Evaluation;
-
-    std::shared_ptr<const qv_curve_typed> curve_;
-    std::unique_ptr<Evaluation> evaluation_;
-    std::unordered_map<Key, Jets, KeyHash> jets_;
-    std::map<std::vector<std::uint64_t>, std::shared_ptr<const void>> refinements_;
-    bool zerosFound_ = false;
-    double zerosStart_ = 0.0;
-    double zerosEnd_ = 0.0;
-    std::vector<double> zeros_;
-    int zeroSearch_ = 0;
 };
 
 // How a layer is drawn to the pixel: its formula (render/layer_formula.h) refined from the curve's
@@ -206,18 +120,6 @@ FaithfulDrawing traceFaithfully(const qv_curve_typed& curve, LayerTrace trace, c
 FaithfulDrawing traceFaithfully(CurveBounds& bounds, LayerTrace trace, const Scene& scene,
                                 const ScreenMapping& screen, int budget = kBoundBudget,
                                 PassControl* control = nullptr, std::int32_t unitsPerPixel = 1);
-
-// The layer of a typed construction (curves/typed_construction.h), refined for `screen` as the
-// point layers are, over t in [tMin, rangeEnd()] of the curve it is bound to. Its formulas are
-// not known to read only the direction of P', so the zeros of the speed are not sought: next to
-// a cusp it may be marked undecided where a built-in layer is drawn.
-FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
-                                  const ScreenMapping& screen, int budget = kBoundBudget,
-                                  PassControl* control = nullptr, std::int32_t unitsPerPixel = 1);
-
-// Draws that layer in the current pen colour: its pieces, then the marks of its undecided
-// stretches.
-void drawConstructionLayer(PlotPass& pass, const ConstructionEvaluator& construction);
 
 // Draws what a layer's trace drew in the current pen colour: its pieces, then the marks of its
 // undecided stretches (hatched boxes clipped to the area).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/construction.h"
+#include "render/cursor_constructions.h"
 #include "render/layer_table.h"
 #include "render/pass.h"
 #include "render/plot.h"
@@ -236,6 +237,7 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
     constructions_.clear();
     if (!kept_.constructions.empty())
         constructions_ = passConstructionsOf(kept_, constructionCurveOf(kept_));
+    themeConstructions(constructions_, kept_.theme);
     PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
     pass.constructions = &constructions_;
     pass.control = control_;

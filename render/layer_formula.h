@@ -12,7 +12,6 @@
 #include "curves/taylor_model.h"
 #include "curves/typed_curve.h"
 #include "render/arc_bounds.h"
-#include "render/faithful.h"
 
 // What a layer's formula for drawing to the pixel is written in: plane vectors over any kind of
 // number (doubles and their Duals to draw, bounds and Taylor models to refine), what the formula
@@ -25,6 +24,10 @@
 // the same formula over every S: the jets J give the curve's point and derivatives at t (or over
 // a stretch of t), and its traits say what the refinement must prepare for it.
 namespace faithful {
+
+// The highest derivative of the curve a layer's bounds read: the caustic's second-order bound
+// reads the fourth.
+constexpr int kMostDerivatives = 4;
 
 // A plane vector over any kind of number.
 template <typename S> struct Vec {

@@ -19,6 +19,8 @@
 #include "render/layers/parallels.h"
 #include "render/layers/pedals.h"
 #include "render/legend.h"
+#include "render/theme.h"
+#include "render/typed_layers.h"
 #include "view/scene.h"
 
 // The layers in the order a pass draws them, later ones over earlier ones. Row i is bit i of a
@@ -225,7 +227,7 @@ inline constexpr LayerKind kLayers[] = {
      kAxisColor,
      "dark grey",
      "dark grey",
-     [](PlotPass& pass, const LayerKind&) { drawLegend(pass); },
+     [](PlotPass& pass, const LayerKind&) { drawLegend(pass, kLayers, kLayerCount); },
      {},
      false,
      0,
@@ -292,4 +294,44 @@ template <typename Step> void forEachPassStep(std::size_t constructionCount, Ste
         }
         step(i);
     }
+}
+
+// The colour that `dark`, a colour of the dark theme from outside a layer (a typed construction's,
+// a swatch's), is drawn in under `theme`: the theme's own colours as themeOwnColor gives them, a
+// layer's pen as the same pen of the first row that has it; in the light theme any other as
+// readableOnWhite makes it.
+inline Rgb themedColor(Rgb dark, Theme theme)
+{
+    if (theme == Theme::Dark)
+        return dark;
+    if (const Rgb own = themeOwnColor(dark, theme); !(own == dark))
+        return own;
+    for (const LayerKind& layer : kLayers) {
+        if (!layer.builtFromCurve)
+            continue;
+        if (layer.color == dark)
+            return layer.lightColor;
+        if (layer.twoPens && layer.behindColor == dark)
+            return layer.lightBehindColor;
+    }
+    return readableOnWhite(dark);
+}
+
+// The pass's typed constructions in the colours of the scene's theme (themedColor).
+inline void themeConstructions(std::vector<PassConstruction>& constructions, Theme theme)
+{
+    for (PassConstruction& c : constructions)
+        c.color = themedColor(c.color, theme);
+}
+
+// The osculating circle a picture of `scene` shows: none while its layer is off or the scene has
+// no curve; at P(t) with the t-cursor on; else at the curve point nearest Q.
+inline OsculatingCircle osculatingCircleOf(const Scene& scene)
+{
+    if (!scene.layers.test(layerIndex("osculating")) || scene.curve == nullptr)
+        return {};
+    const qv_curve& curve = *scene.curve;
+    return scene.tCursor ? osculatingCircleAt(curve, scene.t, curve.tMin, curve.tMax, curve.tStep)
+                         : osculatingCircleNearest(curve, curve.tMin, curve.tMax, curve.tStep,
+                                                   scene.pedalPoint);
 }

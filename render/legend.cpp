@@ -7,9 +7,8 @@
 
 #include "canvas/bitmap_font.h"
 #include "render/grid.h"
-#include "render/layer_table.h"
+#include "render/layer_kind.h"
 #include "render/pass.h"
-#include "render/theme.h"
 #include "render/typed_layers.h"
 
 namespace {
@@ -29,14 +28,9 @@ struct Entry {
     std::string_view caption;
 };
 
-bool listed(std::size_t row)
-{
-    return kLayers[row].builtFromCurve;
-}
-
 }  // namespace
 
-void drawLegend(PlotPass& pass)
+void drawLegend(PlotPass& pass, const LayerKind* layers, std::size_t rowCount)
 {
     Canvas& canvas = pass.canvas;
     // The legend grows with the line width, as the grid's numbers do: each pixel of its font,
@@ -54,18 +48,18 @@ void drawLegend(PlotPass& pass)
     // The rows: the listed layers that are on, then the typed constructions of the pass.
     const std::size_t typed = pass.constructions != nullptr ? pass.constructions->size() : 0;
     const auto entryOf = [&](std::size_t row) -> Entry {
-        if (row < kLayerCount)
-            return {kLayers[row].colorIn(pass.scene.theme), kLayers[row].caption};
-        const PassConstruction& c = (*pass.constructions)[row - kLayerCount];
-        return {themedColor(c.color, pass.scene.theme), c.evaluator->construction().name};
+        if (row < rowCount)
+            return {layers[row].colorIn(pass.scene.theme), layers[row].caption};
+        const PassConstruction& c = (*pass.constructions)[row - rowCount];
+        return {c.color, c.evaluator->construction().name};
     };
     const auto shown = [&](std::size_t row) {
-        return row >= kLayerCount || (listed(row) && pass.scene.layers.test(row));
+        return row >= rowCount || (layers[row].builtFromCurve && pass.scene.layers.test(row));
     };
     // The rows that fit: as many of them as the height allows.
     int rows = 0;
     int widest = 0;
-    for (std::size_t row = 0; row < kLayerCount + typed; ++row) {
+    for (std::size_t row = 0; row < rowCount + typed; ++row) {
         if (!shown(row))
             continue;
         const int bottom = top + 2 * padding + (rows + 1) * rowHeight - kRowGap * unit;
@@ -90,7 +84,7 @@ void drawLegend(PlotPass& pass)
     canvas.LineTo(left, top);
 
     int drawn = 0;
-    for (std::size_t row = 0; row < kLayerCount + typed && drawn < rows; ++row) {
+    for (std::size_t row = 0; row < rowCount + typed && drawn < rows; ++row) {
         if (!shown(row))
             continue;
         const Entry entry = entryOf(row);

@@ -1,6 +1,7 @@
 #include "render/plot.h"
 
 #include "render/construction.h"
+#include "render/cursor_constructions.h"
 #include "render/layer_table.h"
 #include "render/pass.h"
 #include "render/theme.h"
@@ -30,6 +31,7 @@ void renderPlot(const Scene& scene, const ScreenMapping& screen, Canvas& canvas,
     std::vector<PassConstruction> constructions;
     if (!scene.constructions.empty()) {
         constructions = passConstructionsOf(scene, constructionCurveOf(scene));
+        themeConstructions(constructions, scene.theme);
         pass.constructions = &constructions;
     }
     forEachPassStep(constructions.size(), [&](std::size_t step) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "render/grid.h"
-#include "render/layer_table.h"
 #include "render/pass.h"
 
 namespace {
@@ -63,25 +62,6 @@ Rgb themeOwnColor(Rgb dark, Theme theme)
             return color.light;
     }
     return dark;
-}
-
-Rgb themedColor(Rgb dark, Theme theme)
-{
-    if (theme == Theme::Dark)
-        return dark;
-    for (const ThemeColor& color : kThemeColors) {
-        if (color.dark == dark)
-            return color.light;
-    }
-    for (const LayerKind& layer : kLayers) {
-        if (!layer.builtFromCurve)
-            continue;
-        if (layer.color == dark)
-            return layer.lightColor;
-        if (layer.twoPens && layer.behindColor == dark)
-            return layer.lightBehindColor;
-    }
-    return readableOnWhite(dark);
 }
 
 Rgb readableOnWhite(Rgb color)

@@ -10,23 +10,19 @@ const char* themeName(Theme theme);
 // The theme of that name in `theme`; false, leaving it, for a name no theme has.
 bool themeNamed(std::string_view name, Theme& theme);
 
-// The colour that `dark`, a colour of the dark theme, is drawn in under `theme`: itself in the
-// dark theme; in the light theme the counterpart for a white background of the theme's own
-// colours (background, grid, axes), and of a layer's pen the same pen of the first row that has
-// it (render/layer_table.h), for a colour from outside a layer (a typed construction's, a
-// swatch's) that is one. Any other colour (a construction's own) is readableOnWhite in the light
-// theme.
-Rgb themedColor(Rgb dark, Theme theme);
-
 // The lightest shade of `color`'s hue (all three channels scaled down by one factor) that is at
 // least 3:1 in contrast with white by the WCAG formula; `color` itself when it already is.
 Rgb readableOnWhite(Rgb color);
-// The same for the theme's own colours only: any other is kept.
+
+// The colour that `dark`, one of the theme's own colours of the dark theme (the background, the
+// grid lines, the axes), is drawn in under `theme`: itself in the dark theme, its counterpart for
+// a white background in the light one. Any other colour is kept: the layers' pens are their rows'
+// (render/layer_table.h, themedColor there).
 Rgb themeOwnColor(Rgb dark, Theme theme);
 
 // A canvas that hands every call on to `inner`, with the theme's own colours (background, grid,
 // axes) in `theme`'s. The layers draw in their own pens for the theme (LayerKind::colorIn), and
-// typed constructions in themedColor's.
+// typed constructions in those themedColor gives them (render/layer_table.h).
 class ThemedCanvas : public Canvas {
 public:
     ThemedCanvas(Canvas& inner, Theme theme)

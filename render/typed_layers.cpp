@@ -4,7 +4,7 @@
 
 #include "render/faithful.h"
 #include "render/pass.h"
-#include "render/theme.h"
+#include "render/refinement.h"
 
 std::shared_ptr<const qv_curve_typed> typedFormOf(const std::shared_ptr<const qv_curve>& curve)
 {
@@ -16,6 +16,22 @@ std::shared_ptr<const qv_curve_typed> typedFormOf(const std::shared_ptr<const qv
         return nullptr;
     return parseCurveDefinition(curve->typedTwin).curve;
 }
+
+namespace faithful {
+namespace {
+
+// A typed construction's refinement evaluates its own formulas (Refinement::at): this formula of
+// the curve's point stands in for a layer's and is never asked.
+struct ConstructionStandIn : LayerFormula {
+    template <typename S, typename J>
+    Vec<S> operator()(const Source&, const J& jets, const S& t) const
+    {
+        return jets.point(t);
+    }
+};
+
+}  // namespace
+}  // namespace faithful
 
 std::shared_ptr<const qv_curve_typed> constructionCurveOf(const Scene& scene)
 {
@@ -71,7 +87,7 @@ void moveQ(std::vector<PassConstruction>& constructions, const Scene& scene)
 void drawTypedConstruction(PlotPass& pass, std::size_t index)
 {
     const PassConstruction& c = (*pass.constructions)[index];
-    pass.canvas.setPenColor(themedColor(c.color, pass.scene.theme));
+    pass.canvas.setPenColor(c.color);
     // As the built-in layers built from Q do, one that reads Q shows it.
     if (c.evaluator->construction().dependsOnQ())
         drawMarker(pass);
@@ -96,4 +112,22 @@ Construction constructTyped(const PassConstruction& construction, double t)
             made.add(Construction::Kind::Line, p, p + direction);
     }
     return made;
+}
+
+FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
+                                  const ScreenMapping& screen, int budget, PassControl* control,
+                                  std::int32_t unitsPerPixel)
+{
+    const qv_curve_typed& curve = construction.curve();
+    const faithful::Source source{curve, Point3(), 1.0, 0.5, {}};
+    faithful::Refinement<faithful::ConstructionStandIn> refinement(source, construction, screen);
+    refinement.setUnitsPerPixel(unitsPerPixel);
+    refinement.setControl(control);
+    return refinement.run(curve.tMin, curve.rangeEnd(), budget);
+}
+
+void drawConstructionLayer(PlotPass& pass, const ConstructionEvaluator& construction)
+{
+    drawTrace(pass, traceConstruction(construction, pass.screen, kBoundBudget, pass.control,
+                                      pass.unitsPerPixel));
 }

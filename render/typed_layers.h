@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "curves/typed_construction.h"
 #include "render/construction.h"
+#include "render/faithful.h"
 #include "view/scene.h"
 
 struct PlotPass;
@@ -48,3 +49,15 @@ void drawTypedConstruction(PlotPass& pass, std::size_t index);
 
 // A construction's make at P(t): its point at the scene's t, and for an envelope its line there.
 Construction constructTyped(const PassConstruction& construction, double t);
+
+// The layer of a typed construction (curves/typed_construction.h), refined for `screen` as the
+// point layers are, over t in [tMin, rangeEnd()] of the curve it is bound to. Its formulas are
+// not known to read only the direction of P', so the zeros of the speed are not sought: next to
+// a cusp it may be marked undecided where a built-in layer is drawn.
+FaithfulDrawing traceConstruction(const ConstructionEvaluator& construction,
+                                  const ScreenMapping& screen, int budget = kBoundBudget,
+                                  PassControl* control = nullptr, std::int32_t unitsPerPixel = 1);
+
+// Draws that layer in the current pen colour: its pieces, then the marks of its undecided
+// stretches.
+void drawConstructionLayer(PlotPass& pass, const ConstructionEvaluator& construction);

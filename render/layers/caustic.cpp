@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "render/construction.h"
 #include "render/layer_kind.h"
 #include "render/layers/sweep.h"
 #include "render/pass.h"

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "render/construction.h"
 #include "render/faithful.h"
 #include "view/scene.h"
 
 struct PlotPass;
 struct LayerKind;
+struct Construction;
+struct CursorPoint;
 
 // The caustic: the envelope of the rays from Q reflected by the curve.
 void drawCaustic(PlotPass& pass, const LayerKind& kind);

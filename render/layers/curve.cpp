@@ -1,6 +1,7 @@
 #include "render/layers/curve.h"
 
 #include "curves/implicit_curve.h"
+#include "render/construction.h"
 #include "render/implicit_layer.h"
 #include "render/layer_kind.h"
 #include "render/layers/sweep.h"

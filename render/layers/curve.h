@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "render/construction.h"
 #include "render/faithful.h"
 #include "view/scene.h"
 
 struct PlotPass;
 struct LayerKind;
+struct Construction;
+struct CursorPoint;
 
 // The curve itself.
 void drawCurve(PlotPass& pass, const LayerKind& kind);

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "render/construction.h"
 #include "render/faithful.h"
 #include "view/scene.h"
 
 struct PlotPass;
 struct LayerKind;
+struct Construction;
+struct CursorPoint;
 
 // The envelopes of the curve's own lines: the evolute, of the normal lines (the centres of
 // curvature); the tangent evolute, of the tangent lines, which rebuilds the curve.

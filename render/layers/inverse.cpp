@@ -1,5 +1,6 @@
 #include "render/layers/inverse.h"
 
+#include "render/construction.h"
 #include "render/layer_kind.h"
 #include "render/layers/sweep.h"
 #include "render/pass.h"

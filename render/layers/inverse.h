@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "render/construction.h"
 #include "render/faithful.h"
 #include "view/scene.h"
 
 struct PlotPass;
 struct LayerKind;
+struct Construction;
+struct CursorPoint;
 
 // The inverse: the curve inverted in the circle of radius k about Q.
 void drawInverse(PlotPass& pass, const LayerKind& kind);

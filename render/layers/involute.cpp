@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "render/arc_length.h"
+#include "render/construction.h"
 #include "render/layer_kind.h"
 #include "render/layers/sweep.h"
 #include "render/pass.h"

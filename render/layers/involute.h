@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "render/construction.h"
 #include "render/faithful.h"
 #include "view/scene.h"
 
 struct PlotPass;
 struct LayerKind;
+struct Construction;
+struct CursorPoint;
 
 // The involute: the curve unwound from the start of its range, P - s T with s the arc length.
 void drawInvolute(PlotPass& pass, const LayerKind& kind);

@@ -1,5 +1,6 @@
 #include "render/layers/lines.h"
 
+#include "render/construction.h"
 #include "render/layer_kind.h"
 #include "render/pass.h"
 

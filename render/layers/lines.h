@@ -1,10 +1,11 @@
 #pragma once
 
-#include "render/construction.h"
 #include "view/scene.h"
 
 struct PlotPass;
 struct LayerKind;
+struct Construction;
+struct CursorPoint;
 
 // The normal and tangent lines: at every fourth sample of the curve, a line through the curve
 // point along the normal or the tangent, its half ahead of the point in one pen and the half

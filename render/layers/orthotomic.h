@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "render/construction.h"
 #include "render/faithful.h"
 #include "view/scene.h"
 
 struct PlotPass;
 struct LayerKind;
+struct Construction;
+struct CursorPoint;
 
 // The orthotomic: Q reflected in every tangent line.
 void drawOrthotomic(PlotPass& pass, const LayerKind& kind);

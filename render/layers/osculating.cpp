@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "render/construction.h"
 #include "render/derived_run.h"
-#include "render/layer_table.h"
 #include "render/pass.h"
 #include "render/sample_cache.h"
 
@@ -228,16 +228,6 @@ bool nearestParameter(const qv_curve& curve, double tMin, double tMax, double tS
         found = nearestParameterOf(asked, tMin, tMax, tStep, q, t);
     });
     return found;
-}
-
-OsculatingCircle osculatingCircleOf(const Scene& scene)
-{
-    if (!scene.layers.test(layerIndex("osculating")) || scene.curve == nullptr)
-        return {};
-    const qv_curve& curve = *scene.curve;
-    return scene.tCursor ? osculatingCircleAt(curve, scene.t, curve.tMin, curve.tMax, curve.tStep)
-                         : osculatingCircleNearest(curve, curve.tMin, curve.tMax, curve.tStep,
-                                                   scene.pedalPoint);
 }
 
 namespace {

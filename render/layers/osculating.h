@@ -2,11 +2,12 @@
 
 #include "curves/point3.h"
 #include "curves/qv_curve.h"
-#include "render/construction.h"
 #include "view/scene.h"
 
 struct PlotPass;
 struct LayerKind;
+struct Construction;
+struct CursorPoint;
 
 // The osculating circle at the curve point nearest to a point Q: the point, its parameter, the
 // centre of curvature and the radius (world units). `found` is false when no sample of the sweep
@@ -37,10 +38,6 @@ double signedCurvatureAt(const qv_curve& curve, double t, double tMin, double tM
 // leaving t alone, when no sample of the sweep has a usable point.
 bool nearestParameter(const qv_curve& curve, double tMin, double tMax, double tStep,
                       const Point3& q, double& t);
-
-// The osculating circle a picture of `scene` shows: none while its layer is off or the scene has
-// no curve; at P(t) with the t-cursor on; else at the curve point nearest Q.
-OsculatingCircle osculatingCircleOf(const Scene& scene);
 
 // The osculating circle layer: the circle of curvature at the curve point nearest Q (at P(t) with
 // the t-cursor on), with a cross at its centre.

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "render/construction.h"
 #include "render/faithful.h"
 #include "view/scene.h"
 
 struct PlotPass;
 struct LayerKind;
+struct Construction;
+struct CursorPoint;
 
 // The parallels: the two curves at distance d on either side, P + d N and P - d N.
 void drawParallels(PlotPass& pass, const LayerKind& kind);

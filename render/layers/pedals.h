@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "render/construction.h"
 #include "render/faithful.h"
 #include "view/scene.h"
 
 struct PlotPass;
 struct LayerKind;
+struct Construction;
+struct CursorPoint;
 
 // The pedal family, each built from the curve and the point Q: the pedal, the feet of the
 // perpendiculars from Q on the tangent lines; the inverse pedal, the envelope of the lines

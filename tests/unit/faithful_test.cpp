@@ -19,6 +19,7 @@
 #include "curves/interval.h"
 #include "curves/typed_curve.h"
 #include "render/arc_bounds.h"
+#include "render/curve_bounds.h"
 #include "render/faithful.h"
 #include "render/frame_cache.h"
 #include "render/layer_table.h"
