@@ -51,7 +51,7 @@ Scene fourierScene()
 {
     Scene scene;
     scene.curve = fourierCurve();
-    scene.layers = layersNamed({"curve"});
+    scene.layers = defaultLayers();
     return scene;
 }
 

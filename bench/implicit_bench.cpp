@@ -69,7 +69,7 @@ void pass(benchmark::State& state, Equation e)
     }
     Scene scene;
     scene.curve = std::make_shared<qv_curve_implicit>(parsed.equation);
-    scene.layers = layersNamed({"curve"});
+    scene.layers = defaultLayers();
     const ViewWindow window{
         {e.xMin, e.yMin, 0.0}, {e.xMax, e.yMax, 0.0}, {e.xMax - e.xMin, e.yMax - e.yMin, 0.0}};
     const ScreenMapping mapping(window, 1920, 1080);

@@ -432,7 +432,7 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
 SceneReading readSceneText(std::string_view text, const WindowState& window)
 {
     SceneReading reading;
-    reading.layers = layersNamed({"curve"});
+    reading.layers = defaultLayers();
     const auto refuse = [&](std::string why) {
         reading.error = std::move(why);
         reading.curve = nullptr;

@@ -21,7 +21,7 @@ struct CommandLine {
     // A scene file (or a picture that carries a scene) to open; empty when none is given.
     std::string sceneFile;
     ViewSetup setup;
-    LayerSet layers = layersNamed({"curve"});
+    LayerSet layers = defaultLayers();
     // With --set: the setup's curve with its constants set, which the window shows instead;
     // null without.
     std::shared_ptr<const qv_curve> setCurve;

@@ -272,6 +272,12 @@ inline LayerSet layersNamed(std::initializer_list<std::string_view> names)
     return layers;
 }
 
+// The layers a view shows when none are named: the curve alone.
+inline LayerSet defaultLayers()
+{
+    return layersNamed({"curve"});
+}
+
 // Every layer built from the curve on: what "all" means in a list of layers.
 inline LayerSet allLayers()
 {

@@ -6,10 +6,13 @@
 #include "render/layer_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstddef>
 #include <iterator>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,57 @@ std::string parseTSpan(std::string_view value, const WindowState& window, Render
 
 // The layer names for --help, indented under the option descriptions and wrapped to a terminal's
 // width.
+// `words` set as one option's help: after `head` (the option, padded to the help's column), then
+// on lines of the same indent, each at most 80 characters, broken between words.
+std::string wrappedHelp(std::string_view head, std::string_view words)
+{
+    constexpr std::size_t kLineWidth = 80;
+    const std::string indent(head.size(), ' ');
+    std::string out(head);
+    std::size_t lineStart = 0;
+    bool lineEmpty = true;
+    while (!words.empty()) {
+        const std::size_t space = words.find(' ');
+        const std::string_view word = words.substr(0, space);
+        words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+        if (!lineEmpty) {
+            if (out.size() - lineStart + 1 + word.size() > kLineWidth) {
+                out += '\n';
+                lineStart = out.size();
+                out += indent;
+            } else {
+                out += ' ';
+            }
+        }
+        out += word;
+        lineEmpty = false;
+    }
+    out += '\n';
+    return out;
+}
+
+// The layers that read Q, by their captions in lower case, as a sentence lists them: "the pedal,
+// the doddle and the caustic" without the articles.
+std::string layersReadingQ()
+{
+    std::vector<std::string> names;
+    for (const LayerKind& layer : kLayers) {
+        if (!layer.readsQ)
+            continue;
+        std::string name = layer.caption;
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        names.push_back(std::move(name));
+    }
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == names.size() ? " and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
 std::string wrappedLayerNames()
 {
     constexpr std::string_view kIndent = "                   ";
@@ -417,8 +471,8 @@ std::string renderUsage()
            " pixels in all\n"
            "  --layers LIST    comma-separated layers, or none, or all (default curve):\n" +
            wrappedLayerNames() +
-           "  --q X,Y          the point Q of the pedal, inverse pedal, doddle, orthotomic,\n"
-           "                   caustic, inverse and osculating circle (default 0,0)\n"
+           wrappedHelp("  --q X,Y          ",
+                       "the point Q of the " + layersReadingQ() + " (default 0,0)") +
            "  --zoom F         the zoom factor, greater than 0 (default 1)\n"
            "  --pan X,Y        the view's offset from the curve's default window (default 0,0)\n"
            "  --inverse-radius K\n"

@@ -15,7 +15,7 @@ constexpr const char* kStandardOutputPath = "-";
 // What one run of vorbel-render does: the view (its curve index resolved by curveIndexByName), the
 // layers, the outputs. An empty output path means that output is not wanted.
 struct RenderOptions : ViewSetup {
-    LayerSet layers = layersNamed({"curve"});
+    LayerSet layers = defaultLayers();
     std::string tracePath;
     std::string pngPath;
     std::string svgPath;
