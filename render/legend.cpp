@@ -58,7 +58,8 @@ void drawLegend(PlotPass& pass)
         return {themedColor(c.color, pass.scene.theme), c.evaluator->construction().name};
     };
     const auto shown = [&](std::size_t row) {
-        return row >= kLayerCount || (listed(row) && pass.scene.layers.test(row));
+        return row >= kLayerCount || (listed(row) && pass.scene.layers.test(row) &&
+                                      layerDrawnFor(pass.scene, kLayers[row]));
     };
     // The rows that fit: as many of them as the height allows.
     int rows = 0;
