@@ -52,6 +52,7 @@ struct DrawnFrame {
     Scene scene;
     RasterCanvas canvas;
     OsculatingCircle osculating;
+    bool noRealPoint = false;
 };
 
 // The worker thread: draws the latest job it was given with a frame cache and canvas of its own,
@@ -155,6 +156,7 @@ private:
             frame->generation = job.generation;
             frame->scene = job.scene;
             frame->canvas = canvas_;
+            frame->noRealPoint = cache_.noRealPointInView();
             // The circle is found over the samples the frame kept, as its layer was drawn: the
             // same answers as the curve's, without asking a heavy curve again.
             if (job.scene.curve != nullptr) {
@@ -280,6 +282,7 @@ void FrameRenderer::drawFrame(const Scene& scene, int scale)
     }
     framedWidth_ = area.width;
     framedHeight_ = area.height;
+    noRealPointShown_ = cache_.noRealPointInView();
     heavyKnown_ = false;
     drawnHere_ = generation_;
     stopWorker();
@@ -327,6 +330,7 @@ void FrameRenderer::receive(const std::shared_ptr<DrawnFrame>& frame)
         return;
     framedWidth_ = frame->canvas.width();
     framedHeight_ = frame->canvas.height();
+    noRealPointShown_ = frame->noRealPoint;
     shownFromWorker_ = frame->generation;
     shownKnown_ = true;
     shownScene_ = frame->scene;

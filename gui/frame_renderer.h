@@ -65,6 +65,9 @@ public:
     bool osculatingShown(const Scene& scene, OsculatingCircle& circle) const;
     // The status bar's label: its text, empty while hidden.
     QString progressText() const;
+    // Whether the frame shown last is of a curve given by an equation with no real point in
+    // view.
+    bool noRealPointShown() const { return noRealPointShown_; }
 
 signals:
     // A frame drawn by the worker was shown.
@@ -87,6 +90,7 @@ private:
     // swapped with the area's.
     FrameCache cache_;
     RasterCanvas spare_;
+    bool noRealPointShown_ = false;
     // The scene (but Q and t), size and scale found heavy.
     bool heavyKnown_ = false;
     Scene heavyScene_;
