@@ -153,7 +153,7 @@ CurveFileContents parseCurveFile(std::string_view text)
     CurveFileContents contents;
     try {
         readLines(text, contents, [&](std::string_view body, std::size_t index) {
-            ParsedDefinition parsed = parseCurveDefinition(body);
+            ParsedCurve parsed = parseCurveOrEquation(body);
             if (parsed.curve)
                 contents.curves.push_back({index, std::move(parsed.curve)});
             return parsed.error;
@@ -320,7 +320,7 @@ std::string writeFileAtomically(const std::string& path, std::string_view conten
 namespace {
 
 // What a line of the file that parses as `parse` reads holds: the curve or the construction.
-bool parsedWell(const ParsedDefinition& parsed)
+bool parsedWell(const ParsedCurve& parsed)
 {
     return parsed.curve != nullptr;
 }
@@ -368,14 +368,14 @@ Parsed replaceLine(CurveFile& file, std::size_t line, std::string_view definitio
 
 }  // namespace
 
-ParsedDefinition addDefinition(CurveFile& file, std::string_view definition)
+ParsedCurve addDefinition(CurveFile& file, std::string_view definition)
 {
-    return addLine(file, definition, &parseCurveDefinition);
+    return addLine(file, definition, &parseCurveOrEquation);
 }
 
-ParsedDefinition replaceDefinition(CurveFile& file, std::size_t line, std::string_view definition)
+ParsedCurve replaceDefinition(CurveFile& file, std::size_t line, std::string_view definition)
 {
-    return replaceLine(file, line, definition, &parseCurveDefinition);
+    return replaceLine(file, line, definition, &parseCurveOrEquation);
 }
 
 void removeLine(CurveFile& file, std::size_t line)

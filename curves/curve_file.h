@@ -6,14 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "curves/implicit_curve.h"
 #include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
 
-// The file of typed curves: plain text, one definition per line, editable by hand. A line whose
-// first non-blank character is "#" is a comment; blank lines are kept. A line that does not parse
-// stays in the file as it was, with its error, so nothing the user wrote is ever lost: a file
-// read and written back is the same file byte for byte, line breaks (LF or CR LF, line by line),
-// a missing final line break and a UTF-8 byte order mark included.
+// The file of typed curves and equations: plain text, one definition per line, editable by hand. A
+// line whose first non-blank character is "#" is a comment; blank lines are kept. A line that does
+// not parse stays in the file as it was, with its error, so nothing the user wrote is ever lost: a
+// file read and written back is the same file byte for byte, line breaks (LF or CR LF, line by
+// line), a missing final line break and a UTF-8 byte order mark included.
 
 enum class CurveLineKind { Blank, Comment, Definition, Bad };
 
@@ -39,8 +40,9 @@ struct CurveFileProblem {
 
 struct LoadedCurve {
     std::size_t line = 0;  // index into CurveFile::lines
-    // Shared: a scene that shows the curve keeps it alive after the table lets it go.
-    std::shared_ptr<qv_curve_typed> curve;
+    // A typed curve or an equation (implicit_curve.h). Shared: a scene that shows the curve keeps
+    // it alive after the table lets it go.
+    std::shared_ptr<qv_curve> curve;
 };
 
 struct CurveFileContents {
@@ -80,11 +82,11 @@ std::string writeFileAtomically(const std::string& path, std::string_view conten
 
 // Appends a definition as a new line if it parses; the file is unchanged if it does not. The
 // result holds the curve or the error.
-ParsedDefinition addDefinition(CurveFile& file, std::string_view definition);
+ParsedCurve addDefinition(CurveFile& file, std::string_view definition);
 
 // Replaces line `line` (any kind, a bad one to mend it) by a definition if it parses, keeping the
 // line's break; the file is unchanged if it does not, or if there is no such line.
-ParsedDefinition replaceDefinition(CurveFile& file, std::size_t line, std::string_view definition);
+ParsedCurve replaceDefinition(CurveFile& file, std::size_t line, std::string_view definition);
 
 // Removes line `line`, if there is one.
 void removeLine(CurveFile& file, std::size_t line);

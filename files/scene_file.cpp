@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 
+#include "curves/implicit_curve.h"
 #include "curves/item_reader.h"
 #include "curves/quoted_text.h"
 #include "curves/typed_construction.h"
@@ -204,10 +205,10 @@ bool playable(const std::string& playing, const qv_curve& curve)
 {
     if (playing.empty() || playing == kPlayT)
         return true;
-    const auto* typed = dynamic_cast<const qv_curve_typed*>(&curve);
-    if (typed == nullptr)
+    const std::vector<qv_curve_typed::Constant>* constants = constantsOf(curve);
+    if (constants == nullptr)
         return false;
-    for (const qv_curve_typed::Constant& constant : typed->constants) {
+    for (const qv_curve_typed::Constant& constant : *constants) {
         if (constant.name == playing)
             return true;
     }
@@ -226,10 +227,10 @@ std::shared_ptr<const qv_curve> definedCurve(const std::string& definition,
                                              const WindowState& window, std::string& why)
 {
     for (const LoadedCurve& loaded : window.typedCurves) {
-        if (loaded.curve->definition == definition)
+        if (*definitionOf(*loaded.curve) == definition)
             return loaded.curve;
     }
-    ParsedDefinition parsed = parseCurveDefinition(definition);
+    ParsedCurve parsed = parseCurveOrEquation(definition);
     if (!parsed.curve) {
         why = std::string(kDefineItem) + ": " + parsed.error.text();
         return nullptr;
@@ -341,10 +342,10 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
     std::string out(kSceneVersionWord);
     out += ' ';
     out += std::to_string(kSceneVersion);
-    if (const auto* typed = dynamic_cast<const qv_curve_typed*>(scene.curve.get())) {
+    if (const std::string* definition = scene.curve ? definitionOf(*scene.curve) : nullptr) {
         appendItem(out, kDefineItem);
         // Always quoted: a definition holds semicolons of its own.
-        appendQuotedItemValue(out, typed->definition);
+        appendQuotedItemValue(out, *definition);
     } else if (scene.curve) {
         appendItem(out, "curve");
         appendItemValue(out, scene.curve->name);

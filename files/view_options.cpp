@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "curves/curve_file.h"
+#include "curves/implicit_curve.h"
 #include "curves/number_text.h"
 #include "curves/quoted_text.h"
 #include "curves/typed_construction.h"
@@ -387,8 +388,9 @@ std::string applyConstantSettings(const std::vector<std::string>& settings,
     const std::string option(kSetOption);
     std::shared_ptr<const qv_curve> changed = curve;
     for (const std::string& setting : settings) {
-        const auto* typed = dynamic_cast<const qv_curve_typed*>(changed.get());
-        if (typed == nullptr)
+        const std::vector<qv_curve_typed::Constant>* constants =
+            changed ? constantsOf(*changed) : nullptr;
+        if (constants == nullptr)
             return option + ": " + ::quoted(changed ? changed->name : "") +
                    " is a built-in curve, which has no constants to set";
         const std::size_t equals = setting.find('=');
@@ -400,17 +402,17 @@ std::string applyConstantSettings(const std::vector<std::string>& settings,
         if (!why.empty())
             return option + ": " + why + " in " + ::quoted(setting);
         const bool known = std::any_of(
-            typed->constants.begin(), typed->constants.end(),
+            constants->begin(), constants->end(),
             [&](const qv_curve_typed::Constant& constant) { return constant.name == name; });
         if (!known) {
             std::string known;
-            for (const qv_curve_typed::Constant& constant : typed->constants)
+            for (const qv_curve_typed::Constant& constant : *constants)
                 known += (known.empty() ? "" : ", ") + constant.name;
-            return option + ": " + ::quoted(typed->name) + " has no constant " + ::quoted(name) +
+            return option + ": " + ::quoted(changed->name) + " has no constant " + ::quoted(name) +
                    (known.empty() ? std::string(" (it has none)")
                                   : " (its constants: " + known + ")");
         }
-        ParsedDefinition parsed = curveWithConstant(*typed, name, value);
+        ParsedCurve parsed = curveWithConstantOf(*changed, name, value);
         if (!parsed.curve)
             return option + ": " + ::quoted(setting) +
                    " makes the definition fail: " + parsed.error.text();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "curves/curve_file.h"
+#include "curves/implicit_curve.h"
 #include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
 #include "gui/curve_dialog.h"
@@ -92,11 +93,12 @@ void DefinitionEditor::addCurveCommands(QMenu& menu)
 void DefinitionEditor::showCommands()
 {
     // Built-in curves are neither edited nor deleted.
-    const bool listed = state_.typedCurveAt(state_.currentIndex()) != nullptr;
+    const bool listed = state_.listedDefinitionAt(state_.currentIndex()) != nullptr;
     editCurveAction_->setEnabled(listed);
     deleteCurveAction_->setEnabled(listed);
-    const auto* typed = dynamic_cast<const qv_curve_typed*>(state_.currentCurve());
-    keepValuesAction_->setEnabled(typed != nullptr && !typed->constants.empty());
+    const qv_curve* shown = state_.currentCurve();
+    const auto* constants = shown != nullptr ? constantsOf(*shown) : nullptr;
+    keepValuesAction_->setEnabled(constants != nullptr && !constants->empty());
 }
 
 void DefinitionEditor::loadConstructions(const std::string& curveFilePath)
@@ -138,30 +140,32 @@ void DefinitionEditor::runCurveDialog(const QString& title, const QString& defin
                                       int replacing)
 {
     const Scene before = state_.scene;
-    CurveDialog dialog(
-        &window_, CurveDialog::Kind::Curve, title, definition, reader_,
-        [this](const std::string& text) -> std::function<std::string()> {
-            // On the reader's thread: the parse, its derivatives and programs.
-            auto parsed = std::make_shared<ParsedDefinition>(parseCurveDefinition(text));
-            return [this, parsed]() -> std::string {
-                if (!parsed->curve)
-                    return parsed->error.text();
-                // Shown as the current curve, without adding it, and with equal scales: a 3 by 2
-                // ellipse is no circle.
-                state_.makeCurrentCurve(std::shared_ptr<const qv_curve>(std::move(parsed->curve)));
-                state_.scene.equalScales = true;
-                emit curvePreviewed();
-                return {};
-            };
-        });
+    CurveDialog dialog(&window_, CurveDialog::Kind::Curve, title, definition, reader_,
+                       [this](const std::string& text) -> std::function<std::string()> {
+                           // On the reader's thread: the parse, its derivatives and programs.
+                           // A typed curve or an equation, as the curve file reads it.
+                           auto parsed = std::make_shared<ParsedCurve>(parseCurveOrEquation(text));
+                           return [this, parsed]() -> std::string {
+                               if (!parsed->curve)
+                                   return parsed->error.text();
+                               // Shown as the current curve, without adding it, and with equal
+                               // scales: a 3 by 2 ellipse is no circle.
+                               state_.makeCurrentCurve(
+                                   std::shared_ptr<const qv_curve>(std::move(parsed->curve)));
+                               state_.scene.equalScales = true;
+                               emit curvePreviewed();
+                               return {};
+                           };
+                       });
     placeBesidePicture(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // The preview is no step: the scene before it is where the step starts, or where a cancel
     // goes back to.
     state_.scene = before;
     if (accepted) {
-        const qv_curve_typed* replaced = replacing >= 0 ? state_.typedCurveAt(replacing) : nullptr;
-        WindowState::CurveEdit edit{replaced != nullptr ? replaced->definition : std::string(),
+        const std::string* replaced =
+            replacing >= 0 ? state_.listedDefinitionAt(replacing) : nullptr;
+        WindowState::CurveEdit edit{replaced != nullptr ? *replaced : std::string(),
                                     dialog.definition().toStdString()};
         undoStack_.push(new CurveStep(steps_, std::move(edit), before,
                                       replacing >= 0 ? QStringLiteral("Edit Curve")
@@ -179,36 +183,38 @@ void DefinitionEditor::newCurve()
 void DefinitionEditor::editCurve()
 {
     const int index = state_.currentIndex();
-    const qv_curve_typed* typed = state_.typedCurveAt(index);
-    if (typed == nullptr)
+    const std::string* definition = state_.listedDefinitionAt(index);
+    if (definition == nullptr)
         return;
-    runCurveDialog(QStringLiteral("Edit Curve"), QString::fromStdString(typed->definition), index);
+    runCurveDialog(QStringLiteral("Edit Curve"), QString::fromStdString(*definition), index);
 }
 
 void DefinitionEditor::deleteCurve()
 {
-    const qv_curve_typed* typed = state_.typedCurveAt(state_.currentIndex());
-    if (typed == nullptr)
+    const int index = state_.currentIndex();
+    const std::string* definition = state_.listedDefinitionAt(index);
+    if (definition == nullptr)
         return;
     // Undo brings it back, so nothing is asked.
-    undoStack_.push(
-        new CurveStep(steps_, {typed->definition, std::string()}, state_.scene,
-                      QStringLiteral("Delete %1").arg(QString::fromLatin1(typed->name))));
+    undoStack_.push(new CurveStep(
+        steps_, {*definition, std::string()}, state_.scene,
+        QStringLiteral("Delete %1").arg(QString::fromLatin1(state_.curveTable[index]->name))));
 }
 
 void DefinitionEditor::keepConstantValues()
 {
-    const auto* shown = dynamic_cast<const qv_curve_typed*>(state_.currentCurve());
-    if (shown == nullptr)
+    const qv_curve* shown = state_.currentCurve();
+    const std::string* shownDefinition = shown != nullptr ? definitionOf(*shown) : nullptr;
+    if (shownDefinition == nullptr)
         return;
-    // The list's typed curve of the same name is the one whose constants were moved.
+    // The list's curve of the same name is the one whose constants were moved.
     for (int i = 0; i < state_.curveCount; ++i) {
-        const qv_curve_typed* listed = state_.typedCurveAt(i);
-        if (listed == nullptr || std::string_view(listed->name) != shown->name)
+        const std::string* listed = state_.listedDefinitionAt(i);
+        if (listed == nullptr || std::string_view(state_.curveTable[i]->name) != shown->name)
             continue;
-        if (listed->definition == shown->definition)
+        if (*listed == *shownDefinition)
             return;
-        undoStack_.push(new CurveStep(steps_, {listed->definition, shown->definition}, state_.scene,
+        undoStack_.push(new CurveStep(steps_, {*listed, *shownDefinition}, state_.scene,
                                       QStringLiteral("Keep these values")));
         return;
     }

@@ -76,6 +76,7 @@ struct DrawnFrame {
     RasterCanvas canvas;
     OsculatingCircle osculating;
     bool provisional = false;
+    bool noRealPoint = false;
 };
 
 // The worker thread: draws the latest job it was given with a frame cache and canvas of its own,
@@ -225,6 +226,7 @@ private:
             frame->generation = job.generation;
             frame->scene = job.scene;
             frame->canvas = canvas_;
+            frame->noRealPoint = cache_.noRealPointInView();
             // The circle is found over the samples the frame kept, as its layer was drawn: the
             // same answers as the curve's, without asking a heavy curve again.
             if (job.scene.curve != nullptr) {
@@ -360,6 +362,7 @@ void FrameRenderer::drawFrame(const Scene& scene, int scale)
     showingProvisional_ = false;
     framedWidth_ = area.width;
     framedHeight_ = area.height;
+    noRealPointShown_ = cache_.noRealPointInView();
     heavyKnown_ = false;
     drawnHere_ = generation_;
     stopWorker();
@@ -423,6 +426,7 @@ void FrameRenderer::receive(const std::shared_ptr<DrawnFrame>& frame)
     showingProvisional_ = false;
     framedWidth_ = frame->canvas.width();
     framedHeight_ = frame->canvas.height();
+    noRealPointShown_ = frame->noRealPoint;
     shownFromWorker_ = frame->generation;
     shownKnown_ = true;
     shownScene_ = frame->scene;

@@ -74,6 +74,9 @@ public:
     QString progressText() const;
     // Whether the area shows a provisional picture (dimmed, in equal steps).
     bool provisional() const { return showingProvisional_; }
+    // Whether the frame shown last is of a curve given by an equation with no real point in
+    // view.
+    bool noRealPointShown() const { return noRealPointShown_; }
 
 signals:
     // A frame drawn by the worker was shown.
@@ -99,6 +102,7 @@ private:
     // swapped with the area's.
     FrameCache cache_;
     RasterCanvas spare_;
+    bool noRealPointShown_ = false;
     // The scene (but Q and t), size and scale found heavy.
     bool heavyKnown_ = false;
     Scene heavyScene_;

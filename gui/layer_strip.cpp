@@ -17,10 +17,14 @@
 #include <string_view>
 #include <tuple>
 
+#include "curves/implicit_curve.h"
 #include "curves/typed_construction.h"
 #include "render/typed_layers.h"
 
 namespace {
+
+// The tooltip of a layer's switch while a curve given by an equation is shown.
+const QString kNotForEquations = QStringLiteral("Not yet drawn for a curve given by an equation");
 
 // A layer swatch in the Layers menu: a square of the layer's colour with a grey rim (pixels).
 constexpr int kSwatchSize = 12;
@@ -204,15 +208,23 @@ void LayerStrip::show(const Scene& scene)
             action->setChecked(on);
     }
     showConstructions(scene.constructions, scene.theme);
-    if (scene.theme == shownTheme_)
+    // A curve given by an equation has no points of t for the layers built from them: their
+    // switches keep their state for the next curve, but cannot be used while it is shown.
+    const bool equation = dynamic_cast<const qv_curve_implicit*>(scene.curve.get()) != nullptr;
+    if (scene.theme == shownTheme_ && equation == shownEquation_)
         return;
     shownTheme_ = scene.theme;
+    shownEquation_ = equation;
     for (std::size_t row = 0; row < kLayerCount; ++row) {
-        const QString tip = layerToolTip(kLayers[row], shownTheme_);
-        if (QCheckBox* box = boxes_[row])
+        const bool drawn = layerDrawnFor(scene, kLayers[row]);
+        const QString tip = drawn ? layerToolTip(kLayers[row], shownTheme_) : kNotForEquations;
+        if (QCheckBox* box = boxes_[row]) {
             box->setToolTip(tip);
+            box->setEnabled(drawn);
+        }
         if (QAction* action = actions_[row]) {
             action->setToolTip(tip);
+            action->setEnabled(drawn);
             action->setIcon(swatch(themedColor(kLayers[row].color, shownTheme_)));
         }
     }

@@ -55,6 +55,9 @@ private:
     QAction* actions_[kLayerCount] = {};
     // The theme the swatches and tooltips show.
     Theme shownTheme_ = Theme::Dark;
+    // Whether the switches show a curve given by an equation, with those of the layers it does not
+    // draw disabled.
+    bool shownEquation_ = false;
     // The action the constructions' entries go before, and the submenus of Edit and Delete
     // Construction; the constructions the entries show, in the theme of their swatches.
     QAction* constructionsEnd_ = nullptr;

@@ -53,6 +53,8 @@ TRow::TRow(QWidget* parent)
     speedBox_->setValue(kDefaultRunSeconds);
     speedBox_->setSuffix(QStringLiteral(" s per run"));
     speedBox_->setToolTip(QStringLiteral("Seconds for one run of t through its range"));
+    sliderTip_ = slider_->toolTip();
+    playTip_ = playButton_->toolTip();
     readout_ = new QLabel(this);
     readout_->setObjectName(QStringLiteral("tReadout"));
     readout_->setToolTip(QStringLiteral("At P(t): t, the point P, the curvature \u03ba, the "
@@ -146,4 +148,19 @@ bool TRow::eventFilter(QObject* watched, QEvent* event)
     if (watched == readout_ && event->type() == QEvent::Resize)
         showElided();
     return QWidget::eventFilter(watched, event);
+}
+
+void TRow::showHasT(bool hasT)
+{
+    if (hasT == hasT_)
+        return;
+    hasT_ = hasT;
+    const QString why =
+        QStringLiteral("Not yet drawn for a curve given by an equation: it has no t");
+    for (QWidget* control : {static_cast<QWidget*>(slider_), static_cast<QWidget*>(field_)}) {
+        control->setEnabled(hasT);
+        control->setToolTip(hasT ? sliderTip_ : why);
+    }
+    playButton_->setEnabled(hasT);
+    playButton_->setToolTip(hasT ? playTip_ : why);
 }

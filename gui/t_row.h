@@ -31,6 +31,9 @@ public:
     void showPlaying(const std::string& playing);
     void showRunSeconds(double seconds);
     void showReadout(const QString& text);
+    // Whether the curve shown has a parameter t: a curve given by an equation has none, and then
+    // the slider, the field and Play are disabled, their tooltips saying why.
+    void showHasT(bool hasT);
 
     // The readout's whole text, which the row shows cut to its width.
     QString readout() const { return readoutText_; }
@@ -64,4 +67,8 @@ private:
     TRange fieldRange_ = {1.0, 0.0};
     TRange sliderRange_ = {1.0, 0.0};
     bool sliderPlaced_ = false;
+    // The tooltips of the slider (and field) and of Play while t is there to move.
+    QString sliderTip_;
+    QString playTip_;
+    bool hasT_ = true;
 };

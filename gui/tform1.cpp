@@ -42,6 +42,7 @@
 #include <string>
 
 #include "curves/copy_text.h"
+#include "curves/implicit_curve.h"
 #include "curves/typed_construction.h"
 #include "curves/typed_curve.h"
 #include "files/picture_export.h"
@@ -1004,9 +1005,15 @@ void TForm1::showSceneControls()
     fineAction_->setChecked(state_.scene.fine);
     tCursorAction_->setChecked(state_.scene.tCursor);
     constants_->showKD(state_.scene.inverseRadius, state_.scene.offsetDistance);
-    const auto* typed = dynamic_cast<const qv_curve_typed*>(state_.currentCurve());
-    constants_->showConstants(typed != nullptr ? typed->constants
-                                               : std::vector<qv_curve_typed::Constant>());
+    const auto* constants =
+        state_.currentCurve() != nullptr ? constantsOf(*state_.currentCurve()) : nullptr;
+    constants_->showConstants(constants != nullptr ? *constants
+                                                   : std::vector<qv_curve_typed::Constant>());
+    // A curve given by an equation has no t: no t-cursor, no Play of t.
+    const bool hasT = dynamic_cast<const qv_curve_implicit*>(state_.currentCurve()) == nullptr;
+    tRow_->showHasT(hasT);
+    tCursorAction_->setEnabled(hasT);
+    qFollowsAction_->setEnabled(hasT);
     editor_->showCommands();
     showPlaying();
     qFollowsAction_->setChecked(state_.scene.animation.qFollowsT);
@@ -1184,19 +1191,21 @@ void TForm1::selectCurveByName(const char* name)
 void TForm1::chooseCurveAt(int index)
 {
     const Scene before = state_.scene;
-    const auto* shown = dynamic_cast<const qv_curve_typed*>(state_.currentCurve());
+    const qv_curve* current = state_.currentCurve();
+    const auto* shown = current != nullptr && constantsOf(*current) != nullptr ? current : nullptr;
     const qv_curve* chosen =
         index >= 0 && index < state_.curveCount ? state_.curveTable[index] : nullptr;
     const bool switching =
         chosen != nullptr && shown != nullptr && std::string_view(chosen->name) != shown->name;
-    // A typed curve whose constants were moved, left for another: its values come back with it.
+    // A typed curve or an equation whose constants were moved, left for another: its values come
+    // back with it.
     if (switching && state_.currentIndex() < 0)
-        movedConstants_[shown->name] = shown->constants;
+        movedConstants_[shown->name] = *constantsOf(*shown);
     state_.makeCurrent(index);
     const auto kept = chosen != nullptr && (switching || shown == nullptr)
                           ? movedConstants_.find(chosen->name)
                           : movedConstants_.end();
-    if (kept != movedConstants_.end() && state_.typedCurveAt(index) != nullptr) {
+    if (kept != movedConstants_.end() && state_.listedDefinitionAt(index) != nullptr) {
         for (const qv_curve_typed::Constant& constant : kept->second)
             state_.setConstant(constant.name, constant.value);
     }
@@ -1280,6 +1289,9 @@ QString TForm1::statusText() const
                                             .arg(figure(osculating_.t), figure(osculating_.radius))
                                       : QStringLiteral("osc. none"));
     }
+    // An equation with no zero in view, such as x^2 + y^2 = -1, is drawn as nothing: no fault.
+    if (frames_ != nullptr && frames_->noRealPointShown())
+        parts << QStringLiteral("No real point of the curve in view");
     return parts.join(QStringLiteral("  "));
 }
 

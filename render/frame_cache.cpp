@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "curves/implicit_curve.h"
 #include "render/construction.h"
 #include "render/cursor_constructions.h"
+#include "render/implicit_layer.h"
 #include "render/layer_table.h"
 #include "render/pass.h"
 #include "render/plot.h"
@@ -57,9 +59,17 @@ ChangedRegion wholeArea(int width, int height)
 
 }  // namespace
 
-FrameCache::FrameCache() = default;
+FrameCache::FrameCache()
+    : implicit_(std::make_unique<ImplicitLayerCache>())
+{}
 
 FrameCache::~FrameCache() = default;
+
+bool FrameCache::noRealPointInView() const
+{
+    return valid_ && dynamic_cast<const qv_curve_implicit*>(kept_.curve.get()) != nullptr &&
+           kept_.layers.test(layerIndex("curve")) && implicit_->nothingInView();
+}
 
 void FrameCache::invalidate()
 {
@@ -68,6 +78,7 @@ void FrameCache::invalidate()
     kept_ = Scene();
     samples_.reset(nullptr);
     faithful_.reset();
+    *implicit_ = ImplicitLayerCache();
     constructions_.clear();
 }
 
@@ -241,6 +252,7 @@ void FrameCache::drawWhole(RasterCanvas& canvas)
     PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
     pass.constructions = &constructions_;
     pass.control = control_;
+    pass.implicitCache = implicit_.get();
     int total = (kept_.tCursor ? 1 : 0);
     forEachPassStep(constructions_.size(), [&](std::size_t step) { total += isOn(step) ? 1 : 0; });
     int done = 0;
@@ -336,6 +348,7 @@ ChangedRegion FrameCache::drawQLayers(RasterCanvas& canvas)
     PlotPass pass(kept_, samples_, keptMapping(), themed, work, faithful_, keptScale_);
     pass.constructions = &constructions_;
     pass.control = control_;
+    pass.implicitCache = implicit_.get();
     now.log.clear();
     {
         const PaintLogScope log(canvas, now.log);

@@ -17,6 +17,7 @@
 #include "view/screen_mapping.h"
 
 class CurveBounds;
+class ImplicitLayerCache;
 
 // A rectangle of pixels [left, right) x [top, bottom), origin top left, y downward.
 struct PixelRect {
@@ -103,6 +104,9 @@ public:
     // and asks the curve itself for any other, always with the curve's own answer.
     const qv_curve& keptSamples() const { return samples_; }
 
+    // Whether the last frame showed a curve given by an equation with no real point in view.
+    bool noRealPointInView() const;
+
     // Forgets everything kept: the next frame is drawn whole. Needed only for a change the cache
     // cannot see: a curve changed in place.
     void invalidate();
@@ -186,6 +190,9 @@ private:
     // changes, so their refinement is kept as the pixels it drew; those that do are refined again
     // from the curve's bounds kept here.
     std::shared_ptr<CurveBounds> faithful_;
+    // The drawing of a curve given by an equation, kept while its view stays: a drag of Q, a
+    // change of theme or of the layers does not draw it again.
+    std::unique_ptr<ImplicitLayerCache> implicit_;
     // The typed constructions of the kept scene, bound to its curve; those that depend on Q are
     // bound again for each frame's Q.
     std::vector<PassConstruction> constructions_;

@@ -27,6 +27,8 @@ public:
     // first asking for this pair.
     const ImplicitDrawing& drawing(const std::shared_ptr<const ImplicitEquation>& equation,
                                    const ScreenMapping& pixels, PassControl* control);
+    // Whether the last drawing made showed the curve has no real point in its view.
+    bool nothingInView() const { return made_ && drawing_.nothing(); }
 
 private:
     std::shared_ptr<const ImplicitEquation> equation_;

@@ -55,4 +55,11 @@ struct LayerKind {
 // Draws one layer of a pass: the opening every layer built from the curve shares (its pen, in the
 // scene's theme, and the marker of Q where it reads Q), then its trace where the pass draws to the
 // pixel and the layer has one, else its equal steps.
+// A layer built from the points of t draws nothing for a curve given by an equation, which has
+// none: it is skipped, marker of Q and all, and only the curve itself, the axes and grid and the
+// legend are drawn.
 void drawLayer(PlotPass& pass, const LayerKind& kind);
+
+// Whether `kind` is drawn for the scene's curve: every layer for a curve of t, and for a curve
+// given by an equation only those not built from the curve and the curve itself.
+bool layerDrawnFor(const Scene& scene, const LayerKind& kind);

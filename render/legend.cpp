@@ -54,7 +54,8 @@ void drawLegend(PlotPass& pass, const LayerKind* layers, std::size_t rowCount)
         return {c.color, c.evaluator->construction().name};
     };
     const auto shown = [&](std::size_t row) {
-        return row >= rowCount || (layers[row].builtFromCurve && pass.scene.layers.test(row));
+        return row >= rowCount || (layers[row].builtFromCurve && pass.scene.layers.test(row) &&
+                                   layerDrawnFor(pass.scene, layers[row]));
     };
     // The rows that fit: as many of them as the height allows.
     int rows = 0;

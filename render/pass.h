@@ -18,6 +18,7 @@
 
 class qv_curve_typed;
 class CurveBounds;
+class ImplicitLayerCache;
 struct PassConstruction;
 class PassControl;
 
@@ -103,6 +104,9 @@ struct PlotPass {
     // curve asked reports its evaluations itself (SampleCache::setControl); the layers drawn to
     // the pixel report their bounds here.
     PassControl* control = nullptr;
+    // Where the drawing of a curve given by an equation is kept from pass to pass
+    // (render/implicit_layer.h), or null to draw it afresh.
+    ImplicitLayerCache* implicitCache = nullptr;
 };
 
 // A rectangle of pixels, bounds included, in the area's pixel coordinates.

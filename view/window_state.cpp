@@ -266,7 +266,7 @@ void WindowState::adoptCurves(CurveFileContents contents)
 {
     for (LoadedCurve& loaded : contents.curves) {
         for (const LoadedCurve& old : typedCurves) {
-            if (old.curve->definition == loaded.curve->definition) {
+            if (*definitionOf(*old.curve) == *definitionOf(*loaded.curve)) {
                 loaded.curve = old.curve;
                 break;
             }
@@ -317,7 +317,17 @@ const qv_curve_typed* WindowState::typedCurveAt(int index) const
     const int k = index - builtIn;
     if (index < 0 || k < 0 || k >= static_cast<int>(typedCurves.size()))
         return nullptr;
-    return typedCurves[static_cast<std::size_t>(k)].curve.get();
+    return dynamic_cast<const qv_curve_typed*>(
+        typedCurves[static_cast<std::size_t>(k)].curve.get());
+}
+
+const std::string* WindowState::listedDefinitionAt(int index) const
+{
+    const int builtIn = curveSet ? curveSet->count : 0;
+    const int k = index - builtIn;
+    if (index < 0 || k < 0 || k >= static_cast<int>(typedCurves.size()))
+        return nullptr;
+    return definitionOf(*typedCurves[static_cast<std::size_t>(k)].curve);
 }
 
 WindowState::CurveChange WindowState::editTypedCurves(const CurveEdit& edit)
@@ -352,11 +362,10 @@ WindowState::CurveChange WindowState::editTypedCurves(const CurveEdit& edit)
     bool wasCurrent = false;
     for (const LoadedCurve& loaded : typedCurves)
         wasCurrent = wasCurrent || (loaded.line == line && loaded.curve.get() == currentCurve());
-    std::shared_ptr<qv_curve_typed> added;
+    std::shared_ptr<qv_curve> added;
     if (!edit.add.empty()) {
-        ParsedDefinition parsed = edit.remove.empty()
-                                      ? addDefinition(curveFile, edit.add)
-                                      : replaceDefinition(curveFile, line, edit.add);
+        ParsedCurve parsed = edit.remove.empty() ? addDefinition(curveFile, edit.add)
+                                                 : replaceDefinition(curveFile, line, edit.add);
         if (!parsed.curve)
             return {false, parsed.error.text()};
         added = std::move(parsed.curve);
@@ -400,19 +409,18 @@ WindowState::CurveChange WindowState::editTypedCurves(const CurveEdit& edit)
 
 WindowState::CurveChange WindowState::defineTypedCurve(std::string_view definition, int replacing)
 {
-    const qv_curve_typed* replaced = replacing >= 0 ? typedCurveAt(replacing) : nullptr;
+    const std::string* replaced = replacing >= 0 ? listedDefinitionAt(replacing) : nullptr;
     if (replacing >= 0 && replaced == nullptr)
         return {false, "only typed curves can be edited"};
-    return editTypedCurves(
-        {replaced ? replaced->definition : std::string(), std::string(definition)});
+    return editTypedCurves({replaced ? *replaced : std::string(), std::string(definition)});
 }
 
 WindowState::CurveChange WindowState::deleteTypedCurve(int index)
 {
-    const qv_curve_typed* deleted = typedCurveAt(index);
+    const std::string* deleted = listedDefinitionAt(index);
     if (deleted == nullptr)
         return {false, "only typed curves can be deleted"};
-    return editTypedCurves({deleted->definition, std::string()});
+    return editTypedCurves({*deleted, std::string()});
 }
 
 void WindowState::setT(double t)
@@ -458,10 +466,9 @@ void WindowState::moveQByPixels(const AreaSize& area, int dx, int dy)
 
 WindowState::CurveChange WindowState::setConstant(std::string_view name, double value)
 {
-    const auto* typed = dynamic_cast<const qv_curve_typed*>(scene.curve.get());
-    if (typed == nullptr)
+    if (scene.curve == nullptr || constantsOf(*scene.curve) == nullptr)
         return {false, "only typed curves have constants"};
-    ParsedDefinition parsed = curveWithConstant(*typed, name, value);
+    ParsedCurve parsed = curveWithConstantOf(*scene.curve, name, value);
     if (!parsed.curve)
         return {false, parsed.error.text()};
     const Point3 pan = scene.panOffset;

@@ -100,6 +100,9 @@ public:
     CurveChange deleteTypedCurve(int index);
     // The typed curve at table entry `index`, or null for a built-in or no entry.
     const qv_curve_typed* typedCurveAt(int index) const;
+    // The definition of the listed curve at `index`, a typed curve or an equation; null for a
+    // built-in or no curve.
+    const std::string* listedDefinitionAt(int index) const;
 
     // --- The view ----------------------------------------------------------------------------
     // Sets the scene's zoom. A factor of exactly 0 is ignored, and so is one whose window would

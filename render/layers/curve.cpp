@@ -28,7 +28,7 @@ void drawCurve(PlotPass& pass, const LayerKind&)
 {
     if (const auto* implicit = dynamic_cast<const qv_curve_implicit*>(pass.scene.curve.get())) {
         drawImplicitCurve(pass.canvas, implicit->sharedEquation(), pass.screen, pass.unitsPerPixel,
-                          pass.control);
+                          pass.control, pass.implicitCache);
         return;
     }
     const PlotPass& w = pass;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "curves/implicit_curve.h"
 #include "gui/curve_dialog.h"
 #include "gui/tform1.h"
 #include "tests/gui/form_controls.h"
@@ -60,6 +61,7 @@ private slots:
     void typedCurveIsChosenByTypingItsName();
     void builtInsCannotBeEditedOrDeleted();
     void theFileIsReadAgainWhenAnotherProgramChangesIt();
+    void equationIsListedDrawnAndDisablesTheLayersOfT();
 
 private:
     QString curveFile() const { return folder->filePath(QStringLiteral("curves.txt")); }
@@ -210,6 +212,62 @@ void TypedCurvesTest::theFileIsReadAgainWhenAnotherProgramChangesIt()
     }
     QTRY_VERIFY(form->state().curveIndexByName("Other") >= 0);
     QCOMPARE(form->state().curveTable[form->state().curveIndexByName("Spiral")], kept);
+}
+
+// The pixels of the picture shown in the curve's colour (dark theme).
+int curvePixels(const RasterCanvas& canvas)
+{
+    const Rgb curve = kLayers[layerIndex("curve")].color;
+    int count = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            count += canvas.pixel(x, y) == curve;
+    return count;
+}
+
+void TypedCurvesTest::equationIsListedDrawnAndDisablesTheLayersOfT()
+{
+    // A bad equation shows its fault at its column and adds nothing.
+    const int before = ui->ComboBox1->count();
+    QString error;
+    runNewCurve(*form, QStringLiteral("x^2 + y^2 = t"), Qt::Key_Return, &error);
+    QVERIFY2(error.startsWith(QStringLiteral("column 13: ")), qPrintable(error));
+    QCOMPARE(ui->ComboBox1->count(), before);
+
+    QVERIFY(ui->layerBox("pedal")->isEnabled());
+    const QString folium =
+        QStringLiteral("x^3 + y^3 = 3a x y; a = 1; window = -3 .. 3, -3 .. 3; name = Folium");
+    addCurve(folium);
+    QCOMPARE(ui->ComboBox1->count(), before + 1);
+    QCOMPARE(ui->ComboBox1->currentText(), QStringLiteral("Folium"));
+    QVERIFY(dynamic_cast<const qv_curve_implicit*>(form->state().currentCurve()) != nullptr);
+    QCOMPARE(readFile(curveFile()), folium.toStdString() + "\n");
+    QTRY_VERIFY(curvePixels(ui->PaintBox1->canvas()) > 100);
+    QVERIFY(!ui->statusLine->text().contains(QStringLiteral("No real point")));
+
+    // The layers built from points of t cannot be switched on, and say why; the curve can.
+    QVERIFY(ui->layerBox("curve")->isEnabled());
+    for (const char* layer : {"pedal", "normals", "evolute"}) {
+        QVERIFY2(!ui->layerBox(layer)->isEnabled(), layer);
+        QCOMPARE(ui->layerBox(layer)->toolTip(),
+                 QStringLiteral("Not yet drawn for a curve given by an equation"));
+    }
+    QVERIFY(!ui->action("actionConstructionAtT")->isEnabled());
+    QVERIFY(!form->findChild<QWidget*>(QStringLiteral("playButton"))->isEnabled());
+
+    // An equation with no real point draws nothing, and the status line says so.
+    addCurve(QStringLiteral("x^2 + y^2 = -1; name = Nowhere"));
+    QCOMPARE(ui->ComboBox1->currentText(), QStringLiteral("Nowhere"));
+    QTRY_VERIFY(
+        ui->statusLine->text().contains(QStringLiteral("No real point of the curve in view")));
+    QCOMPARE(curvePixels(ui->PaintBox1->canvas()), 0);
+
+    // Back on a curve of t, every switch works again.
+    userInput::typeIntoList(ui->ComboBox1, QStringLiteral("Circle"));
+    userInput::key(Qt::Key_Return);
+    QCOMPARE(QString::fromLatin1(form->state().currentCurve()->name), QStringLiteral("Circle"));
+    QVERIFY(ui->layerBox("pedal")->isEnabled());
+    QVERIFY(ui->action("actionConstructionAtT")->isEnabled());
 }
 
 QTEST_MAIN(TypedCurvesTest)

@@ -83,7 +83,7 @@ TEST(CurveFileRecovery, LoadsTheGoodLinesAndReportsTheBadOnesByLine)
     ASSERT_EQ(contents.curves.size(), 2u);
     EXPECT_EQ(contents.curves[0].line, 1u);
     EXPECT_STREQ(contents.curves[0].curve->name, "Circle");
-    EXPECT_EQ(contents.curves[0].curve->definition, kCircle);
+    EXPECT_EQ(*definitionOf(*contents.curves[0].curve), kCircle);
     EXPECT_EQ(contents.curves[1].line, 4u);
     EXPECT_STREQ(contents.curves[1].curve->name, "Rose");
 
@@ -96,6 +96,50 @@ TEST(CurveFileRecovery, LoadsTheGoodLinesAndReportsTheBadOnesByLine)
     EXPECT_EQ(formatCurveFile(contents.file), text);
 }
 
+// ---- Equations are read as curves beside typed ones, and keep their text.
+
+TEST(CurveFileEquations, ReadsEquationsBesideTypedCurves)
+{
+    const std::string folium = "x^3 + y^3 = 3a x y; a = 1; name = Folium";
+    const std::string text =
+        kCircle + "\n" + folium + "\nx = y^2\ny(x) = x^2\nx^2 + y^2 = t\nx = x\ny = x^2\n";
+    const CurveFileContents contents = parseCurveFile(text);
+
+    struct Row {
+        std::size_t line;
+        bool equation;
+    };
+    const Row rows[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+    ASSERT_EQ(contents.curves.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(contents.file.lines[rows[i].line].text);
+        EXPECT_EQ(contents.curves[i].line, rows[i].line);
+        EXPECT_EQ(dynamic_cast<const qv_curve_implicit*>(contents.curves[i].curve.get()) != nullptr,
+                  rows[i].equation);
+        EXPECT_EQ(*definitionOf(*contents.curves[i].curve), contents.file.lines[rows[i].line].text);
+    }
+    EXPECT_STREQ(contents.curves[1].curve->name, "Folium");
+    ASSERT_NE(constantsOf(*contents.curves[1].curve), nullptr);
+    EXPECT_EQ(constantsOf(*contents.curves[1].curve)->size(), 1u);
+
+    // An equation of t and an identity are bad lines, reported at their column; y = x^2 is read
+    // as y(t), which asks for the graph's own head.
+    ASSERT_EQ(contents.problems.size(), 3u);
+    EXPECT_EQ(contents.problems[0].line, 5);
+    EXPECT_EQ(contents.problems[0].error.column, 13);
+    EXPECT_EQ(contents.problems[1].line, 6);
+    EXPECT_EQ(contents.problems[1].error.column, 3);
+    EXPECT_EQ(contents.problems[2].line, 7);
+    EXPECT_NE(contents.problems[2].error.message.find("y(x) = "), std::string::npos);
+    EXPECT_EQ(formatCurveFile(contents.file), text);
+
+    // A constant moved keeps an equation an equation.
+    const ParsedCurve moved = curveWithConstantOf(*contents.curves[1].curve, "a", 2.5);
+    ASSERT_TRUE(moved.curve);
+    EXPECT_NE(dynamic_cast<const qv_curve_implicit*>(moved.curve.get()), nullptr);
+    EXPECT_EQ(*definitionOf(*moved.curve), "x^3 + y^3 = 3a x y; a = 2.5; name = Folium");
+}
+
 // ---- Adding, replacing and removing definitions.
 
 TEST(CurveFileEditing, AddsReplacesAndRemovesLinesKeepingTheRest)
@@ -104,19 +148,19 @@ TEST(CurveFileEditing, AddsReplacesAndRemovesLinesKeepingTheRest)
     CurveFile& file = contents.file;
 
     // A bad definition changes nothing.
-    const ParsedDefinition refused = addDefinition(file, "r(t) = (");
+    const ParsedCurve refused = addDefinition(file, "r(t) = (");
     EXPECT_FALSE(refused.curve);
     EXPECT_FALSE(refused.error.message.empty());
     EXPECT_EQ(formatCurveFile(file), "# mine\r\n" + kBad);
 
     // The last line gets a line break, the file's own, before the new one follows it.
-    const ParsedDefinition added = addDefinition(file, kRose);
+    const ParsedCurve added = addDefinition(file, kRose);
     ASSERT_TRUE(added.curve);
     EXPECT_STREQ(added.curve->name, "Rose");
     EXPECT_EQ(formatCurveFile(file), "# mine\r\n" + kBad + "\r\n" + kRose + "\r\n");
 
     // Mending the bad line.
-    const ParsedDefinition mended = replaceDefinition(file, 1, kCircle);
+    const ParsedCurve mended = replaceDefinition(file, 1, kCircle);
     ASSERT_TRUE(mended.curve);
     EXPECT_EQ(file.lines[1].kind, CurveLineKind::Definition);
     EXPECT_TRUE(file.lines[1].error.message.empty());

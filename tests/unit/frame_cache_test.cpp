@@ -573,6 +573,53 @@ TEST(FrameCache, ChangedRegionIsWholeAreaThenOnlyWhatQTouches)
     EXPECT_TRUE(sameAsFullRepaint(scene.window.scene, scene.canvas()));
 }
 
+// A curve given by an equation is drawn once for its view: a frame that changes only Q, the
+// theme or the legend draws it from what the cache kept, spending no work on it, and is still the
+// full repaint's; a new view draws it again. With no real point in view the cache says so.
+TEST(FrameCache, AnEquationIsDrawnOncePerView)
+{
+    CachedArea scene("Circle", 160, 120);
+    ASSERT_TRUE(
+        scene.window.defineTypedCurve("x^3 + y^3 = 3a x y; a = 1; window = -3 .. 3, -3 .. 3").done);
+    scene.window.scene.layers = layersNamed({"grid", "curve", "pedal", "legend"});
+    const DrawingArea area{&scene.canvas(), 160, 120};
+    PassControl first;
+    scene.cache.drawFrame(scene.window.scene, area, 1, &first);
+    EXPECT_GT(first.work(), 0);
+    EXPECT_TRUE(sameAsFullRepaint(scene.window.scene, scene.canvas()));
+    EXPECT_FALSE(scene.cache.noRealPointInView());
+
+    const struct {
+        const char* what;
+        void (*change)(Scene&);
+    } changes[] = {
+        {"Q dragged",
+         [](Scene& s) {
+             s.pedalPoint = {0.7, -0.4, 0.0};
+         }},
+        {"light theme", [](Scene& s) { s.theme = Theme::Light; }},
+        {"legend off", [](Scene& s) { s.layers.reset(layerIndex("legend")); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change(scene.window.scene);
+        PassControl again;
+        scene.cache.drawFrame(scene.window.scene, area, 1, &again);
+        EXPECT_EQ(again.work(), 0);
+        EXPECT_TRUE(sameAsFullRepaint(scene.window.scene, scene.canvas()));
+    }
+
+    scene.window.setZoom(2.0);
+    PassControl zoomed;
+    scene.cache.drawFrame(scene.window.scene, area, 1, &zoomed);
+    EXPECT_GT(zoomed.work(), 0);
+    EXPECT_TRUE(sameAsFullRepaint(scene.window.scene, scene.canvas()));
+
+    ASSERT_TRUE(scene.window.defineTypedCurve("x^2 + y^2 = -1").done);
+    scene.cache.drawFrame(scene.window.scene, area);
+    EXPECT_TRUE(scene.cache.noRealPointInView());
+}
+
 TEST(FrameCache, OtherCanvasesAreDrawnByThePlainPass)
 {
     CachedArea scene("Cardiod", 120, 90);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1054,6 +1055,132 @@ TEST(RenderTool, SetConstantsDrawTheDefinitionThatSaysSo)
                 scratch);
     ASSERT_EQ(said.status, 0) << said.err;
     EXPECT_EQ(readFile(dir.path() / "set.png"), readFile(dir.path() / "said.png"));
+}
+
+// A curve given by an equation: drawn where its zero set is, reopened from its picture, its
+// constants set, and its faults refused with their column. The folium x^3 + y^3 = 3a x y is
+// sampled here from its own parametrization x = 3at / (1 + t^3), y = 3at^2 / (1 + t^3).
+TEST(RenderTool, EquationsAreDrawnReopenedAndSet)
+{
+    TempDir dir;
+    TempDir scratch;
+    const auto at = [&](const char* name) { return (dir.path() / name).string(); };
+    const std::string folium =
+        "x^3 + y^3 = 3a x y; a = 1; window = -3 .. 3, -3 .. 3; name = Folium";
+    constexpr int kSide = 240;
+    constexpr double kNodeBoxPixels = 5.0;
+    const std::vector<std::string> view = {"--layers", "curve", "--size", "240x240"};
+    const RunResult drawn =
+        runTool(withArgs(view, {"--define", folium, "--png", at("f.png"), "--svg", at("f.svg"),
+                                "--save-scene", at("f.vorbel"), "--trace", at("f.txt")}),
+                scratch);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const DecodedPng picture = decodePng(readFile(at("f.png")));
+    ASSERT_EQ(picture.width, static_cast<std::uint32_t>(kSide));
+
+    // The window -3 .. 3 spans the square area; rows run downward.
+    const double perPixel = 6.0 / kSide;
+    std::vector<std::pair<double, double>> samples;
+    for (int i = -40000; i <= 40000; ++i) {
+        const double t = i / 2000.0;
+        if (std::fabs(1.0 + t * t * t) < 1e-9)
+            continue;
+        const double x = 3.0 * t / (1.0 + t * t * t);
+        const double y = 3.0 * t * t / (1.0 + t * t * t);
+        if (std::fabs(x) < 3.0 && std::fabs(y) < 3.0)
+            samples.push_back({(x + 3.0) / perPixel, (3.0 - y) / perPixel});
+    }
+    const auto nearest = [&](double px, double py) {
+        double best = 1e300;
+        for (const auto& [sx, sy] : samples)
+            best = std::min(best, std::hypot(sx - px, sy - py));
+        return best;
+    };
+    int drawnPixels = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            if (picture.at(x, y) != kCurveColor)
+                continue;
+            ++drawnPixels;
+            // The node at the origin is shut in a small box drawn round it, a few pixels across.
+            const double fromNode =
+                std::max(std::fabs(x + 0.5 - kSide / 2.0), std::fabs(y + 0.5 - kSide / 2.0));
+            if (fromNode <= kNodeBoxPixels)
+                continue;
+            EXPECT_LT(nearest(x + 0.5, y + 0.5), 2.0)
+                << "a pixel off the folium at " << x << ", " << y;
+        }
+    }
+    // Every part of the folium in view is drawn: the loop and both arms.
+    for (std::size_t i = 0; i < samples.size(); i += 97) {
+        const int px = static_cast<int>(samples[i].first);
+        const int py = static_cast<int>(samples[i].second);
+        bool found = false;
+        for (int dy = -2; dy <= 2 && !found; ++dy)
+            for (int dx = -2; dx <= 2 && !found; ++dx) {
+                const int x = px + dx;
+                const int y = py + dy;
+                found =
+                    x >= 0 && y >= 0 && x < kSide && y < kSide && picture.at(x, y) == kCurveColor;
+            }
+        EXPECT_TRUE(found) << "nothing drawn near " << px << ", " << py;
+    }
+    EXPECT_GT(drawnPixels, kSide);
+
+    // The picture, its SVG and the scene file each give back the same picture.
+    for (const char* source : {"f.png", "f.svg", "f.vorbel"}) {
+        SCOPED_TRACE(source);
+        const RunResult again = runTool({"--scene", at(source), "--png", at("g.png"), "--svg",
+                                         at("g.svg"), "--trace", at("g.txt")},
+                                        scratch);
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.err, "");
+        EXPECT_EQ(readFile(at("g.png")), readFile(at("f.png")));
+        EXPECT_EQ(readFile(at("g.svg")), readFile(at("f.svg")));
+        EXPECT_EQ(readFile(at("g.txt")), readFile(at("f.txt")));
+    }
+
+    // --set draws what the definition with that value draws, and not what the first did.
+    const std::string wider =
+        "x^3 + y^3 = 3a x y; a = 0.5; window = -3 .. 3, -3 .. 3; name = Folium";
+    ASSERT_EQ(
+        runTool(withArgs(view, {"--define", folium, "--set", "a=0.5", "--png", at("set.png")}),
+                scratch)
+            .status,
+        0);
+    ASSERT_EQ(runTool(withArgs(view, {"--define", wider, "--png", at("said.png")}), scratch).status,
+              0);
+    EXPECT_EQ(readFile(at("set.png")), readFile(at("said.png")));
+    EXPECT_NE(readFile(at("set.png")), readFile(at("f.png")));
+
+    // A curve file holds equations as it holds typed curves.
+    writeFile(dir.path() / "curves.txt", "r(t) = 1; name = Round\n" + folium + "\n");
+    ASSERT_EQ(runTool(withArgs(view, {"--curves", at("curves.txt"), "--curve", "Folium", "--png",
+                                      at("listed.png")}),
+                      scratch)
+                  .status,
+              0);
+    EXPECT_EQ(readFile(at("listed.png")), readFile(at("f.png")));
+
+    // No real point: nothing drawn, and no error.
+    const RunResult none =
+        runTool(withArgs(view, {"--define", "x^2 + y^2 = -1", "--png", at("none.png")}), scratch);
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(boxOfColour(decodePng(readFile(at("none.png"))), kCurveColor).right, -1);
+
+    // An equation of t and an identity are refused, each in one line naming its column.
+    const struct {
+        const char* definition;
+        const char* column;
+    } refusals[] = {{"x^2 + y^2 = t", "column 13"}, {"x = x", "column 3"}};
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.definition);
+        const RunResult run = runTool(
+            withArgs(view, {"--define", refusal.definition, "--png", at("bad.png")}), scratch);
+        expectOneRefusalLine(run);
+        EXPECT_NE(run.err.find(refusal.column), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(at("bad.png")));
+    }
 }
 
 // A construction is drawn when --layers names it (letter case ignored, quoted with its space) or

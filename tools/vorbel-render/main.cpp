@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "canvas/trace_canvas.h"
+#include "curves/implicit_curve.h"
 #include "files/picture_export.h"
 #include "files/scene_file.h"
 #include "files/tikz_picture.h"
@@ -227,9 +228,9 @@ std::string sceneDefaults(const std::string& path, WindowState& window, RenderOp
     static_cast<ViewSetup&>(options) = reading.setup;
     options.layers = reading.layers;
     if (reading.setup.curveIndex < 0) {
-        const auto* typed = dynamic_cast<const qv_curve_typed*>(reading.curve.get());
+        const std::string* definition = reading.curve ? definitionOf(*reading.curve) : nullptr;
         const WindowState::CurveChange change =
-            window.defineTypedCurve(typed != nullptr ? typed->definition : std::string());
+            window.defineTypedCurve(definition != nullptr ? *definition : std::string());
         if (!change.done)
             return "--scene: " + quoted(path) + ": " + change.message;
         options.curveIndex = window.currentIndex();
