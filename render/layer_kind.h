@@ -43,6 +43,9 @@ struct LayerKind {
     Rgb behindColor = {};
     Rgb lightBehindColor = {};
     bool twoPens = false;
+    // Switched on by "all" in a list of layers. The points are not: a search for them is heavier
+    // than a repaint, and a picture of every construction stays as it was without them.
+    bool inAll = true;
 
     // The layer's pen, and the second pen of a family of lines, in `theme`.
     constexpr Rgb colorIn(Theme theme) const { return theme == Theme::Light ? lightColor : color; }

@@ -18,6 +18,7 @@
 #include "render/layers/osculating.h"
 #include "render/layers/parallels.h"
 #include "render/layers/pedals.h"
+#include "render/layers/points.h"
 #include "render/legend.h"
 #include "render/theme.h"
 #include "render/typed_layers.h"
@@ -29,7 +30,7 @@
 // (a relative luminance of at most 0.3), keeping their dark pen's hue where they can.
 //   name, caption, dark and light colour and their names, equal steps, to the pixel, reads Q,
 //   derivatives of the curve, built from the curve, construction at t, follows t, the second pen
-//   of a family of lines (dark, light).
+//   of a family of lines (dark, light), two pens, one of "all".
 inline constexpr LayerKind kLayers[] = {
     {"grid",
      "Axes and Grid",
@@ -221,6 +222,25 @@ inline constexpr LayerKind kLayers[] = {
      true,
      constructOsculatingCircle,
      true},
+    // The marks of the curve's remarkable points: searched once per curve, not one of "all", so
+    // that a picture of every construction stays as it was.
+    {"points",
+     "Points",
+     {64, 255, 64},
+     {0, 120, 0},
+     "bright green",
+     "dark green",
+     drawPoints,
+     {},
+     false,
+     0,
+     true,
+     constructPoints,
+     false,
+     {},
+     {},
+     false,
+     false},
     {"legend",
      "Legend",
      kAxisColor,
@@ -278,12 +298,13 @@ inline LayerSet defaultLayers()
     return layersNamed({"curve"});
 }
 
-// Every layer built from the curve on: what "all" means in a list of layers.
+// Every layer built from the curve on but those left out of "all" (the points): what "all" means
+// in a list of layers.
 inline LayerSet allLayers()
 {
     LayerSet layers;
     for (std::size_t i = 0; i < kLayerCount; ++i)
-        layers.set(i, kLayers[i].builtFromCurve);
+        layers.set(i, kLayers[i].builtFromCurve && kLayers[i].inAll);
     return layers;
 }
 

@@ -16,7 +16,7 @@ constexpr int kMaxLineWidth = 3;
 
 // How many layers the plot knows. Each is one row of the layer table (render/layer_table.h), which
 // checks that it has exactly this many rows.
-constexpr std::size_t kLayerCount = 16;
+constexpr std::size_t kLayerCount = 17;
 
 // Which layers are on: bit i switches row i of the layer table.
 using LayerSet = std::bitset<kLayerCount>;

@@ -661,8 +661,9 @@ void DesktopTest::equalScalesDrawTheCircleRoundAndAreRemembered()
 void DesktopTest::layerActionsAndBoxesMoveTogether_data()
 {
     QTest::addColumn<int>("row");
+    // The points have an entry in the menu alone.
     for (int i = 0; i < int(kLayerCount); ++i) {
-        if (kLayers[i].builtFromCurve)
+        if (kLayers[i].builtFromCurve && i != int(layerIndex("points")))
             QTest::newRow(kLayers[i].name) << i;
     }
 }

@@ -48,8 +48,9 @@ struct FormControls {
                 if (box->property("layer").toString() == QLatin1String(kLayers[row].name))
                     layerBoxes[row] = box;
             }
-            // The axes and grid are switched from the menus alone.
-            if (layerBoxes[row] == nullptr && kLayers[row].builtFromCurve)
+            // The axes and grid, the legend and the points are switched from the menus alone.
+            if (layerBoxes[row] == nullptr && kLayers[row].builtFromCurve &&
+                row != layerIndex("points"))
                 missing_ << QStringLiteral("the box of layer ") + QLatin1String(kLayers[row].name);
             layerActions[row] = action(QByteArray("actionLayer_") + kLayers[row].name);
         }

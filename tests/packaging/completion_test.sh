@@ -72,7 +72,8 @@ check 'all' vorbel --layers al
 check '' vorbel-render --layers curve,al
 check 'inverse-pedal|inverse|involute' vorbel-render --layers inv
 # Options from --help, each once; files after an option whose value is a FILE.
-check '--list-curves|--list-layers' vorbel-render --list
+check '--list-points|--list-curves|--list-layers' vorbel-render --list
+check 'picture.png' vorbel-render --list-points pic
 check '--version' vorbel --vers
 check '--frames' vorbel-render --fra
 check '--set' vorbel --se

@@ -180,7 +180,8 @@ Expected expectedPoints(std::size_t layer, const CurveCase& c, const Scene& scen
 
     Expected e;
     Point3& x = e.points[0];
-    if (name == "normals" || name == "tangents" || name == "curve" || name == "tangent-evolute") {
+    if (name == "normals" || name == "tangents" || name == "curve" || name == "tangent-evolute" ||
+        name == "points") {
         x = p;
     } else if (name == "pedal") {
         x = p + ((q.x - p.x) * tangent.x + (q.y - p.y) * tangent.y) * tangent;

@@ -66,6 +66,7 @@ void expectSameOptions(const RenderOptions& actual, const RenderOptions& expecte
     EXPECT_EQ(actual.svgPath, expected.svgPath);
     EXPECT_EQ(actual.tikzPath, expected.tikzPath);
     EXPECT_EQ(actual.scenePath, expected.scenePath);
+    EXPECT_EQ(actual.pointsPath, expected.pointsPath);
     EXPECT_EQ(actual.listCurves, expected.listCurves);
     EXPECT_EQ(actual.listLayers, expected.listLayers);
     EXPECT_EQ(actual.help, expected.help);
@@ -233,6 +234,24 @@ TEST(RenderOptions, AcceptedFormsGiveTheirExactValues)
              o.frames = 100000;
              o.tracePath = "f%02d.txt";
          }},
+        // The points: a file beside the trace on standard output, or standard output beside a
+        // file; beside frames a plain name, written once.
+        {{"--list-points", "points.csv"}, [](RenderOptions& o) { o.pointsPath = "points.csv"; }},
+        {{"--list-points=-", "--trace", "t.txt"},
+         [](RenderOptions& o) {
+             o.pointsPath = "-";
+             o.tracePath = "t.txt";
+         }},
+        {{"--t", "0..1", "--frames", "2", "--trace", "f%d.txt", "--list-points", "p.csv"},
+         [](RenderOptions& o) {
+             o.tCursor = true;
+             o.t = 0;
+             o.tSpan = true;
+             o.tLast = 1;
+             o.frames = 2;
+             o.tracePath = "f%d.txt";
+             o.pointsPath = "p.csv";
+         }},
     };
 
     for (const Accepted& c : cases) {
@@ -379,6 +398,11 @@ TEST(RenderOptions, EveryRefusalIsOneLineNamingTheFault)
         {{"--list-curves", "--svg", "-"}, "only one of"},
         {{"--list-layers", "--trace", "-"}, "only one of"},
         {{"--list-layers", "--list-curves"}, "only one of"},
+        {{"--list-points", "-", "--trace", "-"}, "only one of"},
+        {{"--list-points", "-", "--list-curves"}, "only one of"},
+        {{"--list-points", ""}, "--list-points: empty file name"},
+        {{"--list-points"}, "--list-points needs a value"},
+        {{"--list-points", "x", "--png", "x"}, "name the same file \"x\""},
         {{"--list-layers=all"}, "--list-layers takes no value"},
         {{"--png", "out", "--svg", "out"}, "--png and --svg name the same file \"out\""},
         {{"--trace", "x", "--svg", "x"}, "--trace and --svg name the same file"},

@@ -430,6 +430,14 @@ TEST(RenderTool, RefusalsExitWithTwoOneLineAndLeaveTheOutputDirectoryAsItWas)
         {"two files of constructions",
          {"--constructions", "{dir}/a.txt", "--constructions={dir}/b.txt", "--png",
           "{dir}/out.png"}},
+        {"points to a missing directory", {"--list-points", "{dir}/missing/points.csv"}},
+        {"points to a directory", {"--list-points", "{dir}/sub"}},
+        {"points and a picture on standard output", {"--list-points", "-", "--svg", "-"}},
+        {"points and the picture in the same file",
+         {"--png", "{dir}/out.png", "--list-points", "{dir}/out.png"}},
+        {"points to a missing directory beside frames",
+         {"--t", "0..1", "--frames", "2", "--png", "{dir}/f%d.png", "--list-points",
+          "{dir}/no/points.csv"}},
         {"one good output, one missing directory",
          {"--trace", "{dir}/trace.txt", "--png", "{dir}/out.png", "--svg", "{dir}/no/out.svg"}},
     };
@@ -731,10 +739,11 @@ TEST(RenderTool, ListLayersNamesWhatLayersTakesInTheHelpsOrder)
         const std::size_t at = help.find(" " + name + (&name == &names.back() ? "\n" : ","), from);
         ASSERT_NE(at, std::string::npos) << "not next in --help's list";
         from = at + name.size();
-        if (kLayers[layerIndex(name)].builtFromCurve)
+        if (kLayers[layerIndex(name)].builtFromCurve && name != "points")
             all += (all.empty() ? "" : ",") + name;
     }
-    // Those built from the curve are every layer "all" draws, and --layers takes each of them.
+    // Those built from the curve, but the points, are every layer "all" draws, and --layers takes
+    // each of them.
     const RunResult listed = runTool({"--layers", all, "--size", "60x40", "--trace", "-"}, scratch);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out,
@@ -1224,4 +1233,106 @@ TEST(RenderTool, ConstructionsAreDrawnAsTheLayersNameThem)
         runTool(withArgs(view, {"--constructions", dir / "bad.txt", "--trace", "-"}), scratch);
     expectOneRefusalLine(bad);
     EXPECT_NE(bad.err.find("line 2, column 9: "), std::string::npos) << bad.err;
+}
+
+namespace {
+
+std::vector<std::string> csvFields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+        if (c == ',')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+std::vector<std::string> csvLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// The cardioid r = 2 (1 + cos t), t in [-pi, pi]: x = r cos t, y = r sin t. Its cusp is the pole,
+// at t = +-pi; x' = -2 sin t (1 + 2 cos t) is 0 at t = 0 and +-2 pi / 3, y' = 2 (cos t + cos 2t)
+// at t = +-pi / 3 (and at the cusp); the curvature 3 / (8 |cos(t / 2)|) is least at t = 0.
+TEST(RenderTool, ListPointsWritesTheCardioidsPointsAsCsv)
+{
+    const double pi = std::acos(-1.0);
+    const auto cardioid = [](double t, double& x, double& y) {
+        const double r = 2.0 * (1.0 + std::cos(t));
+        x = r * std::cos(t);
+        y = r * std::sin(t);
+    };
+    const struct {
+        const char* kind;
+        double t;
+    } expected[] = {
+        {"cusp", -pi},
+        {"vertex", 0.0},
+        {"horizontal", -pi / 3},
+        {"horizontal", pi / 3},
+        {"vertical", -2 * pi / 3},
+        {"vertical", 0.0},
+        {"vertical", 2 * pi / 3},
+    };
+    constexpr double kTolerance = 1e-9;
+
+    TempDir dir;
+    TempDir scratch;
+    const RunResult toFile =
+        runTool({"--curve", "Cardiod", "--list-points", dir / "points.csv"}, scratch);
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"points.csv"});
+    const std::vector<std::string> lines = csvLines(readFile(dir.path() / "points.csv"));
+    ASSERT_EQ(lines.size(), std::size(expected) + 1) << readFile(dir.path() / "points.csv");
+    EXPECT_EQ(lines[0], "kind,x,y,t,t2,proven");
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(lines[i + 1]);
+        const std::vector<std::string> fields = csvFields(lines[i + 1]);
+        ASSERT_EQ(fields.size(), 6u);
+        EXPECT_EQ(fields[0], expected[i].kind);
+        const double t = std::stod(fields[3]);
+        // The cusp sits on the seam, where t = -pi and t = pi are the same point.
+        EXPECT_NEAR(std::remainder(t - expected[i].t, 2 * pi), 0.0, kTolerance);
+        double x = 0.0;
+        double y = 0.0;
+        cardioid(expected[i].t, x, y);
+        EXPECT_NEAR(std::stod(fields[1]), x, kTolerance);
+        EXPECT_NEAR(std::stod(fields[2]), y, kTolerance);
+        EXPECT_EQ(fields[4], "");
+        EXPECT_EQ(fields[5], "yes");
+    }
+
+    // The same bytes on standard output, and once beside a run of frames.
+    const RunResult toOutput = runTool({"--curve", "cardiod", "--list-points", "-"}, scratch);
+    EXPECT_EQ(toOutput.status, 0) << toOutput.err;
+    EXPECT_EQ(toOutput.out, readFile(dir.path() / "points.csv"));
+    const RunResult withFrames =
+        runTool({"--curve", "Cardiod", "--size", "8x6", "--t", "0..1", "--frames", "2", "--png",
+                 dir / "f%d.png", "--list-points", dir / "again.csv"},
+                scratch);
+    EXPECT_EQ(withFrames.status, 0) << withFrames.err;
+    EXPECT_EQ(listing(dir.path()),
+              (std::set<std::string>{"points.csv", "again.csv", "f0.png", "f1.png"}));
+    EXPECT_EQ(readFile(dir.path() / "again.csv"), readFile(dir.path() / "points.csv"));
+}
+
+// A circle's constant curvature gives no vertex, and the run says why on standard error.
+TEST(RenderTool, ListPointsSaysWhyACircleHasNoVertex)
+{
+    TempDir scratch;
+    const RunResult run = runTool({"--curve", "Circle", "--list-points", "-"}, scratch);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find("vertex"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.rfind("kind,x,y,t,t2,proven\n", 0), 0u) << run.out;
+    EXPECT_NE(run.err.find("vorbel-render: --list-points: vertex: "), std::string::npos) << run.err;
 }

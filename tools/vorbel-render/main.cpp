@@ -14,6 +14,7 @@
 
 #include "canvas/trace_canvas.h"
 #include "curves/implicit_curve.h"
+#include "curves/remarkable_points.h"
 #include "files/picture_export.h"
 #include "files/scene_file.h"
 #include "files/tikz_picture.h"
@@ -65,6 +66,18 @@ std::string renderPng(const Scene& scene, const RenderOptions& options)
     if (bytes.empty())
         throw Refusal{"--png: the picture could not be encoded as PNG"};
     return bytes;
+}
+
+// The curve's remarkable points as CSV; what the search has to say about kinds it did not seek
+// (a circle's vertices) goes to standard error.
+std::string renderPoints(const Scene& scene, const RenderOptions&)
+{
+    RemarkablePoints points;
+    if (scene.curve != nullptr)
+        points = findRemarkablePoints(*scene.curve);
+    for (const std::string& note : points.notes)
+        std::fprintf(stderr, "vorbel-render: --list-points: %s\n", note.c_str());
+    return remarkablePointsCsv(points);
 }
 
 // One wanted output: its path ("-" for standard output), how it is drawn, and its staged file.
@@ -126,15 +139,36 @@ void run(const RenderOptions& options, WindowState& window, std::shared_ptr<cons
     applyViewSetup(window, options, std::move(curve));
     window.scene.layers = options.layers;
     if (options.frames > 0) {
+        // The points do not move with t: staged before the frames, so that an unwritable path
+        // costs no work, and written once.
+        StagedFile points;
+        const bool pointsToFile =
+            !options.pointsPath.empty() && options.pointsPath != kStandardOutputPath;
+        if (pointsToFile) {
+            const std::string why = points.open(options.pointsPath);
+            if (!why.empty())
+                throw Refusal{cannotWrite(options.pointsPath, why)};
+        }
         runFrames(options, window);
+        if (options.pointsPath.empty())
+            return;
+        const std::string csv = renderPoints(window.scene, options);
+        if (!pointsToFile) {
+            writeStandardOutput(csv);
+            return;
+        }
+        std::string why = points.write(csv);
+        if (why.empty())
+            why = points.commit();
+        if (!why.empty())
+            throw Refusal{cannotWrite(options.pointsPath, why)};
         return;
     }
 
-    Output outputs[] = {{options.tracePath, renderTrace, {}},
-                        {options.pngPath, renderPng, {}},
-                        {options.svgPath, renderSvg, {}},
-                        {options.tikzPath, renderTikz, {}},
-                        {options.scenePath, renderScene, {}}};
+    Output outputs[] = {
+        {options.tracePath, renderTrace, {}}, {options.pngPath, renderPng, {}},
+        {options.svgPath, renderSvg, {}},     {options.tikzPath, renderTikz, {}},
+        {options.scenePath, renderScene, {}}, {options.pointsPath, renderPoints, {}}};
 
     // Every output file is staged before anything is drawn, so an unwritable path costs no work
     // and leaves no other output behind.

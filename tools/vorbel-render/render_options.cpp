@@ -31,6 +31,7 @@ enum class OptionId {
     Scale,
     ListCurves,
     ListLayers,
+    ListPoints,
     Help
 };
 
@@ -50,6 +51,7 @@ constexpr KnownOption kOptions[] = {
     {"--scale", OptionId::Scale, true},
     {"--list-curves", OptionId::ListCurves, false},
     {"--list-layers", OptionId::ListLayers, false},
+    {"--list-points", OptionId::ListPoints, true},
     {"--help", OptionId::Help, false},
 };
 
@@ -214,6 +216,8 @@ std::string applyOption(OptionId id, std::string_view value, RenderOptions& opti
     case OptionId::ListLayers:
         options.listLayers = true;
         return {};
+    case OptionId::ListPoints:
+        return parseOutputPath(value, true, options.pointsPath);
     case OptionId::Help:
         options.help = true;
         return {};
@@ -226,34 +230,33 @@ std::string checkTogether(const RenderOptions& options)
 {
     const bool anyOutput = !options.tracePath.empty() || !options.pngPath.empty() ||
                            !options.svgPath.empty() || !options.tikzPath.empty() ||
-                           !options.scenePath.empty();
+                           !options.scenePath.empty() || !options.pointsPath.empty();
     if (!anyOutput && !options.listCurves && !options.listLayers && !options.help)
-        return "nothing to do: give --trace, --png, --svg, --tikz or --save-scene (or "
-               "--list-curves, --list-layers, --help)";
+        return "nothing to do: give --trace, --png, --svg, --tikz, --save-scene or --list-points "
+               "(or --list-curves, --list-layers, --help)";
 
     const int standardOutputUsers =
         (options.tracePath == kStandardOutputPath) + (options.svgPath == kStandardOutputPath) +
         (options.tikzPath == kStandardOutputPath) + (options.scenePath == kStandardOutputPath) +
-        options.listCurves + options.listLayers;
+        (options.pointsPath == kStandardOutputPath) + options.listCurves + options.listLayers;
     if (standardOutputUsers > 1)
-        return "only one of --trace -, --svg -, --tikz -, --save-scene -, --list-curves and "
-               "--list-layers can use standard output";
+        return "only one of --trace -, --svg -, --tikz -, --save-scene -, --list-points -, "
+               "--list-curves and --list-layers can use standard output";
 
     const struct {
         const char* name;
         const std::string& path;
-    } files[] = {{"--trace", options.tracePath},
-                 {"--png", options.pngPath},
-                 {"--svg", options.svgPath},
-                 {"--tikz", options.tikzPath},
-                 {"--save-scene", options.scenePath}};
+    } files[] = {{"--trace", options.tracePath},      {"--png", options.pngPath},
+                 {"--svg", options.svgPath},          {"--tikz", options.tikzPath},
+                 {"--save-scene", options.scenePath}, {"--list-points", options.pointsPath}};
     if (options.tSpan && options.frames == 0)
         return "--t: a range A..B of t is for --frames; give one t without it";
     if (options.frames > 0 && !options.tSpan)
         return "--frames needs the range of t as --t A..B";
     if (options.frames > 0) {
+        // The points do not move with t: their one file is written once, under its own name.
         for (const auto& file : files) {
-            if (file.path.empty())
+            if (file.path.empty() || &file.path == &options.pointsPath)
                 continue;
             if (file.path == kStandardOutputPath)
                 return std::string(file.name) +
@@ -509,6 +512,11 @@ std::string renderUsage()
            "                   for print: the size and the line width times N\n"
            "  --list-curves    list the curves with their formulas\n"
            "  --list-layers    list the layer names, one per line\n"
+           "  --list-points FILE\n"
+           "                   write the curve's remarkable points (cusps, inflections,\n"
+           "                   vertices, nodes, level and upright tangents) as CSV: the header\n"
+           "                   kind,x,y,t,t2,proven, then one row per point, by kind and then\n"
+           "                   by t ('-': standard output)\n"
            "  --help           show this text\n"
            "\n"
            "Numbers are decimal in the C locale (an optional '-', digits, an optional point and\n"

@@ -9,7 +9,7 @@
 #include "view/view_setup.h"
 #include "view/window_state.h"
 
-// The output path that stands for standard output (trace and SVG only).
+// The output path that stands for standard output (all but PNG).
 constexpr const char* kStandardOutputPath = "-";
 
 // What one run of vorbel-render does: the view (its curve index resolved by curveIndexByName), the
@@ -21,6 +21,8 @@ struct RenderOptions : ViewSetup {
     std::string svgPath;
     std::string tikzPath;
     std::string scenePath;  // --save-scene
+    // --list-points: the curve's remarkable points as CSV (curves/remarkable_points.h).
+    std::string pointsPath;
     // --scale: the trace, PNG and SVG drawn this many times as large, for print.
     int scale = 1;
     bool listCurves = false;
