@@ -166,7 +166,7 @@ protected:
                     deliver_(std::move(provisional));
             }
             {
-                const QMutexLocker lock(&mutex_);
+                const std::lock_guard lock(mutex_);
                 // A stop meant for the job stops it whole.
                 if (provisionalControl.stopped())
                     control.stop();
