@@ -53,6 +53,7 @@
 #include "gui/definition_editor.h"
 #include "gui/field_undo.h"
 #include "gui/layer_strip.h"
+#include "gui/number_field.h"
 #include "gui/paint_box.h"
 #include "gui/scene_document.h"
 #include "gui/t_row.h"
@@ -115,8 +116,9 @@ enum MergeKind {
 constexpr int kKeyStep = 1;
 constexpr int kShiftSteps = 10;
 
-// How long the status line says that a typed name is no curve's, before it shows the view again.
-constexpr int kNoCurveMessageMs = 5000;
+// How long the status line says that a typed name is no curve's, or why a number field refused
+// its text, before it shows the view again.
+constexpr int kNoticeMs = 5000;
 // The last choice of View > Equal Scales, for the next window that opens without a view of its own.
 const QString kEqualScalesKey = QStringLiteral("equalScales");
 
@@ -282,6 +284,10 @@ TForm1::TForm1(QWidget* owner)
     leaveCommittedUndoToWindow(*offsetBox_);
     connect(inverseRadiusBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::changeK);
     connect(offsetBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::changeD);
+    connect(inverseRadiusBox_, &NumberField::refused, this,
+            [this](const QString& message) { showRefusal(QStringLiteral("k"), message); });
+    connect(offsetBox_, &NumberField::refused, this,
+            [this](const QString& message) { showRefusal(QStringLiteral("d"), message); });
 
     connect(layerStrip_, &LayerStrip::layerSwitched, this, &TForm1::switchLayer);
     connect(layerStrip_, &LayerStrip::constructionSwitched, this, &TForm1::switchConstruction);
@@ -295,6 +301,8 @@ TForm1::TForm1(QWidget* owner)
     connect(tRow_, &TRow::playToggled, this, [this](bool on) { play(on ? kPlayT : ""); });
     connect(tRow_, &TRow::runSecondsChanged, this, &TForm1::setRunSeconds);
     connect(tRow_, &TRow::ticked, this, &TForm1::playTick);
+    connect(tRow_, &TRow::refused, this, &TForm1::showRefusal);
+    connect(constants_, &ConstantsPanel::refused, this, &TForm1::showRefusal);
     connect(constants_, &ConstantsPanel::constantChanged, this, &TForm1::changeConstant);
     connect(constants_, &ConstantsPanel::playAsked, this, &TForm1::play);
     connect(document_, &SceneDocument::opened, this, &TForm1::showOpened);
@@ -667,8 +675,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // A name no curve has chooses nothing; the status line says so rather than stay silent.
         else if (!typed.isEmpty() && state_.curveIndexByName(typed.toLatin1().constData()) < 0)
             statusBar_->showMessage(
-                QStringLiteral("There is no curve named \u201c%1\u201d").arg(typed),
-                kNoCurveMessageMs);
+                QStringLiteral("There is no curve named \u201c%1\u201d").arg(typed), kNoticeMs);
         return false;
     }
     auto* button = qobject_cast<QAbstractButton*>(watched);
@@ -1281,6 +1288,12 @@ QString TForm1::statusText() const
                                       : QStringLiteral("osc. none"));
     }
     return parts.join(QStringLiteral("  "));
+}
+
+void TForm1::showRefusal(const QString& field, const QString& message)
+{
+    // The field itself has gone back to its value, and its tooltip says the same beside it.
+    statusBar_->showMessage(QStringLiteral("%1: %2").arg(field, message), kNoticeMs);
 }
 
 void TForm1::showStatus()

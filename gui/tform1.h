@@ -26,9 +26,9 @@
 class ConstantsPanel;
 class DefinitionEditor;
 class LayerStrip;
+class NumberField;
 class QAction;
 class QComboBox;
-class QDoubleSpinBox;
 class QKeyEvent;
 class QLabel;
 class QMenuBar;
@@ -206,6 +206,8 @@ private:
     // the record's zoom mode.
     void showZoomMode();
     void showStatus();
+    // Says in the status line why the number field named `field` refused what was typed into it.
+    void showRefusal(const QString& field, const QString& message);
     // The drawing area's size now, in device pixels.
     AreaSize areaSize() const;
 
@@ -228,16 +230,16 @@ private:
     DefinitionEditor* editor_ = nullptr;
 
     // --- Controls (the form's object names in comments) -----------------------------------------
-    PaintBox* drawingArea_ = nullptr;             // PaintBox1
-    QToolButton* zoomButton_ = nullptr;           // SpeedButton1, the magnifying glass
-    QToolButton* resetButton_ = nullptr;          // SpeedButton2, "1:1"
-    QPushButton* helpButton_ = nullptr;           // Button1, "?"
-    QComboBox* curveList_ = nullptr;              // ComboBox1
-    QPlainTextEdit* formulaMemo_ = nullptr;       // Memo1
-    QPlainTextEdit* descriptionMemo_ = nullptr;   // Memo2
-    QDoubleSpinBox* inverseRadiusBox_ = nullptr;  // SpinEdit1, k
-    QDoubleSpinBox* offsetBox_ = nullptr;         // SpinEdit2, d
-    QWidget* associatedRow_ = nullptr;            // Panel5
+    PaintBox* drawingArea_ = nullptr;            // PaintBox1
+    QToolButton* zoomButton_ = nullptr;          // SpeedButton1, the magnifying glass
+    QToolButton* resetButton_ = nullptr;         // SpeedButton2, "1:1"
+    QPushButton* helpButton_ = nullptr;          // Button1, "?"
+    QComboBox* curveList_ = nullptr;             // ComboBox1
+    QPlainTextEdit* formulaMemo_ = nullptr;      // Memo1
+    QPlainTextEdit* descriptionMemo_ = nullptr;  // Memo2
+    NumberField* inverseRadiusBox_ = nullptr;    // SpinEdit1, k
+    NumberField* offsetBox_ = nullptr;           // SpinEdit2, d
+    QWidget* associatedRow_ = nullptr;           // Panel5
 
     QMenuBar* menuBar_ = nullptr;
     QAction* zoomModeAction_ = nullptr;

@@ -35,6 +35,7 @@
 #include "files/raster_image.h"
 #include "files/scene_file.h"
 #include "gui/curve_dialog.h"
+#include "gui/number_field.h"
 #include "gui/start_problem.h"
 #include "gui/tform1.h"
 #include "gui/unit2.h"
@@ -89,6 +90,8 @@ private slots:
     void anOpenedLessonUndoesToItsStartAndRedoesAll();
     void ctrlZUndoesACommittedValueInItsField_data();
     void ctrlZUndoesACommittedValueInItsField();
+    void everyNumberFieldTakesTheCommandLinesNumbers_data();
+    void everyNumberFieldTakesTheCommandLinesNumbers();
     void aMovingConstantKeepsTheView_data();
     void aMovingConstantKeepsTheView();
     void theNewCurvePreviewHasEqualScales();
@@ -283,7 +286,7 @@ void TeacherSessionTest::ctrlZUndoesACommittedValueInItsField()
                            : constantOf(*form, "a");
     };
     const double before = value();
-    auto* box = form->findChild<QDoubleSpinBox*>(field);
+    auto* box = form->findChild<NumberField*>(field);
     QVERIFY(box != nullptr);
     typeValue(box, typed);
     QCOMPARE(value(), typed.toDouble());
@@ -294,6 +297,99 @@ void TeacherSessionTest::ctrlZUndoesACommittedValueInItsField()
     QVERIFY(box->hasFocus());
     userInput::key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(value(), typed.toDouble());
+}
+
+void TeacherSessionTest::everyNumberFieldTakesTheCommandLinesNumbers_data()
+{
+    // The field by its object name, the name the status line gives it, the text typed into it,
+    // and the value it takes, or NaN where it refuses the text and keeps its value.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("taken");
+    const double refused = std::nan("");
+    QTest::newRow("a constant at the top of the doubles") << "constantBox_a"
+                                                          << "a"
+                                                          << "1e308" << 1e308;
+    QTest::newRow("a constant with a signed exponent") << "constantBox_a"
+                                                       << "a"
+                                                       << "-2.5E-3" << -2.5e-3;
+    QTest::newRow("a constant with a decimal comma") << "constantBox_a"
+                                                     << "a"
+                                                     << "1,5" << refused;
+    QTest::newRow("a constant past the doubles") << "constantBox_a"
+                                                 << "a"
+                                                 << "1e309" << refused;
+    QTest::newRow("k with an exponent") << "SpinEdit1"
+                                        << "k"
+                                        << "15e-1" << 1.5;
+    QTest::newRow("k with a decimal comma") << "SpinEdit1"
+                                            << "k"
+                                            << "1,5" << refused;
+    QTest::newRow("k beyond its range") << "SpinEdit1"
+                                        << "k"
+                                        << "1e308" << refused;
+    QTest::newRow("d below its range") << "SpinEdit2"
+                                       << "d"
+                                       << "-0.5" << refused;
+    QTest::newRow("d with an exponent") << "SpinEdit2"
+                                        << "d"
+                                        << "2.5e-1" << 0.25;
+    QTest::newRow("t with an exponent") << "tBox"
+                                        << "t"
+                                        << "125e-2" << 1.25;
+    QTest::newRow("t as a word") << "tBox"
+                                 << "t"
+                                 << "pi" << refused;
+    QTest::newRow("seconds per run") << "speedBox"
+                                     << "Seconds per run"
+                                     << "4e1" << 40.0;
+    QTest::newRow("seconds per run with a comma") << "speedBox"
+                                                  << "Seconds per run"
+                                                  << "2,5" << refused;
+}
+
+void TeacherSessionTest::everyNumberFieldTakesTheCommandLinesNumbers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QFETCH(QString, typed);
+    QFETCH(double, taken);
+    userInput::typeIntoList(ui->ComboBox1, QStringLiteral("Ellipse"));
+    userInput::key(Qt::Key_Return);
+    userInput::key(Qt::Key_T, Qt::ControlModifier);
+    const auto value = [&] {
+        const Scene& scene = form->scene();
+        return field == QLatin1String("SpinEdit1")   ? scene.inverseRadius
+               : field == QLatin1String("SpinEdit2") ? scene.offsetDistance
+               : field == QLatin1String("tBox")      ? scene.t
+               : field == QLatin1String("speedBox")  ? scene.animation.runSeconds
+                                                     : constantOf(*form, "a");
+    };
+    const double before = value();
+    auto* box = form->findChild<NumberField*>(field);
+    QVERIFY(box != nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    userInput::key(Qt::Key_A, Qt::ControlModifier);
+    userInput::type(typed);
+    // Every key typed stays, whatever it makes of the text.
+    QCOMPARE(box->cleanText(), typed);
+    userInput::key(Qt::Key_Return);
+    const QString said = ui->statusBar->currentMessage();
+    if (std::isnan(taken)) {
+        QCOMPARE(value(), before);
+        QCOMPARE(box->value(), before);
+        QCOMPARE(box->cleanText(), box->textFromValue(before));
+        QVERIFY2(said.startsWith(label + QStringLiteral(": ")), qPrintable(said));
+        QVERIFY2(said.contains(typed), qPrintable(said));
+        QCOMPARE(box->refusal(), said.mid(label.size() + 2));
+    } else {
+        QCOMPARE(value(), taken);
+        QCOMPARE(box->value(), taken);
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        QVERIFY(box->refusal().isEmpty());
+    }
+    QVERIFY(box->hasFocus());
 }
 
 void TeacherSessionTest::aMovingConstantKeepsTheView_data()
