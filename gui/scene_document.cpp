@@ -29,6 +29,8 @@ namespace {
 // File > Open Recent lists this many scene files, the last opened or saved first.
 constexpr int kMaxRecentFiles = 8;
 const QString kRecentFilesKey = QStringLiteral("recentScenes");
+// The scale of the last picture exported, offered again by the next export.
+const QString kExportScaleKey = QStringLiteral("exportScale");
 
 }  // namespace
 
@@ -309,30 +311,38 @@ void SceneDocument::exportPicture()
     dialog.setNameFilters({png, svg, tikz});
     // A name typed without an extension takes that of the chosen type.
     dialog.setDefaultSuffix(QStringLiteral("png"));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&dialog, svg, tikz](const QString& filter) {
-                dialog.setDefaultSuffix(filter == svg    ? QStringLiteral("svg")
-                                        : filter == tikz ? QStringLiteral("tex")
-                                                         : QStringLiteral("png"));
-            });
     // The scale for print, under the dialog's own fields: its layout is a grid in Qt's dialog.
+    // It starts at the scale of the last export.
     auto* scaleBox = new QComboBox(&dialog);
     scaleBox->setObjectName(QStringLiteral("exportScale"));
     for (const int scale : {1, 2, 4})
         scaleBox->addItem(QStringLiteral("%1x").arg(scale), scale);
+    scaleBox->setCurrentIndex(
+        qMax(0, scaleBox->findData(QSettings().value(kExportScaleKey, 1).toInt())));
     scaleBox->setToolTip(QStringLiteral("The same view drawn this many times as many pixels "
                                         "across and down, with lines as much wider (PNG and SVG)"));
+    auto* scaleLabel = new QLabel(QStringLiteral("&Scale:"), &dialog);
+    scaleLabel->setObjectName(QStringLiteral("exportScaleLabel"));
+    scaleLabel->setBuddy(scaleBox);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-        auto* label = new QLabel(QStringLiteral("&Scale:"), &dialog);
-        label->setBuddy(scaleBox);
         const int row = grid->rowCount();
-        grid->addWidget(label, row, 0);
+        grid->addWidget(scaleLabel, row, 0);
         grid->addWidget(scaleBox, row, 1);
     }
+    // A TikZ picture is drawn in lengths, not pixels: it has no scale to offer.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, svg, tikz, scaleBox, scaleLabel](const QString& filter) {
+                dialog.setDefaultSuffix(filter == svg    ? QStringLiteral("svg")
+                                        : filter == tikz ? QStringLiteral("tex")
+                                                         : QStringLiteral("png"));
+                scaleBox->setVisible(filter != tikz);
+                scaleLabel->setVisible(filter != tikz);
+            });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString why =
-        exportPictureTo(dialog.selectedFiles().constFirst(), scaleBox->currentData().toInt());
+    const int scale = scaleBox->currentData().toInt();
+    QSettings().setValue(kExportScaleKey, scale);
+    const QString why = exportPictureTo(dialog.selectedFiles().constFirst(), scale);
     if (!why.isEmpty())
         QMessageBox::warning(&window_, QStringLiteral("Export Picture"), why);
 }
