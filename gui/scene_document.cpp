@@ -21,6 +21,7 @@
 #include "curves/curve_file.h"
 #include "files/picture_export.h"
 #include "files/tikz_picture.h"
+#include "gui/definition_reader.h"
 #include "gui/paint_box.h"
 #include "view/window_state.h"
 
@@ -42,7 +43,9 @@ SceneDocument::SceneDocument(QWidget& window, const WindowState& state, QUndoSta
     , undoStack_(undoStack)
     , area_(area)
     , formTitle_(window.windowTitle())
+    , reader_(new DefinitionReader(this))
 {
+    setObjectName(QStringLiteral("sceneDocument"));
     // The title marks a scene file's unsaved changes; the files followed for changes made
     // elsewhere are read again.
     connect(&undoStack_, &QUndoStack::cleanChanged, this, &SceneDocument::showTitle);
@@ -108,14 +111,47 @@ QString SceneDocument::openFile(const QString& path)
     std::string why = sceneTextOfFile(path.toStdString(), text);
     if (!why.empty())
         return QString::fromStdString(why);
-    const SceneReading reading = readSceneText(text, state_);
+    return openText(path, text, nullptr, true);
+}
+
+void SceneDocument::openWhenRead(const QString& path)
+{
+    // Whether the user changes anything while the file is read.
+    const int index = undoStack_.index();
+    const int count = undoStack_.count();
+    emit readingStarted(QFileInfo(path).fileName());
+    reader_->read([this, path, index, count]() -> DefinitionReader::Answer {
+        std::string text;
+        const std::string why = sceneTextOfFile(path.toStdString(), text);
+        ParsedSceneCurve ahead;
+        if (why.empty())
+            ahead = parseSceneCurve(text);
+        return [this, path, text, why, ahead, index, count] {
+            QString refused = QString::fromStdString(why);
+            if (refused.isEmpty()) {
+                const bool untouched = undoStack_.index() == index && undoStack_.count() == count;
+                refused = openText(path, text, &ahead, untouched);
+            }
+            if (!refused.isEmpty())
+                emit openRefused(refused);
+        };
+    });
+}
+
+QString SceneDocument::openText(const QString& path, const std::string& text,
+                                const ParsedSceneCurve* ahead, bool mayStartAfresh)
+{
+    const SceneReading reading = readSceneText(text, state_, ahead);
     if (!reading.ok())
         return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
                                             QString::fromStdString(reading.error));
+    // What is still being read was asked before this: it is not shown over it.
+    reader_->drop();
     // A picture brings its scene back; only a scene file is the file that Save writes.
     const bool picture = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ||
                          path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
-    emit opened(reading, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()), !picture);
+    emit opened(reading, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()),
+                !picture && mayStartAfresh);
     if (!picture)
         takeFile(path, text);
     rememberRecent(QFileInfo(path).absoluteFilePath());
@@ -284,16 +320,34 @@ void SceneDocument::fileChangedOnDisk()
     if (sceneFile_.isEmpty())
         return;
     follow(sceneFile_);
+    // A file that still holds what was read or written is not parsed again: for a scene of a
+    // long definition that would take seconds, at every file saved in its folder.
     std::string text;
     if (!sceneTextOfFile(sceneFile_.toStdString(), text).empty() || text == fileText_)
-        return;
-    const SceneReading reading = readSceneText(text, state_);
-    if (!reading.ok())
         return;
     // Unsaved changes are the user's: they are not thrown away for the file's.
     if (sceneUnsaved())
         return;
-    emit changedOnDisk(reading, QStringLiteral("Reload %1").arg(QFileInfo(sceneFile_).fileName()));
+    const QString path = sceneFile_;
+    emit readingStarted(QFileInfo(path).fileName());
+    reader_->read([this, path, text]() -> DefinitionReader::Answer {
+        const ParsedSceneCurve ahead = parseSceneCurve(text);
+        return [this, path, text, ahead] { reloadText(path, text, ahead); };
+    });
+}
+
+void SceneDocument::reloadText(const QString& path, const std::string& text,
+                               const ParsedSceneCurve& ahead)
+{
+    // Saved or changed again meanwhile, the file says something else now.
+    std::string now;
+    if (path != sceneFile_ || sceneUnsaved() || !sceneTextOfFile(path.toStdString(), now).empty() ||
+        now != text)
+        return;
+    const SceneReading reading = readSceneText(text, state_, &ahead);
+    if (!reading.ok())
+        return;
+    emit changedOnDisk(reading, QStringLiteral("Reload %1").arg(QFileInfo(path).fileName()));
     fileText_ = text;
     markSceneSaved();
 }

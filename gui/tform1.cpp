@@ -308,6 +308,13 @@ TForm1::TForm1(QWidget* owner)
     connect(document_, &SceneDocument::opened, this, &TForm1::showOpened);
     connect(document_, &SceneDocument::changedOnDisk, this, &TForm1::showReloaded);
     connect(document_, &SceneDocument::curveFileChanged, this, &TForm1::reloadTypedCurves);
+    connect(document_, &SceneDocument::readingStarted, this, [this](const QString& fileName) {
+        statusBar_->showMessage(QStringLiteral("Reading %1\u2026").arg(fileName), kNoticeMs);
+    });
+    connect(document_, &SceneDocument::openRefused, this, [this](const QString& why) {
+        statusBar_->clearMessage();
+        emit sceneRefused(why);
+    });
     connect(editor_, &DefinitionEditor::curvePreviewed, this, [this] {
         showCurveTexts();
         repaintPlot();
@@ -1052,8 +1059,14 @@ QString TForm1::openFile(const QString& path)
     return document_->openFile(path);
 }
 
+void TForm1::openFileWhenRead(const QString& path)
+{
+    document_->openWhenRead(path);
+}
+
 void TForm1::showOpened(const SceneReading& reading, const QString& what, bool afresh)
 {
+    statusBar_->clearMessage();
     const Scene before = state_.scene;
     applySceneReading(state_, reading);
     keepConstructionsOff(before.constructions);
@@ -1073,6 +1086,7 @@ void TForm1::showOpened(const SceneReading& reading, const QString& what, bool a
 
 void TForm1::showReloaded(const SceneReading& reading, const QString& what)
 {
+    statusBar_->clearMessage();
     const Scene before = state_.scene;
     applySceneReading(state_, reading);
     keepConstructionsOff(before.constructions);

@@ -90,6 +90,10 @@ public:
     // that carries a scene, as one step that can be undone. Returns why it could not, one line,
     // having changed nothing.
     QString openFile(const QString& path);
+    // Opens a scene file as openFile does, read and parsed off the window's thread: the window
+    // shows and answers meanwhile, and the scene comes in when read (a scene of a long typed
+    // curve takes seconds). Why it could not, sceneRefused says.
+    void openFileWhenRead(const QString& path);
     // Writes the scene to `path` (a scene file), which becomes the window's scene file. Returns
     // why it could not.
     QString saveSceneTo(const QString& path);
@@ -100,6 +104,10 @@ public:
     // The status line's text: the pointer's world point (while it is over the drawing area), Q,
     // the zoom, zoom mode and, with its layer on, the osculating circle's t and radius.
     QString statusText() const;
+
+signals:
+    // The scene file given to openFileWhenRead could not be opened: why, one line.
+    void sceneRefused(const QString& why);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -100,6 +102,7 @@ private slots:
     void switchingAwayAndBackKeepsMovedConstants();
     void helpOpensOnItsContents();
     void aBadSceneOnTheCommandLineShowsItsReason();
+    void aLongSceneIsReadOffTheWindowsThreadAndOnlyWhenChanged();
     void theRangeDialogOffersFiniteDefaultsItTakes_data();
     void theRangeDialogOffersFiniteDefaultsItTakes();
 
@@ -675,6 +678,60 @@ void TeacherSessionTest::aBadSceneOnTheCommandLineShowsItsReason()
     QCOMPARE(shown, QString::fromStdString(why));
     QCOMPARE(title, QStringLiteral("Vorbel"));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TeacherSessionTest::aLongSceneIsReadOffTheWindowsThreadAndOnlyWhenChanged()
+{
+    // A lesson on a typed curve of a long definition, carried whole in the scene: a series of
+    // two hundred terms.
+    std::string series = "x(t) = cos(t)";
+    for (int n = 2; n <= 200; ++n)
+        series += " + cos(" + std::to_string(n) + "*t)/" + std::to_string(n * n);
+    series += "; y(t) = sin(t); name = Series";
+    const std::string lessonText =
+        "vorbel-scene 1; define = \"" + series + "\"; layers = curve,evolute\n";
+    const QString lesson = folder->filePath(QStringLiteral("series.vorbel"));
+    const auto write = [](const QString& path, const std::string& text) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    };
+    write(lesson, lessonText);
+    QObject* document = form->findChild<QObject*>(QStringLiteral("sceneDocument"));
+    QVERIFY(document != nullptr);
+    QSignalSpy reads(document, SIGNAL(readingStarted(QString)));
+    const std::string before = sceneText(form->scene());
+
+    // The window goes on showing its scene until the file is read, and says it is reading.
+    form->openFileWhenRead(lesson);
+    QCOMPARE(reads.count(), 1);
+    QCOMPARE(sceneText(form->scene()), before);
+    QVERIFY2(ui->statusBar->currentMessage().contains(QLatin1String("series.vorbel")),
+             qPrintable(ui->statusBar->currentMessage()));
+    QTRY_VERIFY(form->sceneFile() == QFileInfo(lesson).absoluteFilePath());
+    const auto* typed = dynamic_cast<const qv_curve_typed*>(form->scene().curve.get());
+    QVERIFY(typed != nullptr);
+    QCOMPARE(typed->definition, series);
+    QVERIFY(form->scene().layers.test(layerIndex("evolute")));
+    QCOMPARE(undoName(), QString());
+    QVERIFY(ui->statusBar->currentMessage().isEmpty());
+
+    // Files written into its folder, the lesson saved again as it is among them, read nothing.
+    write(folder->filePath(QStringLiteral("notes.txt")), "for Monday\n");
+    QCOMPARE(form->saveSceneTo(lesson), QString());
+    QTest::qWait(300);
+    QCOMPARE(reads.count(), 1);
+    QCOMPARE(undoName(), QString());
+
+    // Changed elsewhere, it is read again, off the window's thread, and comes in as a step.
+    std::string changed = sceneText(form->scene());
+    const std::string evolute = "evolute";
+    changed.replace(changed.find(evolute), evolute.size(), "normals");
+    write(lesson, changed);
+    QTRY_COMPARE(reads.count(), 2);
+    QTRY_VERIFY(form->scene().layers.test(layerIndex("normals")));
+    QVERIFY(!form->scene().layers.test(layerIndex("evolute")));
+    QCOMPARE(undoName(), QStringLiteral("Reload series.vorbel"));
 }
 
 QTEST_MAIN(TeacherSessionTest)
