@@ -153,6 +153,9 @@ int main(int argc, char* argv[])
                              [&mainWindow](const QString& why) {
                                  std::fprintf(stderr, "vorbel: %s\n", qPrintable(why));
                                  mainWindow.hide();
+                                 // Standard error says the one line above, as for a file that
+                                 // does not read at all.
+                                 qInstallMessageHandler(startupMessage);
                                  showStartProblem(why);
                                  QApplication::exit(kExitRefused);
                              });
