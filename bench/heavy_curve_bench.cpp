@@ -12,6 +12,7 @@
 
 #include "canvas/raster_canvas.h"
 #include "curves/typed_curve.h"
+#include "files/scene_file.h"
 #include "render/frame_cache.h"
 #include "render/layer_table.h"
 #include "render/plot.h"
@@ -87,8 +88,31 @@ void toThePixel(benchmark::State& state)
     }
 }
 
+// Reading a scene file that carries the series, on the window's thread: whole, as it once was, and
+// once a thread of its own parsed the curve ahead (parseSceneCurve), as the window reads it now.
+void readScene(benchmark::State& state, bool parsedAhead)
+{
+    WindowState window;
+    window.loadCurves();
+    const std::string text = sceneText(fourierScene());
+    const ParsedSceneCurve ahead = parsedAhead ? parseSceneCurve(text) : ParsedSceneCurve();
+    for (auto _ : state) {
+        const SceneReading reading = readSceneText(text, window, parsedAhead ? &ahead : nullptr);
+        if (!reading.ok())
+            state.SkipWithError(reading.error.c_str());
+        benchmark::DoNotOptimize(reading.curve.get());
+    }
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(readScene, whole, false)
+    ->Name("HeavyFourier/ReadScene")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(readScene, parsedAhead, true)
+    ->Name("HeavyFourier/ReadSceneParsedAhead")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(equalSteps)->Name("HeavyFourier/EqualSteps")->Unit(benchmark::kMillisecond);
 BENCHMARK(toThePixel)->Name("HeavyFourier/ToThePixel")->Unit(benchmark::kSecond)->Iterations(1);
 

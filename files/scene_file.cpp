@@ -223,19 +223,30 @@ std::string inSceneWords(std::string why)
     return why;
 }
 
-std::shared_ptr<const qv_curve> definedCurve(const std::string& definition,
-                                             const WindowState& window, std::string& why)
+// The curve of the definition, or null with the reason in `why`.
+std::shared_ptr<const qv_curve> parsedCurve(const std::string& definition, std::string& why)
 {
-    for (const LoadedCurve& loaded : window.typedCurves) {
-        if (*definitionOf(*loaded.curve) == definition)
-            return loaded.curve;
-    }
     ParsedCurve parsed = parseCurveOrEquation(definition);
     if (!parsed.curve) {
         why = std::string(kDefineItem) + ": " + parsed.error.text();
         return nullptr;
     }
     return std::shared_ptr<const qv_curve>(std::move(parsed.curve));
+}
+
+std::shared_ptr<const qv_curve> definedCurve(const std::string& definition,
+                                             const WindowState& window,
+                                             const ParsedSceneCurve* ahead, std::string& why)
+{
+    for (const LoadedCurve& loaded : window.typedCurves) {
+        if (*definitionOf(*loaded.curve) == definition)
+            return loaded.curve;
+    }
+    if (ahead != nullptr && !ahead->definition.empty() && ahead->definition == definition) {
+        why = ahead->error;
+        return ahead->curve;
+    }
+    return parsedCurve(definition, why);
 }
 
 // --- Files -------------------------------------------------------------------------------------
@@ -430,7 +441,32 @@ std::string sceneText(const Scene& scene, const AreaSize* size)
     return out;
 }
 
-SceneReading readSceneText(std::string_view text, const WindowState& window)
+ParsedSceneCurve parseSceneCurve(std::string_view text)
+{
+    ParsedSceneCurve parsed;
+    if (text.size() > kMaxSceneBytes || text.find('\0') != std::string_view::npos)
+        return parsed;
+    const ItemLine line = splitItems(text, ItemSpaces::LineBreaks, ItemQuotes::Quoted);
+    if (line.unclosedQuote != std::string_view::npos)
+        return parsed;
+    for (std::size_t i = 1; i < line.items.size(); ++i) {
+        Item item;
+        if (line.items[i].blank() || !readItem(line.items[i].in(text), item).empty())
+            continue;
+        if (item.name != kDefineItem)
+            continue;
+        // Given twice, the scene is refused before its curve is looked at.
+        if (!parsed.definition.empty())
+            return {};
+        parsed.definition = item.value;
+    }
+    if (!parsed.definition.empty())
+        parsed.curve = parsedCurve(parsed.definition, parsed.error);
+    return parsed;
+}
+
+SceneReading readSceneText(std::string_view text, const WindowState& window,
+                           const ParsedSceneCurve* ahead)
 {
     SceneReading reading;
     reading.layers = defaultLayers();
@@ -523,7 +559,7 @@ SceneReading readSceneText(std::string_view text, const WindowState& window)
         return refuse("curve and define cannot be combined: a scene has one curve");
     if (!definition.empty()) {
         std::string why;
-        reading.curve = definedCurve(definition, window, why);
+        reading.curve = definedCurve(definition, window, ahead, why);
         if (!reading.curve)
             return refuse(why);
         reading.setup.curveIndex = -1;

@@ -62,9 +62,25 @@ struct SceneReading {
     bool ok() const { return error.empty(); }
 };
 
+// The typed curve a scene's text defines (its `define` item), parsed ahead of reading the scene.
+// Nearly all the time of reading a scene that carries a long definition (a series of thousands of
+// terms) goes into this parse, which needs nothing of the window: it may run on a thread of its
+// own while the window goes on, and readSceneText then takes its curve instead of parsing again.
+struct ParsedSceneCurve {
+    // The `define` item's value as readSceneText reads it; empty when the text defines no curve
+    // or does not read as far.
+    std::string definition;
+    // The curve it makes, or null with the reason readSceneText gives.
+    std::shared_ptr<const qv_curve> curve;
+    std::string error;
+};
+ParsedSceneCurve parseSceneCurve(std::string_view text);
+
 // Reads a scene's text; curve names are looked up in the window's table as the curve list finds
-// them. A defined curve whose definition is that of a typed curve of the table is that curve.
-SceneReading readSceneText(std::string_view text, const WindowState& window);
+// them. A defined curve whose definition is that of a typed curve of the table is that curve;
+// otherwise that of `ahead` when it was parsed from the same definition.
+SceneReading readSceneText(std::string_view text, const WindowState& window,
+                           const ParsedSceneCurve* ahead = nullptr);
 
 // The scene text a file holds: a scene file, or a PNG or SVG picture that carries one. Returns
 // the one-line reason when the file cannot be read or holds no scene.

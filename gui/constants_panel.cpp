@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "gui/field_undo.h"
+#include "gui/number_field.h"
 
 namespace {
 
@@ -135,10 +136,12 @@ void ConstantsPanel::showConstants(const std::vector<qv_curve_typed::Constant>& 
                 auto* label = new QLabel(made.name, row_);
                 made.slider = new QSlider(Qt::Horizontal, row_);
                 made.slider->setObjectName(QStringLiteral("constantSlider_") + made.name);
-                made.box = new QDoubleSpinBox(row_);
+                made.box = new NumberField(row_);
                 made.box->setObjectName(QStringLiteral("constantBox_") + made.name);
                 made.box->setDecimals(6);
-                made.box->setRange(-1e300, 1e300);
+                // Any finite value, as a curve's definition and --set take it.
+                made.box->setRange(-std::numeric_limits<double>::max(),
+                                   std::numeric_limits<double>::max());
                 made.box->setKeyboardTracking(false);
                 leaveCommittedUndoToWindow(*made.box);
                 made.play = new QToolButton(row_);
@@ -167,6 +170,8 @@ void ConstantsPanel::showConstants(const std::vector<qv_curve_typed::Constant>& 
                 });
                 connect(made.box, &QDoubleSpinBox::valueChanged, this,
                         [this, name](double value) { emit constantChanged(name, value); });
+                connect(made.box, &NumberField::refused, this,
+                        [this, name](const QString& message) { emit refused(name, message); });
                 connect(made.play, &QToolButton::clicked, this, [this, name](bool on) {
                     emit playAsked(on ? name.toStdString() : std::string());
                 });

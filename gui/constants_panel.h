@@ -9,6 +9,7 @@
 
 #include "curves/typed_curve.h"
 
+class NumberField;
 class QDoubleSpinBox;
 class QSlider;
 class QToolButton;
@@ -52,6 +53,8 @@ signals:
     void constantChanged(const QString& name, double value);
     // A constant's play button: `name` to play it, empty to pause.
     void playAsked(const std::string& what);
+    // A constant's field refused the text committed into it, for the reason `message`.
+    void refused(const QString& name, const QString& message);
 
 private:
     // Asks for the range and step of the slider of constant `index`.
@@ -60,7 +63,7 @@ private:
     struct ConstantRow {
         QString name;
         QSlider* slider = nullptr;
-        QDoubleSpinBox* box = nullptr;
+        NumberField* box = nullptr;
         QToolButton* play = nullptr;
         double low = -1.0;
         double high = 1.0;

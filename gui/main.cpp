@@ -91,11 +91,15 @@ int main(int argc, char* argv[])
     case CommandLine::Action::Run:
         break;
     }
-    // A scene that cannot be opened is refused before any window opens, as a bad option is.
+    // A scene that cannot be opened is refused before any window opens, as a bad option is: a
+    // file that cannot be read or holds no scene at once. Its items are read before a window
+    // only where none can open; with a display the window opens at once and reads them off its
+    // thread (a long typed curve takes seconds to parse), refusing the scene as here when they
+    // do not read.
     if (!line.sceneFile.empty()) {
         std::string text;
         std::string sceneWhy = sceneTextOfFile(line.sceneFile, text);
-        if (sceneWhy.empty()) {
+        if (sceneWhy.empty() && !displayAvailable()) {
             const SceneReading reading = readSceneText(text, curves);
             if (!reading.ok())
                 sceneWhy = ::quoted(line.sceneFile) + ": " + reading.error;
@@ -144,8 +148,19 @@ int main(int argc, char* argv[])
             mainWindow.applyView(line.setup, line.layers);
         else if (line.sceneFile.empty())
             mainWindow.useRememberedEqualScales();
-        if (!line.sceneFile.empty())
-            mainWindow.openFile(QString::fromStdString(line.sceneFile));
+        if (!line.sceneFile.empty()) {
+            QObject::connect(&mainWindow, &TForm1::sceneRefused, &mainWindow,
+                             [&mainWindow](const QString& why) {
+                                 std::fprintf(stderr, "vorbel: %s\n", qPrintable(why));
+                                 mainWindow.hide();
+                                 // Standard error says the one line above, as for a file that
+                                 // does not read at all.
+                                 qInstallMessageHandler(startupMessage);
+                                 showStartProblem(why);
+                                 QApplication::exit(kExitRefused);
+                             });
+            mainWindow.openFileWhenRead(QString::fromStdString(line.sceneFile));
+        }
         mainWindow.fitIntoScreen();
         mainWindow.show();
         if (mainWindow.state().curveFileUnreadable()) {
@@ -174,7 +189,9 @@ int main(int argc, char* argv[])
                                                 "are kept in the file as they are:\n\n") +
                                      lines.join(QLatin1Char('\n')));
         }
-        application.exec();
+        const int status = application.exec();
+        if (status != 0)
+            return status;
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QApplication::applicationName(),
                               QString::fromLocal8Bit(error.what()));

@@ -21,6 +21,7 @@
 #include "curves/curve_file.h"
 #include "files/picture_export.h"
 #include "files/tikz_picture.h"
+#include "gui/definition_reader.h"
 #include "gui/paint_box.h"
 #include "view/window_state.h"
 
@@ -29,6 +30,8 @@ namespace {
 // File > Open Recent lists this many scene files, the last opened or saved first.
 constexpr int kMaxRecentFiles = 8;
 const QString kRecentFilesKey = QStringLiteral("recentScenes");
+// The scale of the last picture exported, offered again by the next export.
+const QString kExportScaleKey = QStringLiteral("exportScale");
 
 }  // namespace
 
@@ -40,7 +43,9 @@ SceneDocument::SceneDocument(QWidget& window, const WindowState& state, QUndoSta
     , undoStack_(undoStack)
     , area_(area)
     , formTitle_(window.windowTitle())
+    , reader_(new DefinitionReader(this))
 {
+    setObjectName(QStringLiteral("sceneDocument"));
     // The title marks a scene file's unsaved changes; the files followed for changes made
     // elsewhere are read again.
     connect(&undoStack_, &QUndoStack::cleanChanged, this, &SceneDocument::showTitle);
@@ -106,14 +111,47 @@ QString SceneDocument::openFile(const QString& path)
     std::string why = sceneTextOfFile(path.toStdString(), text);
     if (!why.empty())
         return QString::fromStdString(why);
-    const SceneReading reading = readSceneText(text, state_);
+    return openText(path, text, nullptr, true);
+}
+
+void SceneDocument::openWhenRead(const QString& path)
+{
+    // Whether the user changes anything while the file is read.
+    const int index = undoStack_.index();
+    const int count = undoStack_.count();
+    emit readingStarted(QFileInfo(path).fileName());
+    reader_->read([this, path, index, count]() -> DefinitionReader::Answer {
+        std::string text;
+        const std::string why = sceneTextOfFile(path.toStdString(), text);
+        ParsedSceneCurve ahead;
+        if (why.empty())
+            ahead = parseSceneCurve(text);
+        return [this, path, text, why, ahead, index, count] {
+            QString refused = QString::fromStdString(why);
+            if (refused.isEmpty()) {
+                const bool untouched = undoStack_.index() == index && undoStack_.count() == count;
+                refused = openText(path, text, &ahead, untouched);
+            }
+            if (!refused.isEmpty())
+                emit openRefused(refused);
+        };
+    });
+}
+
+QString SceneDocument::openText(const QString& path, const std::string& text,
+                                const ParsedSceneCurve* ahead, bool mayStartAfresh)
+{
+    const SceneReading reading = readSceneText(text, state_, ahead);
     if (!reading.ok())
         return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
                                             QString::fromStdString(reading.error));
+    // What is still being read was asked before this: it is not shown over it.
+    reader_->drop();
     // A picture brings its scene back; only a scene file is the file that Save writes.
     const bool picture = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ||
                          path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
-    emit opened(reading, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()), !picture);
+    emit opened(reading, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()),
+                !picture && mayStartAfresh);
     if (!picture)
         takeFile(path, text);
     rememberRecent(QFileInfo(path).absoluteFilePath());
@@ -282,16 +320,34 @@ void SceneDocument::fileChangedOnDisk()
     if (sceneFile_.isEmpty())
         return;
     follow(sceneFile_);
+    // A file that still holds what was read or written is not parsed again: for a scene of a
+    // long definition that would take seconds, at every file saved in its folder.
     std::string text;
     if (!sceneTextOfFile(sceneFile_.toStdString(), text).empty() || text == fileText_)
-        return;
-    const SceneReading reading = readSceneText(text, state_);
-    if (!reading.ok())
         return;
     // Unsaved changes are the user's: they are not thrown away for the file's.
     if (sceneUnsaved())
         return;
-    emit changedOnDisk(reading, QStringLiteral("Reload %1").arg(QFileInfo(sceneFile_).fileName()));
+    const QString path = sceneFile_;
+    emit readingStarted(QFileInfo(path).fileName());
+    reader_->read([this, path, text]() -> DefinitionReader::Answer {
+        const ParsedSceneCurve ahead = parseSceneCurve(text);
+        return [this, path, text, ahead] { reloadText(path, text, ahead); };
+    });
+}
+
+void SceneDocument::reloadText(const QString& path, const std::string& text,
+                               const ParsedSceneCurve& ahead)
+{
+    // Saved or changed again meanwhile, the file says something else now.
+    std::string now;
+    if (path != sceneFile_ || sceneUnsaved() || !sceneTextOfFile(path.toStdString(), now).empty() ||
+        now != text)
+        return;
+    const SceneReading reading = readSceneText(text, state_, &ahead);
+    if (!reading.ok())
+        return;
+    emit changedOnDisk(reading, QStringLiteral("Reload %1").arg(QFileInfo(path).fileName()));
     fileText_ = text;
     markSceneSaved();
 }
@@ -309,30 +365,38 @@ void SceneDocument::exportPicture()
     dialog.setNameFilters({png, svg, tikz});
     // A name typed without an extension takes that of the chosen type.
     dialog.setDefaultSuffix(QStringLiteral("png"));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&dialog, svg, tikz](const QString& filter) {
-                dialog.setDefaultSuffix(filter == svg    ? QStringLiteral("svg")
-                                        : filter == tikz ? QStringLiteral("tex")
-                                                         : QStringLiteral("png"));
-            });
     // The scale for print, under the dialog's own fields: its layout is a grid in Qt's dialog.
+    // It starts at the scale of the last export.
     auto* scaleBox = new QComboBox(&dialog);
     scaleBox->setObjectName(QStringLiteral("exportScale"));
     for (const int scale : {1, 2, 4})
         scaleBox->addItem(QStringLiteral("%1x").arg(scale), scale);
+    scaleBox->setCurrentIndex(
+        qMax(0, scaleBox->findData(QSettings().value(kExportScaleKey, 1).toInt())));
     scaleBox->setToolTip(QStringLiteral("The same view drawn this many times as many pixels "
                                         "across and down, with lines as much wider (PNG and SVG)"));
+    auto* scaleLabel = new QLabel(QStringLiteral("&Scale:"), &dialog);
+    scaleLabel->setObjectName(QStringLiteral("exportScaleLabel"));
+    scaleLabel->setBuddy(scaleBox);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-        auto* label = new QLabel(QStringLiteral("&Scale:"), &dialog);
-        label->setBuddy(scaleBox);
         const int row = grid->rowCount();
-        grid->addWidget(label, row, 0);
+        grid->addWidget(scaleLabel, row, 0);
         grid->addWidget(scaleBox, row, 1);
     }
+    // A TikZ picture is drawn in lengths, not pixels: it has no scale to offer.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, svg, tikz, scaleBox, scaleLabel](const QString& filter) {
+                dialog.setDefaultSuffix(filter == svg    ? QStringLiteral("svg")
+                                        : filter == tikz ? QStringLiteral("tex")
+                                                         : QStringLiteral("png"));
+                scaleBox->setVisible(filter != tikz);
+                scaleLabel->setVisible(filter != tikz);
+            });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString why =
-        exportPictureTo(dialog.selectedFiles().constFirst(), scaleBox->currentData().toInt());
+    const int scale = scaleBox->currentData().toInt();
+    QSettings().setValue(kExportScaleKey, scale);
+    const QString why = exportPictureTo(dialog.selectedFiles().constFirst(), scale);
     if (!why.isEmpty())
         QMessageBox::warning(&window_, QStringLiteral("Export Picture"), why);
 }

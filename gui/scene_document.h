@@ -9,6 +9,7 @@
 #include "files/scene_file.h"
 #include "view/scene.h"
 
+class DefinitionReader;
 class PaintBox;
 class QMenu;
 class QUndoStack;
@@ -36,6 +37,11 @@ public:
     // Opens a scene file, or a PNG or SVG picture that carries a scene. Returns why it could not,
     // one line, having changed nothing.
     QString openFile(const QString& path);
+    // Opens `path` as openFile does, with the file read and its scene parsed on a thread of its
+    // own: the window goes on meanwhile and the scene comes in when read, afresh when the user
+    // changed nothing meanwhile, else as one step to undo. Why it could not, openRefused says. A
+    // file opened meanwhile overtakes it.
+    void openWhenRead(const QString& path);
     // Asks whether unsaved changes may go, opens `path`, and says why it could not.
     void openAsking(const QString& path);
     // Writes the scene to `path` (a scene file), which becomes the document's file. Returns why
@@ -61,9 +67,21 @@ signals:
     void changedOnDisk(const SceneReading& reading, const QString& what);
     // The curve file changed on the disk from what was read.
     void curveFileChanged();
+    // A scene file is being read off the window's thread, for openWhenRead or because it changed
+    // on the disk.
+    void readingStarted(const QString& fileName);
+    // What openWhenRead was given could not be opened: why, one line.
+    void openRefused(const QString& why);
 
 private:
     void openScene();
+    // Opens the scene `text` read from `path`, its curve parsed ahead when `ahead` is given; as
+    // one step to undo unless `mayStartAfresh`. Returns why it could not.
+    QString openText(const QString& path, const std::string& text, const ParsedSceneCurve* ahead,
+                     bool mayStartAfresh);
+    // Shows the scene file's `text`, read again after it changed on the disk, unless it is no
+    // longer the document's file or the user has changes of their own.
+    void reloadText(const QString& path, const std::string& text, const ParsedSceneCurve& ahead);
     void saveScene();
     void saveSceneAs();
     // Asks for a file name (PNG, SVG or TikZ by its extension) and writes the picture there.
@@ -98,4 +116,6 @@ private:
     QString formTitle_;
     QFileSystemWatcher watcher_;
     QMenu* recentMenu_ = nullptr;
+    // Reads and parses scene files off the window's thread.
+    DefinitionReader* reader_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "gui/field_undo.h"
+#include "gui/number_field.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TRow::TRow(QWidget* parent)
     slider_->setRange(0, kSliderSteps);
     slider_->setToolTip(QStringLiteral("The t-cursor's t, over the curve's range"));
     label->setBuddy(slider_);
-    field_ = new QDoubleSpinBox(this);
+    field_ = new NumberField(this);
     field_->setObjectName(QStringLiteral("tBox"));
     field_->setDecimals(6);
     field_->setKeyboardTracking(false);
@@ -47,7 +48,7 @@ TRow::TRow(QWidget* parent)
     playButton_->setCheckable(true);
     playButton_->setToolTip(QStringLiteral("Run t through its range and start again (Space in "
                                            "the drawing area)"));
-    speedBox_ = new QDoubleSpinBox(this);
+    speedBox_ = new NumberField(this);
     speedBox_->setObjectName(QStringLiteral("speedBox"));
     speedBox_->setRange(kMinRunSeconds, kMaxRunSeconds);
     speedBox_->setValue(kDefaultRunSeconds);
@@ -81,6 +82,11 @@ TRow::TRow(QWidget* parent)
     connect(field_, &QDoubleSpinBox::valueChanged, this, &TRow::tMoved);
     connect(playButton_, &QPushButton::clicked, this, &TRow::playToggled);
     connect(speedBox_, &QDoubleSpinBox::valueChanged, this, &TRow::runSecondsChanged);
+    connect(field_, &NumberField::refused, this,
+            [this](const QString& message) { emit refused(QStringLiteral("t"), message); });
+    connect(speedBox_, &NumberField::refused, this, [this](const QString& message) {
+        emit refused(QStringLiteral("Seconds per run"), message);
+    });
     playTimer_.setInterval(kPlayTickMs);
     connect(&playTimer_, &QTimer::timeout, this, [this] { emit ticked(kPlayTickMs / 1000.0); });
 }

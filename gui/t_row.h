@@ -7,7 +7,7 @@
 
 #include "view/scene.h"
 
-class QDoubleSpinBox;
+class NumberField;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -46,6 +46,8 @@ signals:
     void runSecondsChanged(double seconds);
     // A tick of the play timer, `seconds` after the last.
     void ticked(double seconds);
+    // The field named `field` refused the text committed into it, for the reason `message`.
+    void refused(const QString& field, const QString& message);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,9 +57,9 @@ private:
     void showElided();
 
     QSlider* slider_ = nullptr;
-    QDoubleSpinBox* field_ = nullptr;
+    NumberField* field_ = nullptr;
     QPushButton* playButton_ = nullptr;
-    QDoubleSpinBox* speedBox_ = nullptr;
+    NumberField* speedBox_ = nullptr;
     // The readouts of the cursor point: t, P, κ, 1/κ and s.
     QLabel* readout_ = nullptr;
     QString readoutText_;

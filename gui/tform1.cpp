@@ -54,6 +54,7 @@
 #include "gui/definition_editor.h"
 #include "gui/field_undo.h"
 #include "gui/layer_strip.h"
+#include "gui/number_field.h"
 #include "gui/paint_box.h"
 #include "gui/scene_document.h"
 #include "gui/t_row.h"
@@ -116,8 +117,9 @@ enum MergeKind {
 constexpr int kKeyStep = 1;
 constexpr int kShiftSteps = 10;
 
-// How long the status line says that a typed name is no curve's, before it shows the view again.
-constexpr int kNoCurveMessageMs = 5000;
+// How long the status line says that a typed name is no curve's, or why a number field refused
+// its text, before it shows the view again.
+constexpr int kNoticeMs = 5000;
 // The last choice of View > Equal Scales, for the next window that opens without a view of its own.
 const QString kEqualScalesKey = QStringLiteral("equalScales");
 
@@ -283,6 +285,10 @@ TForm1::TForm1(QWidget* owner)
     leaveCommittedUndoToWindow(*offsetBox_);
     connect(inverseRadiusBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::changeK);
     connect(offsetBox_, &QDoubleSpinBox::valueChanged, this, &TForm1::changeD);
+    connect(inverseRadiusBox_, &NumberField::refused, this,
+            [this](const QString& message) { showRefusal(QStringLiteral("k"), message); });
+    connect(offsetBox_, &NumberField::refused, this,
+            [this](const QString& message) { showRefusal(QStringLiteral("d"), message); });
 
     connect(layerStrip_, &LayerStrip::layerSwitched, this, &TForm1::switchLayer);
     connect(layerStrip_, &LayerStrip::constructionSwitched, this, &TForm1::switchConstruction);
@@ -296,11 +302,20 @@ TForm1::TForm1(QWidget* owner)
     connect(tRow_, &TRow::playToggled, this, [this](bool on) { play(on ? kPlayT : ""); });
     connect(tRow_, &TRow::runSecondsChanged, this, &TForm1::setRunSeconds);
     connect(tRow_, &TRow::ticked, this, &TForm1::playTick);
+    connect(tRow_, &TRow::refused, this, &TForm1::showRefusal);
+    connect(constants_, &ConstantsPanel::refused, this, &TForm1::showRefusal);
     connect(constants_, &ConstantsPanel::constantChanged, this, &TForm1::changeConstant);
     connect(constants_, &ConstantsPanel::playAsked, this, &TForm1::play);
     connect(document_, &SceneDocument::opened, this, &TForm1::showOpened);
     connect(document_, &SceneDocument::changedOnDisk, this, &TForm1::showReloaded);
     connect(document_, &SceneDocument::curveFileChanged, this, &TForm1::reloadTypedCurves);
+    connect(document_, &SceneDocument::readingStarted, this, [this](const QString& fileName) {
+        statusBar_->showMessage(QStringLiteral("Reading %1\u2026").arg(fileName), kNoticeMs);
+    });
+    connect(document_, &SceneDocument::openRefused, this, [this](const QString& why) {
+        statusBar_->clearMessage();
+        emit sceneRefused(why);
+    });
     connect(editor_, &DefinitionEditor::curvePreviewed, this, [this] {
         showCurveTexts();
         repaintPlot();
@@ -668,8 +683,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // A name no curve has chooses nothing; the status line says so rather than stay silent.
         else if (!typed.isEmpty() && state_.curveIndexByName(typed.toLatin1().constData()) < 0)
             statusBar_->showMessage(
-                QStringLiteral("There is no curve named \u201c%1\u201d").arg(typed),
-                kNoCurveMessageMs);
+                QStringLiteral("There is no curve named \u201c%1\u201d").arg(typed), kNoticeMs);
         return false;
     }
     auto* button = qobject_cast<QAbstractButton*>(watched);
@@ -1052,8 +1066,14 @@ QString TForm1::openFile(const QString& path)
     return document_->openFile(path);
 }
 
+void TForm1::openFileWhenRead(const QString& path)
+{
+    document_->openWhenRead(path);
+}
+
 void TForm1::showOpened(const SceneReading& reading, const QString& what, bool afresh)
 {
+    statusBar_->clearMessage();
     const Scene before = state_.scene;
     applySceneReading(state_, reading);
     keepConstructionsOff(before.constructions);
@@ -1073,6 +1093,7 @@ void TForm1::showOpened(const SceneReading& reading, const QString& what, bool a
 
 void TForm1::showReloaded(const SceneReading& reading, const QString& what)
 {
+    statusBar_->clearMessage();
     const Scene before = state_.scene;
     applySceneReading(state_, reading);
     keepConstructionsOff(before.constructions);
@@ -1293,6 +1314,12 @@ QString TForm1::statusText() const
     if (frames_ != nullptr && frames_->noRealPointShown())
         parts << QStringLiteral("No real point of the curve in view");
     return parts.join(QStringLiteral("  "));
+}
+
+void TForm1::showRefusal(const QString& field, const QString& message)
+{
+    // The field itself has gone back to its value, and its tooltip says the same beside it.
+    statusBar_->showMessage(QStringLiteral("%1: %2").arg(field, message), kNoticeMs);
 }
 
 void TForm1::showStatus()

@@ -26,9 +26,9 @@
 class ConstantsPanel;
 class DefinitionEditor;
 class LayerStrip;
+class NumberField;
 class QAction;
 class QComboBox;
-class QDoubleSpinBox;
 class QKeyEvent;
 class QLabel;
 class QMenuBar;
@@ -90,6 +90,10 @@ public:
     // that carries a scene, as one step that can be undone. Returns why it could not, one line,
     // having changed nothing.
     QString openFile(const QString& path);
+    // Opens a scene file as openFile does, read and parsed off the window's thread: the window
+    // shows and answers meanwhile, and the scene comes in when read (a scene of a long typed
+    // curve takes seconds). Why it could not, sceneRefused says.
+    void openFileWhenRead(const QString& path);
     // Writes the scene to `path` (a scene file), which becomes the window's scene file. Returns
     // why it could not.
     QString saveSceneTo(const QString& path);
@@ -100,6 +104,10 @@ public:
     // The status line's text: the pointer's world point (while it is over the drawing area), Q,
     // the zoom, zoom mode and, with its layer on, the osculating circle's t and radius.
     QString statusText() const;
+
+signals:
+    // The scene file given to openFileWhenRead could not be opened: why, one line.
+    void sceneRefused(const QString& why);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -206,6 +214,8 @@ private:
     // the record's zoom mode.
     void showZoomMode();
     void showStatus();
+    // Says in the status line why the number field named `field` refused what was typed into it.
+    void showRefusal(const QString& field, const QString& message);
     // The drawing area's size now, in device pixels.
     AreaSize areaSize() const;
 
@@ -228,16 +238,16 @@ private:
     DefinitionEditor* editor_ = nullptr;
 
     // --- Controls (the form's object names in comments) -----------------------------------------
-    PaintBox* drawingArea_ = nullptr;             // PaintBox1
-    QToolButton* zoomButton_ = nullptr;           // SpeedButton1, the magnifying glass
-    QToolButton* resetButton_ = nullptr;          // SpeedButton2, "1:1"
-    QPushButton* helpButton_ = nullptr;           // Button1, "?"
-    QComboBox* curveList_ = nullptr;              // ComboBox1
-    QPlainTextEdit* formulaMemo_ = nullptr;       // Memo1
-    QPlainTextEdit* descriptionMemo_ = nullptr;   // Memo2
-    QDoubleSpinBox* inverseRadiusBox_ = nullptr;  // SpinEdit1, k
-    QDoubleSpinBox* offsetBox_ = nullptr;         // SpinEdit2, d
-    QWidget* associatedRow_ = nullptr;            // Panel5
+    PaintBox* drawingArea_ = nullptr;            // PaintBox1
+    QToolButton* zoomButton_ = nullptr;          // SpeedButton1, the magnifying glass
+    QToolButton* resetButton_ = nullptr;         // SpeedButton2, "1:1"
+    QPushButton* helpButton_ = nullptr;          // Button1, "?"
+    QComboBox* curveList_ = nullptr;             // ComboBox1
+    QPlainTextEdit* formulaMemo_ = nullptr;      // Memo1
+    QPlainTextEdit* descriptionMemo_ = nullptr;  // Memo2
+    NumberField* inverseRadiusBox_ = nullptr;    // SpinEdit1, k
+    NumberField* offsetBox_ = nullptr;           // SpinEdit2, d
+    QWidget* associatedRow_ = nullptr;           // Panel5
 
     QMenuBar* menuBar_ = nullptr;
     QAction* zoomModeAction_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -107,6 +108,7 @@ private slots:
     void exportPicture_data();
     void exportPicture();
     void exportRefusesAnUnknownExtension();
+    void exportKeepsItsScaleAndHidesItForTikz();
     void copyPicture();
     void copyInATextFieldCopiesText();
     void aboutNamesTheVersion();
@@ -789,6 +791,65 @@ void DesktopTest::exportRefusesAnUnknownExtension()
     QVERIFY2(warning.contains(QLatin1String(".png")) && warning.contains(QLatin1String(".svg")),
              qPrintable(warning));
     QVERIFY(QDir(directory.path()).isEmpty());
+}
+
+void DesktopTest::exportKeepsItsScaleAndHidesItForTikz()
+{
+    QSettings().remove(QStringLiteral("exportScale"));
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    // The scale box of the export dialog now open, and its label.
+    const auto scaleOf = [](QWidget* dialog) {
+        return std::pair(dialog->findChild<QComboBox*>(QStringLiteral("exportScale")),
+                         dialog->findChild<QWidget*>(QStringLiteral("exportScaleLabel")));
+    };
+
+    // The first export: 1x offered; 2x chosen by its label's key, the name typed, Enter.
+    QString firstOffered;
+    userInput::onNextModal([&](QWidget* dialog) {
+        const auto [scale, label] = scaleOf(dialog);
+        QVERIFY(scale != nullptr && label != nullptr);
+        QVERIFY(scale->isVisible() && label->isVisible());
+        firstOffered = scale->currentText();
+        userInput::type(directory.filePath(QStringLiteral("twice.png")));
+        userInput::key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(userInput::focused(), scale);
+        userInput::key(Qt::Key_Down);
+        userInput::key(Qt::Key_Return);
+    });
+    userInput::key(Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(firstOffered, QStringLiteral("1x"));
+    QImage picture;
+    QVERIFY(picture.load(directory.filePath(QStringLiteral("twice.png")), "PNG"));
+    QCOMPARE(picture.size(),
+             QSize(2 * ui->PaintBox1->canvas().width(), 2 * ui->PaintBox1->canvas().height()));
+    // The offscreen platform leaves the keyboard with the closed dialog; a desktop gives it back.
+    form->activateWindow();
+    QVERIFY(userInput::waitForActive(form.get()));
+
+    // The next export offers 2x again; choosing the TikZ type hides the scale, PNG shows it.
+    QString offered;
+    bool shownForTikz = true;
+    bool shownForPng = false;
+    userInput::onNextModal([&](QWidget* dialog) {
+        const auto [scale, label] = scaleOf(dialog);
+        QVERIFY(scale != nullptr && label != nullptr);
+        offered = scale->currentText();
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types != nullptr);
+        QVERIFY(userInput::tabTo(types));
+        userInput::key(Qt::Key_End);
+        QVERIFY(types->currentText().contains(QLatin1String("TikZ")));
+        shownForTikz = scale->isVisible() || label->isVisible();
+        userInput::key(Qt::Key_Home);
+        shownForPng = scale->isVisible() && label->isVisible();
+        userInput::key(Qt::Key_Escape);
+    });
+    userInput::key(Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(offered, QStringLiteral("2x"));
+    QVERIFY(!shownForTikz);
+    QVERIFY(shownForPng);
+    QSettings().remove(QStringLiteral("exportScale"));
 }
 
 void DesktopTest::copyPicture()

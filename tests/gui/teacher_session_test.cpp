@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -35,6 +37,7 @@
 #include "files/raster_image.h"
 #include "files/scene_file.h"
 #include "gui/curve_dialog.h"
+#include "gui/number_field.h"
 #include "gui/start_problem.h"
 #include "gui/tform1.h"
 #include "gui/unit2.h"
@@ -89,6 +92,8 @@ private slots:
     void anOpenedLessonUndoesToItsStartAndRedoesAll();
     void ctrlZUndoesACommittedValueInItsField_data();
     void ctrlZUndoesACommittedValueInItsField();
+    void everyNumberFieldTakesTheCommandLinesNumbers_data();
+    void everyNumberFieldTakesTheCommandLinesNumbers();
     void aMovingConstantKeepsTheView_data();
     void aMovingConstantKeepsTheView();
     void theNewCurvePreviewHasEqualScales();
@@ -97,6 +102,7 @@ private slots:
     void switchingAwayAndBackKeepsMovedConstants();
     void helpOpensOnItsContents();
     void aBadSceneOnTheCommandLineShowsItsReason();
+    void aLongSceneIsReadOffTheWindowsThreadAndOnlyWhenChanged();
     void theRangeDialogOffersFiniteDefaultsItTakes_data();
     void theRangeDialogOffersFiniteDefaultsItTakes();
 
@@ -283,7 +289,7 @@ void TeacherSessionTest::ctrlZUndoesACommittedValueInItsField()
                            : constantOf(*form, "a");
     };
     const double before = value();
-    auto* box = form->findChild<QDoubleSpinBox*>(field);
+    auto* box = form->findChild<NumberField*>(field);
     QVERIFY(box != nullptr);
     typeValue(box, typed);
     QCOMPARE(value(), typed.toDouble());
@@ -294,6 +300,99 @@ void TeacherSessionTest::ctrlZUndoesACommittedValueInItsField()
     QVERIFY(box->hasFocus());
     userInput::key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(value(), typed.toDouble());
+}
+
+void TeacherSessionTest::everyNumberFieldTakesTheCommandLinesNumbers_data()
+{
+    // The field by its object name, the name the status line gives it, the text typed into it,
+    // and the value it takes, or NaN where it refuses the text and keeps its value.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("taken");
+    const double refused = std::nan("");
+    QTest::newRow("a constant at the top of the doubles") << "constantBox_a"
+                                                          << "a"
+                                                          << "1e308" << 1e308;
+    QTest::newRow("a constant with a signed exponent") << "constantBox_a"
+                                                       << "a"
+                                                       << "-2.5E-3" << -2.5e-3;
+    QTest::newRow("a constant with a decimal comma") << "constantBox_a"
+                                                     << "a"
+                                                     << "1,5" << refused;
+    QTest::newRow("a constant past the doubles") << "constantBox_a"
+                                                 << "a"
+                                                 << "1e309" << refused;
+    QTest::newRow("k with an exponent") << "SpinEdit1"
+                                        << "k"
+                                        << "15e-1" << 1.5;
+    QTest::newRow("k with a decimal comma") << "SpinEdit1"
+                                            << "k"
+                                            << "1,5" << refused;
+    QTest::newRow("k beyond its range") << "SpinEdit1"
+                                        << "k"
+                                        << "1e308" << refused;
+    QTest::newRow("d below its range") << "SpinEdit2"
+                                       << "d"
+                                       << "-0.5" << refused;
+    QTest::newRow("d with an exponent") << "SpinEdit2"
+                                        << "d"
+                                        << "2.5e-1" << 0.25;
+    QTest::newRow("t with an exponent") << "tBox"
+                                        << "t"
+                                        << "125e-2" << 1.25;
+    QTest::newRow("t as a word") << "tBox"
+                                 << "t"
+                                 << "pi" << refused;
+    QTest::newRow("seconds per run") << "speedBox"
+                                     << "Seconds per run"
+                                     << "4e1" << 40.0;
+    QTest::newRow("seconds per run with a comma") << "speedBox"
+                                                  << "Seconds per run"
+                                                  << "2,5" << refused;
+}
+
+void TeacherSessionTest::everyNumberFieldTakesTheCommandLinesNumbers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QFETCH(QString, typed);
+    QFETCH(double, taken);
+    userInput::typeIntoList(ui->ComboBox1, QStringLiteral("Ellipse"));
+    userInput::key(Qt::Key_Return);
+    userInput::key(Qt::Key_T, Qt::ControlModifier);
+    const auto value = [&] {
+        const Scene& scene = form->scene();
+        return field == QLatin1String("SpinEdit1")   ? scene.inverseRadius
+               : field == QLatin1String("SpinEdit2") ? scene.offsetDistance
+               : field == QLatin1String("tBox")      ? scene.t
+               : field == QLatin1String("speedBox")  ? scene.animation.runSeconds
+                                                     : constantOf(*form, "a");
+    };
+    const double before = value();
+    auto* box = form->findChild<NumberField*>(field);
+    QVERIFY(box != nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    userInput::key(Qt::Key_A, Qt::ControlModifier);
+    userInput::type(typed);
+    // Every key typed stays, whatever it makes of the text.
+    QCOMPARE(box->cleanText(), typed);
+    userInput::key(Qt::Key_Return);
+    const QString said = ui->statusBar->currentMessage();
+    if (std::isnan(taken)) {
+        QCOMPARE(value(), before);
+        QCOMPARE(box->value(), before);
+        QCOMPARE(box->cleanText(), box->textFromValue(before));
+        QVERIFY2(said.startsWith(label + QStringLiteral(": ")), qPrintable(said));
+        QVERIFY2(said.contains(typed), qPrintable(said));
+        QCOMPARE(box->refusal(), said.mid(label.size() + 2));
+    } else {
+        QCOMPARE(value(), taken);
+        QCOMPARE(box->value(), taken);
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        QVERIFY(box->refusal().isEmpty());
+    }
+    QVERIFY(box->hasFocus());
 }
 
 void TeacherSessionTest::aMovingConstantKeepsTheView_data()
@@ -579,6 +678,60 @@ void TeacherSessionTest::aBadSceneOnTheCommandLineShowsItsReason()
     QCOMPARE(shown, QString::fromStdString(why));
     QCOMPARE(title, QStringLiteral("Vorbel"));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TeacherSessionTest::aLongSceneIsReadOffTheWindowsThreadAndOnlyWhenChanged()
+{
+    // A lesson on a typed curve of a long definition, carried whole in the scene: a series of
+    // two hundred terms.
+    std::string series = "x(t) = cos(t)";
+    for (int n = 2; n <= 200; ++n)
+        series += " + cos(" + std::to_string(n) + "*t)/" + std::to_string(n * n);
+    series += "; y(t) = sin(t); name = Series";
+    const std::string lessonText =
+        "vorbel-scene 1; define = \"" + series + "\"; layers = curve,evolute\n";
+    const QString lesson = folder->filePath(QStringLiteral("series.vorbel"));
+    const auto write = [](const QString& path, const std::string& text) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    };
+    write(lesson, lessonText);
+    QObject* document = form->findChild<QObject*>(QStringLiteral("sceneDocument"));
+    QVERIFY(document != nullptr);
+    QSignalSpy reads(document, SIGNAL(readingStarted(QString)));
+    const std::string before = sceneText(form->scene());
+
+    // The window goes on showing its scene until the file is read, and says it is reading.
+    form->openFileWhenRead(lesson);
+    QCOMPARE(reads.count(), 1);
+    QCOMPARE(sceneText(form->scene()), before);
+    QVERIFY2(ui->statusBar->currentMessage().contains(QLatin1String("series.vorbel")),
+             qPrintable(ui->statusBar->currentMessage()));
+    QTRY_VERIFY(form->sceneFile() == QFileInfo(lesson).absoluteFilePath());
+    const auto* typed = dynamic_cast<const qv_curve_typed*>(form->scene().curve.get());
+    QVERIFY(typed != nullptr);
+    QCOMPARE(typed->definition, series);
+    QVERIFY(form->scene().layers.test(layerIndex("evolute")));
+    QCOMPARE(undoName(), QString());
+    QVERIFY(ui->statusBar->currentMessage().isEmpty());
+
+    // Files written into its folder, the lesson saved again as it is among them, read nothing.
+    write(folder->filePath(QStringLiteral("notes.txt")), "for Monday\n");
+    QCOMPARE(form->saveSceneTo(lesson), QString());
+    QTest::qWait(300);
+    QCOMPARE(reads.count(), 1);
+    QCOMPARE(undoName(), QString());
+
+    // Changed elsewhere, it is read again, off the window's thread, and comes in as a step.
+    std::string changed = sceneText(form->scene());
+    const std::string evolute = "evolute";
+    changed.replace(changed.find(evolute), evolute.size(), "normals");
+    write(lesson, changed);
+    QTRY_COMPARE(reads.count(), 2);
+    QTRY_VERIFY(form->scene().layers.test(layerIndex("normals")));
+    QVERIFY(!form->scene().layers.test(layerIndex("evolute")));
+    QCOMPARE(undoName(), QStringLiteral("Reload series.vorbel"));
 }
 
 QTEST_MAIN(TeacherSessionTest)

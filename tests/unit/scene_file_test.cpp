@@ -549,3 +549,39 @@ TEST(SceneFile, CarriesTheConstructions)
 }
 
 }  // namespace
+
+TEST_F(SceneFileTest, ACurveParsedAheadReadsAsTheSceneWould)
+{
+    // Each text, and whether the curve parsed ahead is the one the reading takes: not where the
+    // scene defines a curve of the window's table, which is that curve.
+    const struct {
+        std::string text;
+        bool takesAhead;
+    } cases[] = {
+        {"vorbel-scene 1; define = \"r(t) = 2 + cos(5*t)\"; layers = curve,evolute", true},
+        {std::string("vorbel-scene 1; define = \"") + kEllipse + "\"", false},
+        {"vorbel-scene 1; define = \"x(t) = son(t); y(t) = t\"", false},
+        {"vorbel-scene 1; define = \"r(t) = 1\"; define = \"r(t) = 2\"", false},
+        {"vorbel-scene 1; curve = Cardiod", false},
+        {"vorbel-scene 1; define = \"r(t) = 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ParsedSceneCurve ahead = parseSceneCurve(c.text);
+        const SceneReading now = readSceneText(c.text, window);
+        const SceneReading taken = readSceneText(c.text, window, &ahead);
+        EXPECT_EQ(taken.error, now.error);
+        if (!now.ok())
+            continue;
+        EXPECT_EQ(taken.setup.curveIndex, now.setup.curveIndex);
+        EXPECT_EQ(taken.layers, now.layers);
+        EXPECT_EQ(taken.curve.get() == ahead.curve.get(), c.takesAhead);
+        WindowState shown;
+        shown.loadCurves();
+        applySceneReading(shown, now);
+        const Scene read = shown.scene;
+        applySceneReading(shown, taken);
+        EXPECT_TRUE(sameScene(shown.scene, read));
+        EXPECT_EQ(traceOf(shown.scene), traceOf(read));
+    }
+}
