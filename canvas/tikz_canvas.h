@@ -25,10 +25,11 @@ struct TikzFrame {
 // A canvas that keeps the picture as one `tikzpicture` environment, for a LaTeX document that
 // loads the tikz package. The picture prints as wide as the macro \vorbelwidth says, which it
 // defines as \linewidth unless the document has defined it before (`\newcommand\vorbelwidth{8cm}`
-// before the \input). Its text keeps its size in points. Coordinates are world units with at least six significant digits, so
-// the picture prints smoothly at any size. TikZ computes in points up to 575 cm: for a view so
-// small, or so far from the origin, that its world units would not fit, they are written from
-// the view's centre and magnified by a power of ten, as a comment before the picture says.
+// before the \input). Its text keeps its size in points. Coordinates are world units with at least
+// six significant digits, so the picture prints smoothly at any size. TikZ computes in points up to
+// 575 cm: for a view so small, or so far from the origin, that its world units would not fit, they
+// are written from the view's centre and magnified by a power of ten, as a comment before the
+// picture says.
 //
 // - FillRect becomes a filled rectangle in the brush colour; Ellipse a filled and outlined
 //   ellipse; each run of joined lines one \draw path in the pen colour.

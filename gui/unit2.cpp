@@ -36,7 +36,8 @@ constexpr const char* kTypingCurvesHelp =
     "r(t) = cos(5*t); name = Rose\n"
     "A curve may also be given by an equation in x and y: x^3 + y^3 = 3a x y; a = 1; window = "
     "-3 .. 3, -3 .. 3; name = Folium. F(x, y) = ... means ... = 0; x = y^2 and y = 2 are "
-    "equations, while a graph is written y(x) = x^2. Its window is the one given, else -5 .. 5. It is "
+    "equations, while a graph is written y(x) = x^2. Its window is the one given, else -5 .. 5. It "
+    "is "
     "drawn certified, within a quarter pixel of the curve; a node, a cusp or an isolated point is "
     "shut in a small outlined box, and what the bounds cannot settle is hatched. For now only the "
     "curve is drawn: the other layers' switches and the t-cursor are disabled while it is shown.\n";
