@@ -408,7 +408,9 @@ void FrameRenderer::receive(const std::shared_ptr<DrawnFrame>& frame)
     if (frame->generation <= drawnHere_ || frame->generation <= shownFromWorker_)
         return;
     if (frame->provisional) {
-        if (frame->generation <= provisionalShown_)
+        // A provisional picture of a view the window has left since says nothing of the one
+        // asked for now: only the latest job's is shown.
+        if (frame->generation < askedOfWorker_ || frame->generation <= provisionalShown_)
             return;
         pendingProvisional_ = frame;
         const qint64 wait = kProvisionalDelayMs - drawing_.elapsed();
@@ -447,7 +449,7 @@ void FrameRenderer::showProvisional()
     const std::shared_ptr<DrawnFrame> frame = std::move(pendingProvisional_);
     pendingProvisional_.reset();
     if (frame == nullptr || !busy_ || frame->generation <= drawnHere_ ||
-        frame->generation <= shownFromWorker_)
+        frame->generation <= shownFromWorker_ || frame->generation < askedOfWorker_)
         return;
     dim(frame->canvas, themedColor(kBackgroundGray, frame->scene.theme));
     if (!area_.showFrame(frame->canvas))

@@ -355,6 +355,10 @@ TForm1::~TForm1()
     // says so: the title must not follow it then.
     disconnect(&undoStack_, nullptr, this, nullptr);
     disconnect(&undoStack_, nullptr, document_, nullptr);
+    // The controls go after this destructor, with QWidget's: a field that loses the focus or a
+    // box that is cleared then must not call back into a window that is no longer whole.
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
 }
 
 QString TForm1::sceneFile() const
