@@ -6,7 +6,7 @@
 
 #include "render/arc_length.h"
 #include "render/derived_run.h"
-#include "render/layers/osculating.h"
+#include "render/osculating_circle.h"
 #include "render/pass.h"
 
 namespace {
